@@ -1,0 +1,323 @@
+#include "app/setupapp.h"
+
+#include <commctrl.h>
+
+#include "engine/setupdoc.h"
+#include "resources/resource.h"
+#include "system/dynload_win32.h"
+#include "system/mbcs.h"
+#include "system/platform.h"
+#include "system/tracelog.h"
+
+CSetupApp::CSetupApp()
+    : instanceName_(MakeInstanceName(sys::ModuleFilePath())),
+      activationEvent_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      appThreadId_(GetCurrentThreadId())
+{
+    sys::HardenDllSearch();
+    // Control held while the program starts traces the whole run.
+    if (GetAsyncKeyState(VK_CONTROL) & 0xA000)
+        EnableTrace();
+}
+
+CSetupApp::~CSetupApp()
+{
+    if (activationEvent_ != nullptr)
+        CloseHandle(activationEvent_);
+    if (instanceMutex_ != nullptr)
+        CloseHandle(instanceMutex_);
+}
+
+int CSetupApp::Main()
+{
+    if (!InitInstance())
+        return ExitInstance();
+    return Run();
+}
+
+std::string CSetupApp::MakeInstanceName(const std::string& modulePath)
+{
+    std::string name = modulePath;
+    if (!name.empty())
+        CharUpperBuffA(&name[0], static_cast<DWORD>(name.size()));
+    // Kernel object names may not hold a backslash.
+    for (size_t i = 0; i < name.size(); i = mbcs::Next(name, i))
+        if (name[i] == '\\' && mbcs::Next(name, i) == i + 1)
+            name[i] = '/';
+    return name;
+}
+
+std::string CSetupApp::MakeMessageName(const std::string& instanceName)
+{
+    const size_t kMaxName = 200;
+    if (instanceName.size() <= kMaxName)
+        return instanceName;
+    unsigned long hash = 2166136261u;  // FNV-1a over the whole name
+    for (unsigned char c : instanceName)
+        hash = (hash ^ c) * 16777619u;
+    std::string prefix = instanceName.substr(0, kMaxName);
+    mbcs::TrimPartialChar(prefix);
+    char suffix[16];
+    wsprintfA(suffix, "#%08lX", hash);
+    return prefix + suffix;
+}
+
+BOOL CSetupApp::IsSupportedVersion(BOOL queried, DWORD platformId, DWORD major)
+{
+    if (!queried || platformId == VER_PLATFORM_WIN32s)
+        return FALSE;
+    if (platformId == VER_PLATFORM_WIN32_WINDOWS || platformId == VER_PLATFORM_WIN32_NT)
+        return major > 3;  // NT 3.x is refused; 95 and NT 4 on pass
+    return TRUE;
+}
+
+BOOL CSetupApp::CheckVersion()
+{
+    OSVERSIONINFOA info;
+    ZeroMemory(&info, sizeof info);
+    info.dwOSVersionInfoSize = sizeof info;
+    BOOL queried = GetVersionExA(&info);
+    if (queried && (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ||
+                    info.dwPlatformId == VER_PLATFORM_WIN32_NT))
+        TraceLV2("%s OS Version Platform=%lu Major=%lu Minor=%lu", "CSetupApp::CheckVersion()",
+                 info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
+    return IsSupportedVersion(queried, info.dwPlatformId, info.dwMajorVersion);
+}
+
+BOOL CSetupApp::AppLock()
+{
+    TraceLV2("CSetupApp::AppLock()");
+    SetLastError(ERROR_SUCCESS);
+    instanceMutex_ = CreateMutexA(nullptr, TRUE, instanceName_.c_str());
+    DWORD error = GetLastError();
+    if (instanceMutex_ == nullptr) {
+        // Without a mutex one copy cannot see the other; running is better
+        // than ending silently.
+        TraceLV1("%s GetLastError = %lu", "CSetupApp::AppLock()", error);
+        TraceApiError(error);
+        return error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED;
+    }
+    if (error == ERROR_ALREADY_EXISTS)
+        return FALSE;
+    ownsMutex_ = true;
+    return TRUE;
+}
+
+int CSetupApp::AppUnLock()
+{
+    TraceLV2("CSetupApp::AppUnLock()");
+    if (ownsMutex_ && instanceMutex_ != nullptr)
+        ReleaseMutex(instanceMutex_);
+    ownsMutex_ = false;
+    return 0;
+}
+
+BOOL CSetupApp::DlgLock()
+{
+    TraceLV4("CSetupApp::DlgLock()");
+    return InterlockedExchange(&dlgLocked_, 1) == 0;
+}
+
+void CSetupApp::DlgUnLock()
+{
+    // Released by whichever thread finished the work; releasing a free lock
+    // does nothing (an EXEC action releases early, its chain again later).
+    TraceLV4("CSetupApp::DlgUnLock()");
+    InterlockedExchange(&dlgLocked_, 0);
+}
+
+BOOL CSetupApp::CheckLock() { return InterlockedExchange(&checkLocked_, 1) == 0; }
+
+void CSetupApp::CheckUnLock() { InterlockedExchange(&checkLocked_, 0); }
+
+BOOL CSetupApp::PostAction(ActionID action)
+{
+    if (IsDlgLocked() || !DlgLock()) {
+        MessageBeep(0xFFFFFFFF);
+        return FALSE;
+    }
+    if (!PostThreadMessageA(appThreadId_, WM_SETUP_ACTION, action, 0)) {
+        DlgUnLock();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CSetupApp::PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PostThreadMessageA(appThreadId_, message, wParam, lParam);
+}
+
+LRESULT CSetupApp::SendToDialog(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return uiThread_ != nullptr ? uiThread_->SendToDialog(message, wParam, lParam) : 0;
+}
+
+HWND CSetupApp::GetDialogWindow() const
+{
+    return uiThread_ != nullptr ? uiThread_->DialogWindow() : nullptr;
+}
+
+void CSetupApp::DialogWindowChanged(HWND hwnd)
+{
+    if (uiThread_ != nullptr)
+        uiThread_->SetDialogWindow(hwnd);
+}
+
+UINT CSetupApp::GetActivateMessage()
+{
+    if (!activateRegistered_) {
+        activateMessage_ = RegisterWindowMessageA(MakeMessageName(instanceName_).c_str());
+        activateRegistered_ = true;
+        if (activateMessage_ == 0)
+            TraceApiError(GetLastError());
+    }
+    return activateMessage_;
+}
+
+void CSetupApp::SignalActivation()
+{
+    if (activationEvent_ != nullptr)
+        SetEvent(activationEvent_);
+}
+
+BOOL CSetupApp::BringToFront(HWND target, BOOL wait)
+{
+    if (target == GetForegroundWindow())
+        return TRUE;
+    bool broadcast = target == HWND_BROADCAST;
+    if (wait && !broadcast)
+        ResetEvent(activationEvent_);
+    UINT message = GetActivateMessage();
+    // Id 0 would turn every WM_NULL into an activation request.
+    if (message == 0)
+        return FALSE;
+    BOOL posted = PostMessageA(target, message, wait ? 1 : 0, 0);
+    if (!wait || broadcast)
+        return posted;
+    if (!posted) {
+        SetEvent(activationEvent_);
+        return posted;
+    }
+    // The dialog answers from its window procedure, whatever loop runs it;
+    // the limit only guards against a UI thread that is stuck.
+    if (WaitForSingleObject(activationEvent_, kActivationTimeoutMs) == WAIT_TIMEOUT)
+        TraceLV1("%s activation not answered within %lu ms", "CSetupApp::BringToFront()",
+                 kActivationTimeoutMs);
+    return posted;
+}
+
+BOOL CSetupApp::InitInstance()
+{
+    TraceLV2("%s", "CSetupApp::InitInstance()");
+    if (!CheckVersion()) {
+        char text[256] = "";
+        LoadStringA(GetModuleHandleA(nullptr), IDS_ERR_UNSUPPORTED_OS, text, sizeof text);
+        std::string caption = sys::ModuleFilePath();
+        size_t sep = mbcs::FindLastOf(caption, "\\/:");
+        if (sep != std::string::npos)
+            caption.erase(0, sep + 1);
+        size_t dot = mbcs::FindLastOf(caption, ".");
+        if (dot != std::string::npos)
+            caption.erase(dot);
+        MessageBoxA(nullptr, text, caption.c_str(), MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (!AppLock()) {
+        BringToFront(HWND_BROADCAST, FALSE);
+        return FALSE;
+    }
+    InitCommonControls();
+
+    uiThread_ = new CUIThread(*this);
+    if (!uiThread_->CreateSuspended()) {
+        delete uiThread_;
+        uiThread_ = nullptr;
+        PostQuitMessage(0);
+        return TRUE;
+    }
+    uiThread_->Resume();
+    return TRUE;
+}
+
+int CSetupApp::Run()
+{
+    TraceLV2("%s", "CSetupApp::Run()");
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == nullptr && DispatchThreadMessage(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    exitCode_ = static_cast<int>(msg.wParam);
+    return ExitInstance();
+}
+
+BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
+{
+    switch (msg.message) {
+    case WM_SETUP_ACTION:
+        CSetupDoc::GetInstance()->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
+        DlgUnLock();
+        return TRUE;
+    case WM_SETUP_QUIT:
+        OnQuit();
+        return TRUE;
+    case WM_SETUP_DIALOGREADY:
+        OnDialogReady();
+        return TRUE;
+    case WM_SETUP_CHECKCHANGED:
+        CSetupDoc::GetInstance()->OnCheckChanged(msg.wParam);
+        CheckUnLock();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CSetupApp::OnQuit()
+{
+    TraceLV2("%s", "CSetupApp::OnQuit()");
+    PostQuitMessage(0);
+}
+
+void CSetupApp::OnDialogReady()
+{
+    CSetupDoc* doc = nullptr;
+    BOOL initialized = FALSE;
+    try {
+        doc = CSetupDoc::GetInstance();
+        initialized = doc->Initialize();
+    } catch (...) {
+        TraceLV1("%s caught an exception. type=[unknown]", "CSetupDoc::Initialize()");
+        PostQuitMessage(0);
+        return;
+    }
+    if (!initialized || doc->IsSilentMode() || doc->IsQuitRequested()) {
+        PostQuitMessage(0);
+        return;
+    }
+    SendToDialog(WM_SETUP_DIALOGSHOW, SW_SHOW, 0);
+}
+
+int CSetupApp::ExitInstance()
+{
+    TraceLV2("%s", "CSetupApp::ExitInstance()");
+    if (uiThread_ != nullptr) {
+        // The thread makes its queue first thing; until then a post fails.
+        while (!PostThreadMessageA(uiThread_->ThreadId(), WM_QUIT, 0, 0) &&
+               WaitForSingleObject(uiThread_->Handle(), 20) == WAIT_TIMEOUT) {
+        }
+        DWORD result = WaitForSingleObject(uiThread_->Handle(), INFINITE);
+        TraceLV2("%s WaitForSingleObject Result = %ld", "CSetupApp::ExitInstance()",
+                 static_cast<long>(result));
+        delete uiThread_;
+        uiThread_ = nullptr;
+    }
+    DlgUnLock();
+    AppUnLock();
+    CSetupDoc::DestroyInstance();
+    TraceLV2("%s Return=%ld", "CSetupApp::ExitInstance()", static_cast<long>(exitCode_));
+    return exitCode_;
+}

@@ -1,0 +1,77 @@
+// CSetupApp: the process. Checks the system, keeps one copy per program
+// path, starts the UI thread and runs the application thread's loop, on
+// which the setup controller does all the slow work.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/uithread.h"
+#include "ui/dialoghost.h"
+
+class CSetupApp : public IDialogHost {
+public:
+    CSetupApp();
+    ~CSetupApp() override;
+    CSetupApp(const CSetupApp&) = delete;
+    CSetupApp& operator=(const CSetupApp&) = delete;
+
+    // The whole life of the process: InitInstance, Run, ExitInstance.
+    int Main();
+
+    BOOL InitInstance();
+    int Run();
+    int ExitInstance();
+    BOOL CheckVersion();
+    BOOL AppLock();
+    int AppUnLock();
+
+    BOOL DlgLock();
+    void DlgUnLock();
+    BOOL IsDlgLocked() const override { return dlgLocked_ != 0; }
+    BOOL CheckLock();
+    void CheckUnLock();
+    BOOL IsCheckLocked() const { return checkLocked_ != 0; }
+
+    BOOL PostAction(ActionID action) override;
+    LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
+    HWND GetDialogWindow() const;
+    UINT GetActivateMessage() override;
+    BOOL BringToFront(HWND target, BOOL wait);
+
+    // Serves one thread message of the application thread; TRUE when the
+    // message was one of ours. Nested message loops call it too.
+    BOOL DispatchThreadMessage(const MSG& msg);
+
+    void PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void SignalActivation() override;
+    void DialogWindowChanged(HWND hwnd) override;
+
+    const std::string& InstanceName() const { return instanceName_; }
+
+    // Pure rules, kept apart from the system calls for testing.
+    static BOOL IsSupportedVersion(BOOL queried, DWORD platformId, DWORD major);
+    static std::string MakeInstanceName(const std::string& modulePath);
+    // Names that RegisterWindowMessage accepts (it refuses 256 characters
+    // and more): long names are shortened to a prefix and a hash.
+    static std::string MakeMessageName(const std::string& instanceName);
+
+    static const DWORD kActivationTimeoutMs = 5000;
+
+private:
+    void OnDialogReady();
+    void OnQuit();
+
+    volatile LONG dlgLocked_ = 0;
+    volatile LONG checkLocked_ = 0;
+    HANDLE instanceMutex_ = nullptr;
+    bool ownsMutex_ = false;
+    std::string instanceName_;
+    UINT activateMessage_ = 0;
+    bool activateRegistered_ = false;
+    CUIThread* uiThread_ = nullptr;
+    HANDLE activationEvent_ = nullptr;
+    DWORD appThreadId_ = 0;
+    int exitCode_ = 0;
+};

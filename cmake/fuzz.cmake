@@ -1,0 +1,28 @@
+# Fuzz targets (clang's libFuzzer with the address and undefined-behaviour
+# sanitizers) and one test per target that fuzzes for FUZZ_SECONDS from the
+# seed corpus in tests/fuzz/corpus/<target>, writing what it finds to the
+# build folder so that the seeds in the repository stay as they are.
+set(FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzz test runs")
+set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+add_library(fuzzcore STATIC ${PORTABLE_SOURCES} system/platform_posix.cpp)
+target_include_directories(fuzzcore PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(fuzzcore PUBLIC -fsanitize=fuzzer-no-link,address,undefined
+                       -fno-sanitize-recover=all -fno-omit-frame-pointer)
+target_compile_options(fuzzcore PRIVATE ${SETUP_WARNINGS})
+
+enable_testing()
+file(GLOB FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
+foreach(file ${FUZZ_TARGETS})
+  get_filename_component(name ${file} NAME_WE)
+  add_executable(${name} ${file})
+  target_link_libraries(${name} PRIVATE fuzzcore)
+  target_compile_options(${name} PRIVATE ${FUZZ_FLAGS} ${SETUP_WARNINGS})
+  target_link_options(${name} PRIVATE ${FUZZ_FLAGS})
+  set(found ${CMAKE_BINARY_DIR}/corpus/${name})
+  file(MAKE_DIRECTORY ${found})
+  add_test(NAME fuzz_${name}
+           COMMAND ${name} -max_total_time=${FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+                   -print_final_stats=1 ${found} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600)
+endforeach()

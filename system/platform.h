@@ -1,0 +1,55 @@
+// The few operating-system services that the portable layers (trace log,
+// script loader, parsers) need. The Windows build implements them with
+// Win32 calls (platform_win32.cpp); the native build used for sanitizers,
+// fuzzing and benchmarks implements them with the C library
+// (platform_posix.cpp).
+#pragma once
+
+#include <string>
+
+namespace sys {
+
+// DBCS lead-byte test of the active ANSI code page.
+bool IsLeadByte(unsigned char c);
+
+// Reads a whole file. FALSE when it cannot be opened or read completely.
+bool ReadWholeFile(const char* path, std::string& data);
+
+struct LocalTime {
+    int year, month, day, hour, minute, second, milliseconds;
+};
+LocalTime GetLocalTimeNow();
+
+unsigned long CurrentThreadId();
+
+// Full path of the running program file.
+std::string ModuleFilePath();
+
+// The Windows directory, without a trailing backslash unless it is a root.
+std::string WindowsDirectory();
+
+// The system's text for an error code, as the system gives it (usually
+// ending with CR LF); empty when the system has none.
+std::string SystemErrorText(unsigned long code);
+
+// Process-wide lock that any thread can take; not recursive use only.
+class Lock {
+public:
+    Lock();
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    void Enter();
+    void Leave();
+
+private:
+    void* impl_;
+};
+
+#ifndef _WIN32
+// Native builds only: which code page's lead-byte ranges IsLeadByte uses
+// (932 for Japanese Shift-JIS, anything else for single-byte).
+void SetNativeCodePage(unsigned codePage);
+#endif
+
+}  // namespace sys

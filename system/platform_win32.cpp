@@ -1,0 +1,91 @@
+#include "system/platform.h"
+
+#include <windows.h>
+
+namespace sys {
+
+bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+
+bool ReadWholeFile(const char* path, std::string& data)
+{
+    data.clear();
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = false;
+    DWORD high = 0;
+    DWORD low = GetFileSize(file, &high);
+    // Script files are small; anything of 2 GB or more is not one.
+    if (!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0 && low < 0x80000000u) {
+        try {
+            data.resize(low);
+            DWORD got = 0;
+            ok = low == 0 || (ReadFile(file, &data[0], low, &got, nullptr) && got == low);
+        } catch (...) {
+            ok = false;
+        }
+    }
+    CloseHandle(file);
+    if (!ok)
+        data.clear();
+    return ok;
+}
+
+LocalTime GetLocalTimeNow()
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+unsigned long CurrentThreadId() { return GetCurrentThreadId(); }
+
+std::string ModuleFilePath()
+{
+    char path[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return std::string();
+    return std::string(path, n);
+}
+
+std::string WindowsDirectory()
+{
+    char dir[MAX_PATH + 1];
+    UINT n = GetWindowsDirectoryA(dir, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return std::string();
+    return std::string(dir, n);
+}
+
+std::string SystemErrorText(unsigned long code)
+{
+    char* text = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                 FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                             nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                             reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result;
+    if (n != 0 && text != nullptr)
+        result.assign(text, n);
+    if (text != nullptr)
+        LocalFree(text);
+    return result;
+}
+
+Lock::Lock() : impl_(new CRITICAL_SECTION)
+{
+    InitializeCriticalSection(static_cast<CRITICAL_SECTION*>(impl_));
+}
+
+Lock::~Lock()
+{
+    DeleteCriticalSection(static_cast<CRITICAL_SECTION*>(impl_));
+    delete static_cast<CRITICAL_SECTION*>(impl_);
+}
+
+void Lock::Enter() { EnterCriticalSection(static_cast<CRITICAL_SECTION*>(impl_)); }
+void Lock::Leave() { LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(impl_)); }
+
+}  // namespace sys

@@ -1,0 +1,110 @@
+#include "system/tracelog.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "system/mbcs.h"
+#include "system/platform.h"
+
+const char* const kTraceSeparator = "****************************************";
+
+namespace {
+
+#ifdef _WIN32
+const char kPathSep = '\\';
+#else
+const char kPathSep = '/';
+#endif
+
+std::atomic<bool> g_enabled(false);
+
+// The lock exists before any other static object is constructed (the
+// application object traces from its constructor) and is destroyed last.
+sys::Lock g_lock __attribute__((init_priority(101)));
+
+// Filled on the first written line, under the lock, and kept for the process.
+std::string g_programFileName;
+std::string g_logPath;
+
+void ComputePaths()
+{
+    if (!g_logPath.empty())
+        return;
+    std::string module = sys::ModuleFilePath();
+    size_t sep = mbcs::FindLastOf(module, "\\/:");
+    std::string fileName = sep == std::string::npos ? module : module.substr(sep + 1);
+    size_t dot = mbcs::FindLastOf(fileName, ".");
+    std::string baseName = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    std::string dir = sys::WindowsDirectory();
+    if (!dir.empty() && !mbcs::EndsWithChar(dir, kPathSep))
+        dir += kPathSep;
+    g_programFileName = fileName;
+    g_logPath = dir + baseName + ".log";
+}
+
+void WriteLine(const char* level, const char* format, va_list args)
+{
+    if (!g_enabled.load())
+        return;
+    g_lock.Enter();
+
+    char message[trace_detail::kMessageMax + 1];
+    // msvcrt's _vsnprintf leaves no terminator when it cuts; terminate always.
+#ifdef _WIN32
+    int n = _vsnprintf(message, trace_detail::kMessageMax, format, args);
+#else
+    int n = vsnprintf(message, trace_detail::kMessageMax + 1, format, args);
+#endif
+    message[trace_detail::kMessageMax] = '\0';
+    std::string text(message);
+    if (n < 0 || n > trace_detail::kMessageMax)
+        mbcs::TrimPartialChar(text);
+
+    sys::LocalTime t = sys::GetLocalTimeNow();
+    char stamp[32];
+    snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
+             t.hour, t.minute, t.second, t.milliseconds);
+    unsigned long threadId = sys::CurrentThreadId();
+    ComputePaths();
+
+    // Text mode: each line ends with CR LF on disk.
+    FILE* file = std::fopen(g_logPath.c_str(), "a");
+    if (file != nullptr) {
+        std::fprintf(file, "%s %s [0x%04lX]%s: %s\n", stamp, g_programFileName.c_str(), threadId,
+                     level, text.c_str());
+        std::fclose(file);
+    }
+    g_lock.Leave();
+}
+
+}  // namespace
+
+#define DEFINE_TRACE_LEVEL(name, tag)     \
+    void name(const char* format, ...)    \
+    {                                     \
+        va_list args;                     \
+        va_start(args, format);           \
+        WriteLine(tag, format, args);     \
+        va_end(args);                     \
+    }
+
+DEFINE_TRACE_LEVEL(TraceLV1, "LV1")
+DEFINE_TRACE_LEVEL(TraceLV2, "LV2")
+DEFINE_TRACE_LEVEL(TraceLV3, "LV3")
+DEFINE_TRACE_LEVEL(TraceLV4, "LV4")
+
+void TraceApiError(unsigned long code)
+{
+    if (!g_enabled.load() || code == 0)
+        return;
+    std::string text = sys::SystemErrorText(code);
+    if (text.empty())
+        text = "(no system message for this code)";
+    TraceLV1("APIERROR [0x%08lX] %s", code, text.c_str());
+}
+
+void EnableTrace() { g_enabled.store(true); }
+
+bool IsTraceEnabled() { return g_enabled.load(); }

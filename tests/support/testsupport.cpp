@@ -1,0 +1,205 @@
+#include "support/testsupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <thread>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "system/platform.h"
+
+namespace testsupport {
+
+static const char kSep =
+#ifdef _WIN32
+    '\\';
+#else
+    '/';
+#endif
+
+static std::string Native(std::string path)
+{
+    for (char& c : path)
+        if (c == '/' || c == '\\')
+            c = kSep;
+    return path;
+}
+
+TempDir::TempDir()
+{
+#ifdef _WIN32
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static LONG counter = 0;
+    for (;;) {
+        char name[MAX_PATH];
+        wsprintfA(name, "%ssetuptest_%lu_%ld", base, GetCurrentProcessId(),
+                  InterlockedIncrement(&counter));
+        if (CreateDirectoryA(name, nullptr)) {
+            path_ = name;
+            break;
+        }
+    }
+#else
+    char pattern[] = "/tmp/setuptest_XXXXXX";
+    path_ = mkdtemp(pattern);
+#endif
+}
+
+TempDir::~TempDir()
+{
+#ifdef _WIN32
+    std::string pattern = path_ + "\\*";
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = data.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string full = path_ + "\\" + name;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveDirectoryA(full.c_str());
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(path_.c_str());
+#else
+    DIR* dir = opendir(path_.c_str());
+    if (dir != nullptr) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                unlink((path_ + "/" + name).c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(path_.c_str());
+#endif
+}
+
+std::string TempDir::File(const std::string& name) const { return path_ + kSep + name; }
+
+bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+bool ReadFile(const std::string& path, std::string& bytes)
+{
+    return sys::ReadWholeFile(path.c_str(), bytes);
+}
+
+bool FileExists(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+void RemoveFile(const std::string& path) { std::remove(path.c_str()); }
+
+std::string DataPath(const std::string& relative)
+{
+    return Native(std::string(TEST_DATA_DIR) + "/" + relative);
+}
+
+std::string BinPath(const std::string& relative)
+{
+    return Native(std::string(TEST_BIN_DIR) + "/" + relative);
+}
+
+bool UseCodePage932()
+{
+#ifdef _WIN32
+    return GetACP() == 932;
+#else
+    sys::SetNativeCodePage(932);
+    return true;
+#endif
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+#ifdef _WIN32
+struct ThreadStart {
+    void (*fn)(int);
+    int index;
+};
+
+static DWORD WINAPI ThreadMain(void* param)
+{
+    ThreadStart* start = static_cast<ThreadStart*>(param);
+    start->fn(start->index);
+    return 0;
+}
+#endif
+
+void RunOnThreads(int count, void (*fn)(int))
+{
+#ifdef _WIN32
+    std::vector<ThreadStart> starts(count);
+    std::vector<HANDLE> threads;
+    for (int i = 0; i < count; ++i) {
+        starts[i] = {fn, i};
+        threads.push_back(CreateThread(nullptr, 0, ThreadMain, &starts[i], 0, nullptr));
+    }
+    WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+    for (HANDLE h : threads)
+        CloseHandle(h);
+#else
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back(fn, i);
+    for (std::thread& t : threads)
+        t.join();
+#endif
+}
+
+std::string TraceLogPath()
+{
+    std::string module = sys::ModuleFilePath();
+    size_t sep = module.find_last_of("\\/");
+    std::string base = module.substr(sep == std::string::npos ? 0 : sep + 1);
+    size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos)
+        base.erase(dot);
+    std::string dir = sys::WindowsDirectory();
+    if (!dir.empty() && dir.back() != kSep)
+        dir += kSep;
+    return dir + base + ".log";
+}
+
+}  // namespace testsupport

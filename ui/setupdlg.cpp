@@ -1,0 +1,231 @@
+#include "ui/setupdlg.h"
+
+#include "resources/resource.h"
+#include "system/dynload_win32.h"
+#include "system/tracelog.h"
+
+CSetupDlg::CSetupDlg(IDialogHost& host) : CDialog(IDD_SETUP_DIALOG, nullptr), host_(host) {}
+
+CSetupDlg::~CSetupDlg()
+{
+    if (icon_ != nullptr)
+        DestroyIcon(icon_);
+}
+
+BOOL CSetupDlg::OnInitDialog()
+{
+    TraceLV2("CSetupDlg::OnInitDialog()");
+    HWND hwnd = GetSafeHwnd();
+
+    // A system menu and a task-bar button that can minimise, but no frame.
+    LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    SetWindowLongA(hwnd, GWL_STYLE, (style & ~WS_THICKFRAME) | WS_SYSMENU | WS_MINIMIZEBOX);
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    accelerators_ = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATOR));
+    icon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0,
+                                          0, LR_DEFAULTSIZE));
+    if (icon_ != nullptr) {
+        SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+        SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    }
+
+    SetWindowPos(hwnd, nullptr, 0, 0, kWidth, kHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
+    int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    SwitchImeOff();
+    host_.DialogWindowChanged(hwnd);
+    return TRUE;  // still hidden: suppress show holds until the first show request
+}
+
+void CSetupDlg::SwitchImeOff()
+{
+    // imm32 may be missing on Windows 95 without an input method.
+    typedef HIMC(WINAPI * GetContextFn)(HWND);
+    typedef HIMC(WINAPI * AssociateFn)(HWND, HIMC);
+    typedef BOOL(WINAPI * DestroyFn)(HIMC);
+    GetContextFn getContext = sys::GetSystemFunction<GetContextFn>("imm32.dll", "ImmGetContext");
+    AssociateFn associate = sys::GetSystemFunction<AssociateFn>("imm32.dll", "ImmAssociateContext");
+    DestroyFn destroy = sys::GetSystemFunction<DestroyFn>("imm32.dll", "ImmDestroyContext");
+    if (getContext == nullptr || associate == nullptr || destroy == nullptr)
+        return;
+    HWND hwnd = GetSafeHwnd();
+    HIMC old = getContext(hwnd);
+    associate(hwnd, nullptr);
+    if (old != nullptr)
+        destroy(old);
+}
+
+void CSetupDlg::OnIdle(long count)
+{
+    (void)count;
+    if (readyPosted_)
+        return;
+    readyPosted_ = true;
+    host_.PostToAppThread(WM_SETUP_DIALOGREADY, 0, 0);
+}
+
+BOOL CSetupDlg::PreTranslateMessage(MSG* msg)
+{
+    if (accelerators_ != nullptr && TranslateAcceleratorA(GetSafeHwnd(), accelerators_, msg))
+        return TRUE;
+    if (msg->message == WM_KEYDOWN) {
+        bool repeat = (msg->lParam & 0x40000000) != 0;
+        if (msg->wParam == VK_ESCAPE && repeat)
+            return TRUE;
+        // No keyboard navigation between controls and no default button.
+        if (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE || msg->wParam == VK_TAB)
+            return TRUE;
+    }
+    if (msg->message == WM_CHAR)
+        return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+bool CSetupDlg::IsCloseGreyed() const
+{
+    HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
+    if (menu == nullptr)
+        return false;
+    UINT state = GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND);
+    return state != 0xFFFFFFFF && (state & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    WORD id = LOWORD(wParam);
+    if (id == IDOK || id == IDCANCEL) {
+        if (IsCloseGreyed())
+            return TRUE;
+        PostActionId(kSystemActionQuit);
+        host_.PostToAppThread(WM_QUIT, 0, 0);
+    } else if (id == ID_ENABLE_TRACE) {
+        EnableTrace();
+    } else {
+        PostActionId(CommandToAction(id));
+    }
+    return TRUE;
+}
+
+ActionID CSetupDlg::CommandToAction(WORD id) const
+{
+    // Panel buttons and the about command map to the panel's actions; with
+    // no panel loaded there is nothing to run.
+    (void)id;
+    return 0;
+}
+
+void CSetupDlg::PostActionId(ActionID action)
+{
+    if (action != 0)
+        host_.PostAction(action);
+}
+
+void CSetupDlg::ForceForeground()
+{
+    HWND hwnd = GetSafeHwnd();
+    HWND foreground = GetForegroundWindow();
+    DWORD foregroundThread =
+        foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+    DWORD ownThread = GetCurrentThreadId();
+    bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
+                    AttachThreadInput(ownThread, foregroundThread, TRUE);
+    SetForegroundWindow(hwnd);
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (attached)
+        AttachThreadInput(ownThread, foregroundThread, FALSE);
+}
+
+LRESULT CSetupDlg::OnDialogShow(WPARAM show)
+{
+    TraceLV4("%s CmdShow=%ld", "CSetupDlg::OnDialogShow()", static_cast<long>(show));
+    suppressShow_ = false;
+    HWND hwnd = GetSafeHwnd();
+    bool wantVisible = show == SW_SHOW;
+    if ((IsWindowVisible(hwnd) != FALSE) == wantVisible)
+        return 0;
+    ShowWindow(hwnd, wantVisible ? SW_SHOW : SW_HIDE);
+    if (wantVisible) {
+        HWND foreground = GetForegroundWindow();
+        if (foreground == nullptr ||
+            GetWindowThreadProcessId(foreground, nullptr) != GetCurrentThreadId()) {
+            ForceForeground();
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
+    }
+    return 1;
+}
+
+void CSetupDlg::OnActivateMessage(WPARAM wantsAnswer)
+{
+    // Handled in the window procedure, not only before dispatch, so that
+    // modal loops we do not own (a drag, a menu, a message box) serve it too.
+    TraceLV2("%s SetForegroundWindow by RegisterMessage.", "CSetupDlg::PreTranslateMessage()");
+    HWND hwnd = GetSafeHwnd();
+    if (IsWindowVisible(hwnd) && GetForegroundWindow() != hwnd) {
+        if (IsIconic(hwnd))
+            ShowWindow(hwnd, SW_RESTORE);
+        ForceForeground();
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    if (wantsAnswer != 0)
+        host_.SignalActivation();
+}
+
+LRESULT CSetupDlg::OnEnableClose(BOOL enable)
+{
+    HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
+    if (menu == nullptr)
+        return 0;
+    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+    return 1;
+}
+
+bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    UINT activate = host_.GetActivateMessage();
+    if (activate != 0 && message == activate) {
+        OnActivateMessage(wParam);
+        result = 0;
+        return true;
+    }
+    switch (message) {
+    case WM_DESTROY:
+        host_.DialogWindowChanged(nullptr);
+        return false;
+    case WM_NCHITTEST:
+        // The panel can be dragged by any point of its surface while no action runs.
+        result = DefWindowProcA(GetSafeHwnd(), message, wParam, lParam);
+        if (result == HTCLIENT && !host_.IsDlgLocked())
+            result = HTCAPTION;
+        return true;
+    case WM_WINDOWPOSCHANGING:
+        if (suppressShow_)
+            reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        return false;
+    case WM_QUERYDRAGICON:
+        result = reinterpret_cast<LRESULT>(icon_);
+        return true;
+    case WM_SETUP_DIALOGSHOW:
+        result = OnDialogShow(wParam);
+        return true;
+    case WM_SETUP_ENABLECLOSE:
+        result = OnEnableClose(static_cast<BOOL>(wParam));
+        return true;
+    case WM_SETUP_ENABLEDIALOG:
+        EnableWindow(GetSafeHwnd(), static_cast<BOOL>(wParam));
+        result = 0;
+        return true;
+    case WM_SETUP_PREPARE:
+        result = 1;
+        return true;
+    default:
+        return false;
+    }
+}
