@@ -57,7 +57,7 @@ public:
     // and more): long names are shortened to a prefix and a hash.
     static std::string MakeMessageName(const std::string& instanceName);
 
-    static const DWORD kActivationTimeoutMs = 5000;
+    static constexpr DWORD kActivationTimeoutMs = 5000;
 
 private:
     void OnDialogReady();

@@ -55,88 +55,140 @@ CInfWalk::~CInfWalk() = default;
 
 void CInfWalk::Normalise(const std::string& bytes, bool keepBlanks, std::string& out)
 {
+    Layout layout;
+    std::unique_ptr<char[]> text;
+    size_t size = NormaliseInto(bytes, keepBlanks, text, layout);
+    out.assign(text.get(), size);
+}
+
+namespace {
+
+// The normaliser's lexical states; quotes and brackets never nest, since a
+// quote inside brackets and a bracket inside quotes are ordinary bytes.
+enum LexState { kPlain, kQuotedText, kBracketedText };
+
+// Per state and byte: how many bytes to write (0 or 1), or kSlow for the
+// bytes that change the state or end a line (they leave the tight loop).
+const unsigned char kSlow = 2;
+
+void BuildByteTables(bool keepBlanks, unsigned char table[3][256])
+{
+    for (int c = 0; c < 256; ++c) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        bool slowEverywhere = byte == '\n' || byte == '\0' || sys::IsLeadByte(byte);
+        bool blank = byte == ' ' || byte == '\t';
+        table[kPlain][c] = slowEverywhere || byte == '"' || byte == '[' || byte == ';' ? kSlow
+                           : byte == '\r'                                               ? 0
+                           : blank                                                      ? (keepBlanks ? 1 : 0)
+                                                                                        : 1;
+        table[kQuotedText][c] = slowEverywhere || byte == '"' ? kSlow : byte == '\r' ? 0 : 1;
+        table[kBracketedText][c] = slowEverywhere || byte == ']' ? kSlow : byte == '\r' ? 0 : 1;
+    }
+}
+
+}  // namespace
+
+size_t CInfWalk::NormaliseInto(const std::string& bytes, bool keepBlanks,
+                               std::unique_ptr<char[]>& out, Layout& layout)
+{
+    unsigned char table[3][256];
+    BuildByteTables(keepBlanks, table);
+
     const size_t n = bytes.size();
-    const char* in = bytes.data();
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data());
     // "LF [" (two bytes) becomes "NUL NUL [" (three), so the text can grow by
     // half; three bytes of trailer follow.
-    out.assign(n + n / 2 + 4, '\0');
-    char* w = &out[0];
-    bool quoted = false;
-    bool bracketed = false;
+    out.reset(new char[n + n / 2 + 4]);
+    char* const base = out.get();
+    char* w = base;
+    LexState state = kPlain;
     size_t i = 0;
 
     // A line's leading blanks never survive, the first line's included.
     while (i < n && (in[i] == ' ' || in[i] == '\t'))
         ++i;
+    if (i < n && in[i] == '[')
+        layout.heads.push_back(0);
+    if (i < n && in[i] == static_cast<unsigned char>(kEndMarker))
+        layout.endMarker = 0;
 
-    while (i < n) {
-        char c = in[i];
-        switch (c) {
-        case ' ':
-        case '\t':
-            if (keepBlanks || quoted || bracketed)
-                *w++ = c;
+    for (;;) {
+        // Within one state most bytes are copied or dropped without a
+        // branch; the string's terminating NUL ends the loop at the end.
+        const unsigned char* row = table[state];
+        unsigned char c;
+        for (;;) {
+            c = in[i];
+            unsigned char count = row[c];
+            if (count == kSlow)
+                break;
+            *w = static_cast<char>(c);
+            w += count;
             ++i;
+        }
+        if (i >= n)
             break;
-        case '\r':
+        if (c == '"') {
+            *w++ = '"';
             ++i;
-            break;
-        case '\n':
+            state = state == kQuotedText ? kPlain : kQuotedText;
+            continue;
+        }
+        if (c == '[') {
+            *w++ = '[';
             ++i;
-            while (i < n && IsBlank(in[i]))
+            state = kBracketedText;
+            continue;
+        }
+        if (c == ']') {
+            *w++ = ']';
+            ++i;
+            state = kPlain;
+            continue;
+        }
+        if (c == '\n') {
+            ++i;
+            while (i < n && IsBlank(static_cast<char>(in[i])))
                 ++i;
             if (i >= n)
                 goto done;
             if (in[i] != ';') {
                 *w++ = '\0';
-                if (in[i] == '[')
+                if (in[i] == '[') {
                     *w++ = '\0';
+                    layout.heads.push_back(static_cast<size_t>(w - base));
+                } else if (in[i] == static_cast<unsigned char>(kEndMarker) &&
+                           layout.endMarker == kNoLine) {
+                    layout.endMarker = static_cast<size_t>(w - base);
+                }
             }
-            quoted = bracketed = false;
-            break;
-        case '"':
-            if (!bracketed)
-                quoted = !quoted;
-            *w++ = c;
-            ++i;
-            break;
-        case ';':
-            if (quoted || bracketed) {
-                *w++ = c;
+            state = kPlain;  // quotes and brackets end with the line
+        } else if (c == ';') {
+            while (i < n && in[i] != '\r' && in[i] != '\n' && in[i] != '\0' &&
+                   in[i] != static_cast<unsigned char>(kEndMarker))
                 ++i;
-                break;
-            }
-            while (i < n && in[i] != '\r' && in[i] != '\n' && in[i] != '\0' && in[i] != kEndMarker)
-                ++i;
-            break;
-        case '[':
-            if (!quoted)
-                bracketed = true;
-            *w++ = c;
+        } else if (c == '\0') {  // written, and it ends the line there
+            layout.sawNul = true;
+            *w++ = '\0';
             ++i;
-            break;
-        case ']':
-            if (!quoted)
-                bracketed = false;
-            *w++ = c;
-            ++i;
-            break;
-        default:
-            *w++ = c;
-            if (sys::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < n) {
-                *w++ = in[i + 1];
+        } else {  // a lead byte: its trail byte is copied unexamined
+            *w++ = static_cast<char>(c);
+            if (i + 1 < n) {
+                // Even as a trail byte a NUL ends the line it stands in.
+                if (in[i + 1] == '\0')
+                    layout.sawNul = true;
+                *w++ = static_cast<char>(in[i + 1]);
                 i += 2;
             } else {
                 ++i;
             }
-            break;
         }
     }
 done:
     *w++ = '\0';
     *w++ = '\0';
     *w++ = kEndMarker;
-    out.resize(static_cast<size_t>(w - out.data()));
+    return static_cast<size_t>(w - base);
 }
 
 BOOL CInfWalk::Open(const char* path, BOOL keepBlanks)
@@ -154,8 +206,9 @@ BOOL CInfWalk::OpenFromMemory(const std::string& bytes, BOOL keepBlanks)
     if (bytes.empty())
         return FALSE;
     try {
-        Normalise(bytes, keepBlanks != FALSE, text_);
-        BuildIndex();
+        Layout layout;
+        size_ = NormaliseInto(bytes, keepBlanks != FALSE, text_, layout);
+        BuildIndex(layout);
     } catch (const std::bad_alloc&) {
         Close();
         return FALSE;
@@ -165,61 +218,144 @@ BOOL CInfWalk::OpenFromMemory(const std::string& bytes, BOOL keepBlanks)
 
 void CInfWalk::Close()
 {
-    text_.clear();
-    text_.shrink_to_fit();
+    text_.reset();
+    size_ = 0;
     bodies_.clear();
-    sections_.clear();
+    nameTable_.clear();
     for (size_t& p : positions_)
         p = kNoLine;
 }
 
 size_t CInfWalk::NextLineStart(size_t line) const
 {
-    const void* nul = std::memchr(text_.data() + line, '\0', text_.size() - line);
-    return nul == nullptr ? text_.size() : static_cast<const char*>(nul) - text_.data() + 1;
+    const void* nul = std::memchr(text_.get() + line, '\0', size_ - line);
+    return nul == nullptr ? size_ : static_cast<const char*>(nul) - text_.get() + 1;
 }
 
 bool CInfWalk::IsEndLine(size_t line) const
 {
-    return line >= text_.size() || text_[line] == '\0' || text_[line] == kEndMarker;
+    return line >= size_ || text_[line] == '\0' || text_[line] == kEndMarker;
 }
 
-void CInfWalk::BuildIndex()
+void CInfWalk::FindHeadsByWalking(Layout& layout) const
 {
-    // Every line that starts with "[" is a head; its body runs to the next
-    // empty line. A NUL byte in the file can put a head directly under an
-    // entry, so bodies may overlap and several can be open at once.
-    std::vector<size_t> open;
-    size_t line = 0;
-    while (line < text_.size()) {
-        char c = text_[line];
-        if (c == '\0' || c == kEndMarker) {
-            for (size_t b : open)
-                bodies_[b].endLine = line;
-            open.clear();
-            if (c == kEndMarker)
-                return;  // nothing after the marker is reachable
-        } else {
-            for (size_t b : open)
-                ++bodies_[b].lineCount;
+    // NUL bytes in the file put line starts where the normaliser did not
+    // look: walk every line instead.
+    layout.heads.clear();
+    layout.endMarker = kNoLine;
+    for (size_t line = 0; line < size_; line = NextLineStart(line)) {
+        if (text_[line] == kEndMarker) {
+            layout.endMarker = line;
+            return;
         }
-        size_t next = NextLineStart(line);
-        if (c == '[') {
-            SectionBody body;
-            body.headLine = line;
-            body.firstLine = next;
-            body.endLine = text_.size();
-            body.lineCount = 0;
-            body.keysIndexed = false;
-            bodies_.push_back(std::move(body));
-            open.push_back(bodies_.size() - 1);
-            const char* head = LineAt(line);
-            const char* close = std::strchr(head + 1, ']');
-            if (close != nullptr)
-                sections_[Folded(head + 1, static_cast<size_t>(close - head - 1))].push_back(
-                    bodies_.size() - 1);
+        if (text_[line] == '[')
+            layout.heads.push_back(line);
+    }
+}
+
+void CInfWalk::BuildIndex(Layout& layout)
+{
+    if (layout.sawNul)
+        FindHeadsByWalking(layout);
+    // Nothing after a line that starts with the end marker is reachable.
+    size_t textEnd = layout.endMarker != kNoLine ? layout.endMarker : size_ - 2;
+    bodies_.reserve(layout.heads.size());
+    for (size_t head : layout.heads) {
+        if (head >= textEnd)
+            break;
+        SectionBody body;
+        body.headLine = head;
+        body.firstLine = NextLineStart(head);
+        body.endLine = textEnd;
+        body.nextSameName = kNoLine;
+        body.examined = false;
+        bodies_.push_back(std::move(body));
+    }
+    if (layout.sawNul) {
+        // Empty lines may stand anywhere; each body ends at the first one.
+        for (SectionBody& body : bodies_) {
+            size_t line = body.firstLine;
+            while (line < textEnd && !IsEndLine(line))
+                line = NextLineStart(line);
+            body.endLine = line < textEnd ? line : textEnd;
         }
-        line = next;
+    } else {
+        // Empty lines stand only before heads, so a body ends just before
+        // the next head (or at the final empty line).
+        for (size_t b = 0; b + 1 < bodies_.size(); ++b)
+            bodies_[b].endLine = bodies_[b + 1].headLine - 1;
+        if (!bodies_.empty() && layout.endMarker != kNoLine) {
+            SectionBody& last = bodies_.back();
+            size_t line = last.firstLine;
+            while (line < textEnd && !IsEndLine(line))
+                line = NextLineStart(line);
+            last.endLine = line;
+        }
+    }
+    IndexNames();
+}
+
+namespace {
+
+// The folded name of a head line: the text between "[" and the first "]".
+bool HeadName(const char* head, const char*& name, size_t& length)
+{
+    const char* close = std::strchr(head + 1, ']');
+    if (close == nullptr)
+        return false;
+    name = head + 1;
+    length = static_cast<size_t>(close - name);
+    return true;
+}
+
+size_t HashFolded(const char* p, size_t n)
+{
+    size_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(Fold(p[i]))) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
+void CInfWalk::IndexNames()
+{
+    size_t size = 16;
+    while (size < bodies_.size() * 2)
+        size *= 2;
+    nameTable_.assign(size, kNoLine);
+    std::vector<size_t> lastOfName(size, kNoLine);
+    for (size_t b = 0; b < bodies_.size(); ++b) {
+        const char* name;
+        size_t length;
+        if (!HeadName(LineAt(bodies_[b].headLine), name, length))
+            continue;
+        size_t slot = HashFolded(name, length) & (size - 1);
+        for (;; slot = (slot + 1) & (size - 1)) {
+            size_t first = nameTable_[slot];
+            if (first == kNoLine) {
+                nameTable_[slot] = b;
+                lastOfName[slot] = b;
+                break;
+            }
+            if (HeadMatches(bodies_[first].headLine, name, length)) {
+                bodies_[lastOfName[slot]].nextSameName = b;
+                lastOfName[slot] = b;
+                break;
+            }
+        }
+    }
+}
+
+size_t CInfWalk::FirstBodyNamed(const char* name, size_t length) const
+{
+    if (nameTable_.empty())
+        return kNoLine;
+    size_t mask = nameTable_.size() - 1;
+    for (size_t slot = HashFolded(name, length) & mask;; slot = (slot + 1) & mask) {
+        size_t first = nameTable_[slot];
+        if (first == kNoLine || HeadMatches(bodies_[first].headLine, name, length))
+            return first;
     }
 }
 
@@ -244,33 +380,42 @@ void CInfWalk::IndexKeys(SectionBody& body)
 {
     // A key without "," or "=" can only match the text before a line's first
     // NUL, "," or "=", or that text without its enclosing quotes.
+    body.keys.reset(new std::unordered_map<std::string, size_t>());
     for (size_t line = body.firstLine; line < body.endLine && !IsEndLine(line);
          line = NextLineStart(line)) {
         const char* p = LineAt(line);
         size_t end = std::strcspn(p, ",=");
         if (end > 0)
-            body.keys.emplace(Folded(p, end), line);
+            body.keys->emplace(Folded(p, end), line);
         if (p[0] == '"' && end > 2 && p[end - 1] == '"')
-            body.keys.emplace(Folded(p + 1, end - 2), line);
+            body.keys->emplace(Folded(p + 1, end - 2), line);
     }
-    body.keysIndexed = true;
 }
 
 size_t CInfWalk::FindKeyInSection(SectionBody& body, const char* key, size_t length)
 {
     bool indexable = std::memchr(key, ',', length) == nullptr &&
                      std::memchr(key, '=', length) == nullptr;
-    if (indexable && !body.keysIndexed && body.lineCount >= kKeyIndexMinLines)
-        IndexKeys(body);
-    if (indexable && body.keysIndexed) {
-        auto it = body.keys.find(Folded(key, length));
-        return it == body.keys.end() ? kNoLine : it->second;
+    if (indexable && body.keys) {
+        auto it = body.keys->find(Folded(key, length));
+        return it == body.keys->end() ? kNoLine : it->second;
     }
+    size_t found = kNoLine;
+    size_t lines = 0;
     for (size_t line = body.firstLine; line < body.endLine && !IsEndLine(line);
-         line = NextLineStart(line))
-        if (KeyMatches(line, key, length))
-            return line;
-    return kNoLine;
+         line = NextLineStart(line), ++lines)
+        if (found == kNoLine && KeyMatches(line, key, length)) {
+            found = line;
+            if (body.examined)
+                break;
+        }
+    // The first keyed lookup counts the section; large ones get an index.
+    if (!body.examined) {
+        body.examined = true;
+        if (lines >= kKeyIndexMinLines)
+            IndexKeys(body);
+    }
+    return found;
 }
 
 BOOL CInfWalk::FindKey(const char* section, const char* key)
@@ -287,24 +432,15 @@ BOOL CInfWalk::FindKeyN(const char* section, size_t sectionLength, const char* k
     if (!IsOpen())
         return FALSE;
 
-    // The candidate heads in file order: from the name index, or, for a
-    // name holding "]" (which the index cannot key), by testing every head.
-    std::vector<size_t> scanned;
-    const std::vector<size_t>* candidates = &scanned;
-    if (std::memchr(section, ']', sectionLength) == nullptr) {
-        auto it = sections_.find(Folded(section, sectionLength));
-        if (it == sections_.end())
-            return FALSE;
-        candidates = &it->second;
-    } else {
-        for (size_t b = 0; b < bodies_.size(); ++b)
-            if (HeadMatches(bodies_[b].headLine, section, sectionLength))
-                scanned.push_back(b);
-    }
-
+    // The candidate heads in file order: a chain from the name index, or,
+    // for a name holding "]" (which the index cannot key), every head tested.
+    bool indexed = std::memchr(section, ']', sectionLength) == nullptr;
+    size_t b = indexed ? FirstBodyNamed(section, sectionLength) : 0;
     size_t scanPoint = 0;
-    for (size_t b : *candidates) {
+    for (; b != kNoLine && b < bodies_.size(); b = indexed ? bodies_[b].nextSameName : b + 1) {
         SectionBody& body = bodies_[b];
+        if (!indexed && !HeadMatches(body.headLine, section, sectionLength))
+            continue;
         // A head that an earlier body's search already passed over is skipped.
         if (body.headLine < scanPoint)
             continue;
@@ -320,6 +456,12 @@ BOOL CInfWalk::FindKeyN(const char* section, size_t sectionLength, const char* k
         scanPoint = body.endLine;
     }
     return FALSE;
+}
+
+const char* CInfWalk::CurrentLine() const
+{
+    size_t current = positions_.back();
+    return IsOpen() && current != kNoLine && current < size_ ? LineAt(current) : nullptr;
 }
 
 BOOL CInfWalk::NextLine()

@@ -8,6 +8,7 @@
 // the end of a section.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,14 +35,23 @@ public:
     // Loads already read file bytes; Open reads the file and calls this.
     BOOL OpenFromMemory(const std::string& bytes, BOOL keepBlanks);
 
-    bool IsOpen() const { return !text_.empty(); }
+    bool IsOpen() const { return size_ != 0; }
     // The normalised text, for tests and diagnostics.
-    const std::string& NormalisedText() const { return text_; }
+    std::string NormalisedText() const { return std::string(text_.get(), size_); }
+    // The current line, or NULL when there is none.
+    const char* CurrentLine() const;
 
     static void Normalise(const std::string& bytes, bool keepBlanks, std::string& out);
 
 private:
     static constexpr size_t kNoLine = static_cast<size_t>(-1);
+
+    // What normalising learnt about the text on the way.
+    struct Layout {
+        std::vector<size_t> heads;  // lines that start with "[", in order
+        bool sawNul = false;        // the file held NUL bytes: heads may be anywhere
+        size_t endMarker = kNoLine; // a line that starts with 0x1A ends the text
+    };
 
     // The lines after one section head, up to the empty line (or end
     // marker) that ends them.
@@ -49,26 +59,36 @@ private:
         size_t headLine;
         size_t firstLine;
         size_t endLine;
-        size_t lineCount;
-        bool keysIndexed;
-        // Folded key text -> first line of this section that it matches.
-        std::unordered_map<std::string, size_t> keys;
+        size_t nextSameName;  // the next body whose head has the same name
+        bool examined;        // its lines were counted on a first keyed lookup
+        // Folded key text -> first line of this section that it matches;
+        // made for large sections only.
+        std::unique_ptr<std::unordered_map<std::string, size_t>> keys;
     };
 
+    // Writes the normalised text of bytes into out (allocated here, not
+    // cleared first) and returns its length.
+    static size_t NormaliseInto(const std::string& bytes, bool keepBlanks,
+                                std::unique_ptr<char[]>& out, Layout& layout);
     BOOL FindKeyN(const char* section, size_t sectionLength, const char* key, size_t keyLength);
-    void BuildIndex();
+    void BuildIndex(Layout& layout);
+    void FindHeadsByWalking(Layout& layout) const;
+    void IndexNames();
+    size_t FirstBodyNamed(const char* name, size_t length) const;
     void IndexKeys(SectionBody& body);
     size_t FindKeyInSection(SectionBody& body, const char* key, size_t length);
     size_t NextLineStart(size_t line) const;
     bool IsEndLine(size_t line) const;
     bool HeadMatches(size_t head, const char* name, size_t length) const;
     bool KeyMatches(size_t line, const char* key, size_t length) const;
-    const char* LineAt(size_t line) const { return text_.data() + line; }
+    const char* LineAt(size_t line) const { return text_.get() + line; }
     size_t& Current() { return positions_.back(); }
 
-    std::string text_;
+    std::unique_ptr<char[]> text_;
+    size_t size_ = 0;
     std::vector<size_t> positions_;  // never empty; back() is the current line
     std::vector<SectionBody> bodies_;  // one per section head, in file order
-    // Folded section name -> indices into bodies_, in file order.
-    std::unordered_map<std::string, std::vector<size_t>> sections_;
+    // Open-addressed table of the first body of each folded head name
+    // (kNoLine for a free slot); its size is a power of two.
+    std::vector<size_t> nameTable_;
 };

@@ -128,18 +128,26 @@ void CSetupDlg::PostActionId(ActionID action)
 void CSetupDlg::ForceForeground()
 {
     HWND hwnd = GetSafeHwnd();
-    HWND foreground = GetForegroundWindow();
-    DWORD foregroundThread =
-        foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-    DWORD ownThread = GetCurrentThreadId();
-    bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
-                    AttachThreadInput(ownThread, foregroundThread, TRUE);
+    // Where the system lets a background process take the foreground the
+    // plain call is enough; otherwise (the foreground lock of Windows 98 and
+    // 2000 on) borrow the foreground thread's input state for the call.
+    // Wine loses the active window when that input is detached again, so
+    // the borrowing is only done when needed.
     SetForegroundWindow(hwnd);
+    if (GetForegroundWindow() != hwnd) {
+        HWND foreground = GetForegroundWindow();
+        DWORD foregroundThread =
+            foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+        DWORD ownThread = GetCurrentThreadId();
+        bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
+                        AttachThreadInput(ownThread, foregroundThread, TRUE);
+        SetForegroundWindow(hwnd);
+        if (attached)
+            AttachThreadInput(ownThread, foregroundThread, FALSE);
+    }
     SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE);
     SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    if (attached)
-        AttachThreadInput(ownThread, foregroundThread, FALSE);
 }
 
 LRESULT CSetupDlg::OnDialogShow(WPARAM show)

@@ -2,6 +2,7 @@
 // The first byte chooses the code page (single-byte or 932) and blank mode.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,67 @@ std::vector<std::string> SectionNames(const std::string& text)
     return names;
 }
 
+// The search rules applied literally to the normalised text, line by line,
+// without any index: the walker's answers must be the same.
+const char* ReferenceFindKey(const std::string& text, const std::string& section,
+                             const std::string& key)
+{
+    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    auto equal = [&](const char* a, const std::string& b) {
+        for (size_t i = 0; i < b.size(); ++i)
+            if (a[i] == '\0' || fold(a[i]) != fold(b[i]))
+                return false;
+        return true;
+    };
+    auto isEnd = [](char c) { return c == '\0' || c == ',' || c == '='; };
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    auto next = [&](const char* line) { return line + std::strlen(line) + 1; };
+    const char* scan = p;
+    for (;;) {
+        // Section search.
+        const char* body = nullptr;
+        for (const char* line = scan; line < end; line = next(line)) {
+            if (*line == '\0')
+                continue;
+            if (*line == '\x1A')
+                return nullptr;
+            if (line[0] == '[' && equal(line + 1, section) && line[1 + section.size()] == ']') {
+                body = next(line);
+                break;
+            }
+        }
+        if (body == nullptr)
+            return nullptr;
+        if (key.empty())
+            return (*body == '\0' || *body == '\x1A') ? nullptr : body;
+        // Key search.
+        const char* line = body;
+        for (; line < end && *line != '\0' && *line != '\x1A'; line = next(line)) {
+            if (equal(line, key) && isEnd(line[key.size()]))
+                return line;
+            if (line[0] == '"' && equal(line + 1, key) && line[1 + key.size()] == '"' &&
+                isEnd(line[2 + key.size()]))
+                return line;
+        }
+        if (line >= end || *line == '\x1A')
+            return nullptr;
+        scan = line;
+    }
+}
+
+void CheckAgainstReference(CInfWalk& walk, const std::string& text, const std::string& section,
+                           const std::string& key)
+{
+    const char* expected = ReferenceFindKey(text, section, key);
+    BOOL found = walk.FindKey(section.c_str(), key.c_str());
+    if ((found != FALSE) != (expected != nullptr))
+        __builtin_trap();
+    const char* line = walk.CurrentLine();
+    if (found && (line == nullptr || std::strcmp(line, expected) != 0))
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CInfWalk walk;
     if (!walk.OpenFromMemory(bytes, keepBlanks))
         return 0;
-    std::vector<std::string> sections = SectionNames(walk.NormalisedText());
+    const std::string text = walk.NormalisedText();
+    std::vector<std::string> sections = SectionNames(text);
     sections.push_back("Strings");
     int budget = 2000;
     for (const std::string& section : sections) {
@@ -61,8 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     keys.push_back(field);
             } while (walk.NextLine() && --budget > 0);
         }
+        CheckAgainstReference(walk, text, section, "");
         for (const std::string& key : keys) {
-            walk.FindKey(section.c_str(), key.c_str());
+            CheckAgainstReference(walk, text, section, key);
+            CheckAgainstReference(walk, text, section, key + "x");
             std::string value;
             walk.GetField(1, value);
             walk.CountLineFields(value.c_str());

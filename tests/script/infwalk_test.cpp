@@ -283,6 +283,12 @@ TEST_F(InfWalkTest, DoubleByteTrailBytesAreNeverSyntax)
     text = "%Na\x81%me%";
     walk.ExpandStrings(text, "S");
     EXPECT_EQ(text, "%Na\x81%me%");
+
+    // A NUL copied as a trail byte still ends its line, so a head may follow.
+    static const char kNulTrail[] = "[A]\nK=1\x81\0[S]\nX=2\n";
+    Load(std::string(kNulTrail, sizeof kNulTrail - 1));
+    EXPECT_TRUE(walk.FindKey("S", "X"));
+    EXPECT_TRUE(walk.FindKey("A", "[S]"));
 }
 
 }  // namespace

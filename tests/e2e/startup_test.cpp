@@ -1,0 +1,293 @@
+// The real SETUP.EXE under Wine, started as a user would start it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/testsupport.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+const char kUnsupportedText[] = "Warning!!\nThis software is not compatible with the system in use.";
+
+// Serves this thread's windows while waiting, as a desktop program does:
+// the program under test may send to them (focus changes).
+void PumpFor(DWORD ms)
+{
+    DWORD start = GetTickCount();
+    MSG msg;
+    do {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (GetTickCount() - start < ms);
+}
+
+std::string SetupExe()
+{
+    std::string path = SETUP_EXE_PATH;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+std::string WindowsLog(const char* baseName)
+{
+    char dir[MAX_PATH];
+    GetWindowsDirectoryA(dir, MAX_PATH);
+    return std::string(dir) + "\\" + baseName + ".log";
+}
+
+// A copy of the program under its own folder and name.
+std::string CopyProgram(const TempDir& dir, const char* name)
+{
+    std::string target = dir.File(name);
+    EXPECT_TRUE(CopyFileA(SetupExe().c_str(), target.c_str(), FALSE)) << target;
+    return target;
+}
+
+class Child {
+public:
+    explicit Child(const std::string& exe)
+    {
+        STARTUPINFOA si;
+        ZeroMemory(&si, sizeof si);
+        si.cb = sizeof si;
+        std::string command = "\"" + exe + "\"";
+        started_ = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &si, &pi_) != FALSE;
+    }
+    ~Child()
+    {
+        if (!started_)
+            return;
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(pi_.hProcess, 99);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    bool Started() const { return started_; }
+    DWORD Pid() const { return pi_.dwProcessId; }
+    // The exit code, or STILL_ACTIVE when the process has not ended in time.
+    DWORD WaitExit(DWORD ms)
+    {
+        DWORD start = GetTickCount();
+        while (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) {
+            if (GetTickCount() - start >= ms)
+                return STILL_ACTIVE;
+            PumpFor(10);
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(pi_.hProcess, &code);
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION pi_;
+    bool started_ = false;
+};
+
+struct FindArgs {
+    DWORD pid;
+    bool panel;  // the 640 x 480 panel, else a message box
+    HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND hwnd, LPARAM lParam)
+{
+    FindArgs* args = reinterpret_cast<FindArgs*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    char cls[64] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (pid != args->pid || std::string(cls) != "#32770" || !IsWindowVisible(hwnd))
+        return TRUE;
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    bool panel = r.right - r.left == 640 && r.bottom - r.top == 480;
+    if (panel == args->panel) {
+        args->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForWindow(DWORD pid, bool panel, DWORD ms = 15000)
+{
+    DWORD start = GetTickCount();
+    do {
+        FindArgs args = {pid, panel, nullptr};
+        EnumWindows(FindProc, reinterpret_cast<LPARAM>(&args));
+        if (args.found != nullptr)
+            return args.found;
+        PumpFor(20);
+    } while (GetTickCount() - start < ms);
+    return nullptr;
+}
+
+void PressControl(bool down)
+{
+    INPUT input;
+    ZeroMemory(&input, sizeof input);
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_CONTROL;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+}
+
+// Per-program Windows version of this Wine prefix.
+void SetWineVersion(const char* exeName, const char* version)
+{
+    std::string key = std::string("Software\\Wine\\AppDefaults\\") + exeName;
+    HKEY h;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(h, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                   static_cast<DWORD>(strlen(version) + 1));
+    RegCloseKey(h);
+}
+
+// Closes the panel as Escape or the close box would.
+DWORD ClosePanel(Child& child, HWND panel)
+{
+    PostMessageA(panel, WM_COMMAND, IDCANCEL, 0);
+    return child.WaitExit(15000);
+}
+
+TEST(Startup, ControlHeldTracesTheWholeRun)
+{
+    TempDir dir;
+    std::string exe = CopyProgram(dir, "SETUP.EXE");
+    std::string log = WindowsLog("SETUP");
+    DeleteFileA(log.c_str());
+
+    PressControl(true);
+    Child child(exe);
+    ASSERT_TRUE(child.Started());
+    HWND panel = WaitForWindow(child.Pid(), true);
+    PressControl(false);
+    ASSERT_NE(panel, nullptr) << "no panel window";
+    EXPECT_EQ(ClosePanel(child, panel), 0u);
+
+    std::string text;
+    ASSERT_TRUE(testsupport::ReadFile(log, text)) << log;
+    std::vector<std::string> lines = testsupport::SplitLines(text);
+    ASSERT_FALSE(lines.empty());
+    const std::regex first(
+        "^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} SETUP\\.EXE "
+        "\\[0x[0-9A-F]{4,}\\]LV2: CSetupApp::InitInstance\\(\\)$");
+    EXPECT_TRUE(std::regex_match(lines[0], first)) << lines[0];
+    for (const char* expected :
+         {"LV2: CSetupApp::CheckVersion() OS Version Platform=", "LV2: CSetupApp::AppLock()",
+          "LV2: CSetupApp::Run()", "LV2: CUIThread::InitInstance()",
+          "LV2: CSetupDlg::OnInitDialog()", "LV2: CSetupApp::ExitInstance()",
+          "LV2: CUIThread::ExitInstance() Return=0",
+          "LV2: CSetupApp::ExitInstance() WaitForSingleObject Result = 0",
+          "LV2: CSetupApp::ExitInstance() Return=0"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+TEST(Startup, WithoutControlNoLogAppears)
+{
+    TempDir dir;
+    std::string exe = CopyProgram(dir, "SETUP.EXE");
+    std::string log = WindowsLog("SETUP");
+    DeleteFileA(log.c_str());
+    PressControl(false);
+
+    Child child(exe);
+    HWND panel = WaitForWindow(child.Pid(), true);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(ClosePanel(child, panel), 0u);
+    EXPECT_FALSE(testsupport::FileExists(log));
+}
+
+TEST(Startup, OneCopyPerProgramPath)
+{
+    TempDir dirA, dirB;
+    std::string exeA = CopyProgram(dirA, "SETUP.EXE");
+    std::string exeB = CopyProgram(dirB, "SETUP.EXE");
+
+    // Traced, so that a failure shows what the first copy did.
+    std::string log = WindowsLog("SETUP");
+    DeleteFileA(log.c_str());
+    PressControl(true);
+    Child first(exeA);
+    HWND panel = WaitForWindow(first.Pid(), true);
+    PressControl(false);
+    ASSERT_NE(panel, nullptr);
+
+    // Another window takes the foreground; the second copy must bring the
+    // first one back.
+    HWND other = CreateWindowA("STATIC", "other", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    PumpFor(50);
+    EXPECT_EQ(GetForegroundWindow(), other);
+
+    {
+        Child second(exeA);
+        EXPECT_EQ(second.WaitExit(15000), 0u) << "a second copy from the same path must end";
+        EXPECT_EQ(WaitForWindow(second.Pid(), true, 300), nullptr);
+    }
+    DWORD start = GetTickCount();
+    while (GetForegroundWindow() != panel && GetTickCount() - start < 5000)
+        PumpFor(20);
+    EXPECT_EQ(GetForegroundWindow(), panel) << "the first copy was not brought to the front";
+
+    // A copy from another path is a different program and runs.
+    Child elsewhere(exeB);
+    HWND otherPanel = WaitForWindow(elsewhere.Pid(), true);
+    EXPECT_NE(otherPanel, nullptr);
+    if (otherPanel != nullptr) {
+        EXPECT_EQ(ClosePanel(elsewhere, otherPanel), 0u);
+    }
+    EXPECT_EQ(ClosePanel(first, panel), 0u);
+    DestroyWindow(other);
+    if (HasFailure()) {
+        std::string text;
+        testsupport::ReadFile(log, text);
+        ADD_FAILURE() << "trace of the first copy:\n" << text;
+    }
+}
+
+TEST(Startup, WindowsVersions)
+{
+    struct Case {
+        const char* version;
+        bool runs;
+    } cases[] = {{"nt351", false}, {"win95", true}, {"win98", true}, {"nt40", true},
+                 {"winxp", true}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::string name = std::string("V_") + c.version + ".EXE";
+        SetWineVersion(name.c_str(), c.version);
+        std::string exe = CopyProgram(dir, name.c_str());
+        Child child(exe);
+        ASSERT_TRUE(child.Started()) << c.version;
+        if (c.runs) {
+            HWND panel = WaitForWindow(child.Pid(), true);
+            ASSERT_NE(panel, nullptr) << c.version;
+            EXPECT_EQ(ClosePanel(child, panel), 0u) << c.version;
+            continue;
+        }
+        HWND box = WaitForWindow(child.Pid(), false);
+        ASSERT_NE(box, nullptr) << c.version << ": no message box";
+        char text[256] = "";
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        EXPECT_STREQ(text, kUnsupportedText) << c.version;
+        EXPECT_EQ(WaitForWindow(child.Pid(), true, 200), nullptr) << c.version;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(child.WaitExit(15000), 0u) << c.version;
+    }
+}
+
+}  // namespace
