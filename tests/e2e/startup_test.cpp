@@ -141,6 +141,21 @@ void PressControl(bool down)
     SendInput(1, &input, sizeof input);
 }
 
+void PressKeys(const std::vector<WORD>& keys)
+{
+    std::vector<INPUT> inputs;
+    for (size_t i = 0; i < keys.size() * 2; ++i) {
+        INPUT input;
+        ZeroMemory(&input, sizeof input);
+        input.type = INPUT_KEYBOARD;
+        bool up = i >= keys.size();
+        input.ki.wVk = up ? keys[keys.size() * 2 - 1 - i] : keys[i];
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 // Per-program Windows version of this Wine prefix.
 void SetWineVersion(const char* exeName, const char* version)
 {
@@ -207,6 +222,30 @@ TEST(Startup, WithoutControlNoLogAppears)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(ClosePanel(child, panel), 0u);
     EXPECT_FALSE(testsupport::FileExists(log));
+}
+
+TEST(Startup, ControlShiftLSwitchesTheTraceOnFromThatMoment)
+{
+    TempDir dir;
+    std::string exe = CopyProgram(dir, "SETUP.EXE");
+    std::string log = WindowsLog("SETUP");
+    DeleteFileA(log.c_str());
+    PressControl(false);
+
+    Child child(exe);
+    HWND panel = WaitForWindow(child.Pid(), true);
+    ASSERT_NE(panel, nullptr);
+    SetForegroundWindow(panel);
+    PumpFor(100);
+    EXPECT_FALSE(testsupport::FileExists(log));
+    PressKeys({VK_CONTROL, VK_SHIFT, 'L'});
+    PumpFor(200);
+    EXPECT_EQ(ClosePanel(child, panel), 0u);
+
+    std::string text;
+    ASSERT_TRUE(testsupport::ReadFile(log, text)) << "no trace after Ctrl+Shift+L";
+    EXPECT_EQ(text.find("CSetupApp::InitInstance()"), std::string::npos);
+    EXPECT_NE(text.find("LV2: CSetupApp::ExitInstance() Return=0"), std::string::npos) << text;
 }
 
 TEST(Startup, OneCopyPerProgramPath)
