@@ -104,8 +104,9 @@ size_t CInfWalk::NormaliseInto(const std::string& bytes, bool keepBlanks,
     LexState state = kPlain;
     size_t i = 0;
 
-    // A line's leading blanks never survive, the first line's included.
-    while (i < n && (in[i] == ' ' || in[i] == '\t'))
+    // A line's leading blanks never survive, the first line's included
+    // (CR is dropped wherever it stands).
+    while (i < n && (in[i] == ' ' || in[i] == '\t' || in[i] == '\r'))
         ++i;
     if (i < n && in[i] == '[')
         layout.heads.push_back(0);

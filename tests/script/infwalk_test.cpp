@@ -55,6 +55,7 @@ TEST(InfWalkNormalise, LexicalRules)
         {"CR anywhere dropped", "K=\r1\r\r\n", "K=1||<EOF>"},
         {"head directly after head", "[A]\n[B]\n", "[A]||[B]||<EOF>"},
         {"only a comment", ";nothing", "||<EOF>"},
+        {"CR before the first head", "\r[A]\nk", "[A]|k||<EOF>"},
     };
     for (const NormaliseCase& c : cases)
         EXPECT_EQ(Normalised(c.input), c.expected) << c.name;
@@ -198,6 +199,10 @@ TEST_F(InfWalkTest, LargeSectionsFindTheSameLinesAsSmallOnes)
     EXPECT_TRUE(walk.FindKey("Big", "OnlyHere"));
     EXPECT_EQ(Field(1), "2");
     EXPECT_FALSE(walk.FindKey("Big", "K100"));
+
+    // A head as the very first line, after bytes that leave nothing behind.
+    Load("\r\r[First]\nk=1\n");
+    EXPECT_TRUE(walk.FindKey("First", "k"));
 }
 
 TEST_F(InfWalkTest, NextLineVisitsExactlyTheEntries)
