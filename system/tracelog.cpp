@@ -20,13 +20,13 @@ const char kPathSep = '/';
 
 std::atomic<bool> g_enabled(false);
 
-// The lock exists before any other static object is constructed (the
-// application object traces from its constructor) and is destroyed last.
+// The lock and the cached names exist before any other static object is
+// constructed (a static constructor may trace) and are destroyed last.
 sys::Lock g_lock __attribute__((init_priority(101)));
 
 // Filled on the first written line, under the lock, and kept for the process.
-std::string g_programFileName;
-std::string g_logPath;
+std::string g_programFileName __attribute__((init_priority(101)));
+std::string g_logPath __attribute__((init_priority(101)));
 
 void ComputePaths()
 {
