@@ -50,8 +50,9 @@ int main(int argc, char** argv)
         // name in lower case for the built-in entry, blanks and backslashes.
         block = BYTES("\0A=1\0B=\0C\0app_ver=9.8.7.6\0Dir=C:\\Program Files\\Vendor\0\0");
     } else if (mode == "dbcs") {
-        // Shift-JIS "software" (0x83 0x5C ...: a trail byte 0x5C) as value and name.
-        block = BYTES("NAME=\x83\x5C\x83\x74\x83\x67\0\x83\x5C\x83\x74\x83\x67=jp\0\0");
+        // Shift-JIS text as a value (trail bytes 0x5C, 't', 'g') and as a
+        // name (trail bytes 0x5C only, so the name reads alike in every code page).
+        block = BYTES("NAME=\x83\x5C\x83\x74\x83\x67\0\x95\x5C\x83\x5C=jp\0\0");
     } else if (mode != "unterminated") {
         return 10;
     }
