@@ -79,6 +79,11 @@ std::string StripQuotes(std::string value)
     return value;
 }
 
+bool HasHexPrefix(const std::string& text, size_t i)
+{
+    return i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+}
+
 // Unsigned 32-bit reading: hexadecimal after a leading "0x", else decimal;
 // stops at the first character that is no digit; too large a number gives
 // 0xFFFFFFFF and a minus sign the two's complement, as the C runtime's
@@ -86,13 +91,13 @@ std::string StripQuotes(std::string value)
 unsigned long ReadNumber(const std::string& text)
 {
     size_t i = 0;
-    unsigned base = (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ? 16 : 10;
+    unsigned base = HasHexPrefix(text, 0) ? 16 : 10;
     while (i < text.size() && (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\r'))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    if (base == 16 && i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+    if (base == 16 && HasHexPrefix(text, i))
         i += 2;
     const unsigned long long kMax = 0xFFFFFFFFull;
     unsigned long long value = 0;
@@ -197,7 +202,8 @@ void ApplyPiece(const std::string& rawPiece, CCommandOptionInfo& info)
         bool takesValue = entry.word[length - 1] == ':';
         if (!MatchesWord(piece, entry.word, !takesValue))
             continue;
-        ApplyOption(entry.option, takesValue ? StripQuotes(piece.substr(length)) : std::string(), info);
+        std::string value = takesValue ? StripQuotes(piece.substr(length)) : std::string();
+        ApplyOption(entry.option, value, info);
         return;
     }
 }

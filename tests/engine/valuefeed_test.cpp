@@ -58,7 +58,10 @@ private:
 
 class Event {
 public:
-    explicit Event(const std::string& name) : name_(name), handle_(CreateEventA(nullptr, TRUE, FALSE, name.c_str())) {}
+    explicit Event(const std::string& name)
+        : name_(name), handle_(CreateEventA(nullptr, TRUE, FALSE, name.c_str()))
+    {
+    }
     ~Event() { CloseHandle(handle_); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -115,10 +118,18 @@ std::string Entries(const CKeyValueList& list)
     return out;
 }
 
-bool TraceHas(const std::string& text)
+// TRUE when a line of the trace log ends with text.
+bool TraceHasLineEnding(const std::string& text)
 {
     std::string log;
-    return testsupport::ReadFile(testsupport::TraceLogPath(), log) && log.find(text) != std::string::npos;
+    if (!testsupport::ReadFile(testsupport::TraceLogPath(), log))
+        return false;
+    for (const std::string& line : testsupport::SplitLines(log)) {
+        size_t size = text.size();
+        if (line.size() >= size && line.compare(line.size() - size, size, text) == 0)
+            return true;
+    }
+    return false;
 }
 
 TEST(ValueFeed, NoBlockLeavesTheListUnchanged)
@@ -129,8 +140,7 @@ TEST(ValueFeed, NoBlockLeavesTheListUnchanged)
     std::string before = Entries(list);
     EXPECT_FALSE(ReadValueBlock(list, 4321));
     EXPECT_EQ(Entries(list), before);
-    EXPECT_TRUE(TraceHas("CSetupDoc::OnSetValue() Sender = 4321, Handle = 0\n") ||
-                TraceHas("CSetupDoc::OnSetValue() Sender = 4321, Handle = 0\r\n"));
+    EXPECT_TRUE(TraceHasLineEnding("LV3: CSetupDoc::OnSetValue() Sender = 4321, Handle = 0"));
 }
 
 struct PeerCase {
@@ -190,7 +200,8 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
         sender = peer.Pid();
         // The peer's SendMessage is served by this thread's message pump.
         HANDLE process = peer.Process();
-        while (MsgWaitForMultipleObjects(1, &process, FALSE, 60000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        while (MsgWaitForMultipleObjects(1, &process, FALSE, 60000, QS_ALLINPUT) ==
+               WAIT_OBJECT_0 + 1) {
             MSG msg;
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageA(&msg);
@@ -205,8 +216,13 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     std::string text = "%dir%\\setup.exe %A% %app_ver%";
     SubstituteValues(text);
     EXPECT_EQ(text, "C:\\Program Files\\Vendor\\setup.exe 1 9.8.7.6");
-    EXPECT_TRUE(TraceHas("CSetupDoc::OnSetValue() Sender = " + std::to_string(sender) + ", Handle = "));
-    EXPECT_FALSE(TraceHas("CSetupDoc::OnSetValue() Sender = " + std::to_string(sender) + ", Handle = 0\n"));
+    // The peer's process id arrives as the sender; the mapping was open.
+    std::string line =
+        "LV3: CSetupDoc::OnSetValue() Sender = " + std::to_string(sender) + ", Handle = ";
+    EXPECT_FALSE(TraceHasLineEnding(line + "0"));
+    std::string log;
+    ASSERT_TRUE(testsupport::ReadFile(testsupport::TraceLogPath(), log));
+    EXPECT_NE(log.find(line), std::string::npos);
     CSetupDoc::DestroyInstance();
     text = "%A%";
     SubstituteValues(text);

@@ -86,7 +86,8 @@ int main(int argc, char** argv)
         SetEvent(ready);
         result = WaitForSingleObject(done, 60000) == WAIT_OBJECT_0 ? 0 : 12;
     } else if (std::strcmp(argv[2], "send") == 0 && argc == 4) {
-        HWND window = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::strtoul(argv[3], nullptr, 10)));
+        ULONG_PTR handle = std::strtoul(argv[3], nullptr, 10);
+        HWND window = reinterpret_cast<HWND>(handle);
         DWORD_PTR answer = 0;
         if (!SendMessageTimeoutA(window, WM_SETUP_SETVALUE, GetCurrentProcessId(), 0,
                                  SMTO_ABORTIFHUNG, 60000, &answer))

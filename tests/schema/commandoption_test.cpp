@@ -115,8 +115,10 @@ const GrammarCase kGrammarCases[] = {
     {"text without options", "hello world", ""},
     {"blanks and tab around a piece", "/F:a.oif \t /S\t", "ScriptFile=A.OIF Silent"},
     {"repeated option overwrites", "/F:a /F:b /N:1 /N:2", "ScriptFile=B LanguageId=2"},
-    {"numbers read as far as valid", "/N:abc /Q:12abc /R:0X10", "LanguageId=0 QuitSendMessage=12 QuitPostMessage=16"},
-    {"number limits", "/N:-1 /Q:99999999999 /R:0x", "LanguageId=4294967295 QuitSendMessage=4294967295 QuitPostMessage=0"},
+    {"numbers read as far as valid", "/N:abc /Q:12abc /R:0X10",
+     "LanguageId=0 QuitSendMessage=12 QuitPostMessage=16"},
+    {"number limits", "/N:-1 /Q:99999999999 /R:0x",
+     "LanguageId=4294967295 QuitSendMessage=4294967295 QuitPostMessage=0"},
     {"MACHINE: keywords", "/MACHINE:pc98", "Machine=3"},
     {"MACHINE: empty", "/MACHINE:", "Machine=1"},
     {"MACHINE: unknown", "/MACHINE:VAX", "Machine=0"},
@@ -130,7 +132,8 @@ const GrammarCase kGrammarCases[] = {
      "/OPTSPECEX:PnP /BASEPATH:\\\\srv\\cd /PLATFORM:2 /DEFLABTN:1 /N:1041 /Q:1025 /R:1026 /W:12",
      "LanguageId=1041 QuitSendMessage=1025 QuitPostMessage=1026 CallerWindow=12 "
      "DefaultLicenceButton=1 Platform=2 OptionSpecEx=PNP BasePath=\\\\SRV\\CD"},
-    {"system identity", "/PLATFORM:1 /MACHINE:PCAT /OS:4.0.950", "Platform=1 Machine=2 OSVersion=4.0.950"},
+    {"system identity", "/PLATFORM:1 /MACHINE:PCAT /OS:4.0.950",
+     "Platform=1 Machine=2 OSVersion=4.0.950"},
 };
 
 TEST(CommandOptionGrammar, Examples)
