@@ -24,6 +24,11 @@ bool EndsWithChar(const std::string& s, char c);
 // Drops a lead byte left dangling at the end of s after a cut.
 void TrimPartialChar(std::string& s);
 
+// Upper-cases the ASCII letters of s in place, stepping over double-byte
+// characters, so trail bytes keep their value and every character keeps its
+// length and position (the variable expansion relies on that).
+void MakeUpper(std::string& s);
+
 }  // namespace mbcs
 
 #include "system/platform.h"

@@ -32,6 +32,12 @@ std::string WindowsDirectory();
 // ending with CR LF); empty when the system has none.
 std::string SystemErrorText(unsigned long code);
 
+// Looks a file up the way the system looks for programs (on Windows,
+// SearchPath: the program's folder, the current folder, the system folders,
+// then PATH; natively the current folder, then PATH). TRUE with the full
+// path; FALSE with the system's error code when nothing was found.
+bool SearchFile(const std::string& file, std::string& fullPath, unsigned long& error);
+
 // Process-wide lock that any thread can take; not recursive use only.
 class Lock {
 public:

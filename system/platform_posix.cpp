@@ -76,6 +76,39 @@ std::string SystemErrorText(unsigned long code)
     return std::string(std::strerror(static_cast<int>(code))) + "\r\n";
 }
 
+static bool ResolveExisting(const std::string& path, std::string& fullPath)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return false;
+    fullPath = resolved;
+    std::free(resolved);
+    return true;
+}
+
+bool SearchFile(const std::string& file, std::string& fullPath, unsigned long& error)
+{
+    error = ENOENT;
+    if (file.empty())
+        return false;
+    if (ResolveExisting(file, fullPath))
+        return true;
+    const char* path = std::getenv("PATH");
+    if (file.find('/') != std::string::npos || path == nullptr)
+        return false;
+    std::string dirs = path;
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ResolveExisting(dir + "/" + file, fullPath))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 Lock::Lock() : impl_(new std::mutex) {}
 Lock::~Lock() { delete static_cast<std::mutex*>(impl_); }
 void Lock::Enter() { static_cast<std::mutex*>(impl_)->lock(); }

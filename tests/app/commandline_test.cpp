@@ -1,0 +1,66 @@
+// The real command line of a started program reaches the option parser:
+// a probe program, started as a child with options, reports what the
+// controller parsed from its GetCommandLine.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/testsupport.h"
+
+namespace {
+
+DWORD RunProgram(const std::string& commandLine)
+{
+    STARTUPINFOA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return 0xFFFFFFFF;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+TEST(CommandLine, ReachesTheParserFromARealProcess)
+{
+    testsupport::TempDir dir;
+    std::string blankName = dir.File("set up.exe");
+    std::string plainName = dir.File("probe.exe");
+    std::string probe = testsupport::BinPath("tests/optionsprobe.exe");
+    ASSERT_TRUE(CopyFileA(probe.c_str(), blankName.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(probe.c_str(), plainName.c_str(), FALSE));
+    std::string out = dir.File("options.txt");
+    ASSERT_TRUE(SetEnvironmentVariableA("OPTIONSPROBE_OUT", out.c_str()));
+
+    struct Case {
+        const char* name;
+        std::string commandLine;
+        const char* report;
+    } cases[] = {
+        {"quoted program with a blank",
+         "\"" + blankName + "\" /s /F:\"sub dir\\x.oif\" /M:1,2 /W:0x10 /S:Start Panel",
+         "ScriptFile=SUB DIR\\X.OIF\nStartSection=START PANEL\nNumber=1\nNumber=2\n"
+         "CallerWindow=16\nSilent\nSilentMode=1\n"},
+        {"bare program name", plainName + " /X /E:no such tool.exe",
+         "QuitProgram=NO SUCH TOOL.EXE\nExclusiveOptions\nSilentMode=0\n"},
+        {"no options", "\"" + plainName + "\"", "SilentMode=0\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::RemoveFile(out);
+        ASSERT_EQ(RunProgram(c.commandLine), 0u) << c.name;
+        std::string report;
+        ASSERT_TRUE(testsupport::ReadFile(out, report)) << c.name;
+        EXPECT_EQ(report, c.report) << c.name << ": " << c.commandLine;
+    }
+    SetEnvironmentVariableA("OPTIONSPROBE_OUT", nullptr);
+}
+
+}  // namespace
