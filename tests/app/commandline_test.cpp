@@ -7,27 +7,10 @@
 
 #include <cstring>
 
+#include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 
 namespace {
-
-DWORD RunProgram(const std::string& commandLine)
-{
-    STARTUPINFOA startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0xFFFFFFFF;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
 
 TEST(CommandLine, ReachesTheParserFromARealProcess)
 {
@@ -55,7 +38,7 @@ TEST(CommandLine, ReachesTheParserFromARealProcess)
     };
     for (const Case& c : cases) {
         testsupport::RemoveFile(out);
-        ASSERT_EQ(RunProgram(c.commandLine), 0u) << c.name;
+        ASSERT_EQ(testsupport::RunAndWait(c.commandLine), 0u) << c.name;
         std::string report;
         ASSERT_TRUE(testsupport::ReadFile(out, report)) << c.name;
         EXPECT_EQ(report, c.report) << c.name << ": " << c.commandLine;

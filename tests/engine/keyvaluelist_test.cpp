@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/valuesubstitution.h"
+#include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -130,24 +131,6 @@ bool MakeVersionedCopy(const std::string& path)
     return EndUpdateResourceA(update, !ok) && ok;
 }
 
-DWORD RunChild(const std::string& commandLine)
-{
-    STARTUPINFOA startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0xFFFFFFFF;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
-
 TEST(KeyValueList, ProgramVersionFromTheVersionResource)
 {
     testsupport::TempDir dir;
@@ -168,7 +151,7 @@ TEST(KeyValueList, ProgramVersionFromTheVersionResource)
     };
     for (const Case& c : cases) {
         std::string out = dir.File("appver.txt");
-        ASSERT_EQ(RunChild("\"" + c.program + "\" appver \"" + out + "\""), 0u) << c.name;
+        ASSERT_EQ(testsupport::RunAndWait("\"" + c.program + "\" appver \"" + out + "\""), 0u) << c.name;
         std::string text;
         ASSERT_TRUE(testsupport::ReadFile(out, text)) << c.name;
         EXPECT_EQ(text, c.expected) << c.name;

@@ -8,6 +8,7 @@
 #include "engine/keyvaluelist.h"
 #include "engine/setupdoc.h"
 #include "script/valuesubstitution.h"
+#include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 #include "system/setupmessages.h"
 #include "system/tracelog.h"
@@ -15,46 +16,6 @@
 namespace {
 
 std::string PeerPath() { return testsupport::BinPath("tests/valuepeer.exe"); }
-
-class Child {
-public:
-    explicit Child(const std::string& commandLine)
-    {
-        std::memset(&process_, 0, sizeof process_);
-        STARTUPINFOA startup;
-        std::memset(&startup, 0, sizeof startup);
-        startup.cb = sizeof startup;
-        std::string line = commandLine;
-        started_ = CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &startup, &process_) != FALSE;
-    }
-    ~Child()
-    {
-        if (!started_)
-            return;
-        if (WaitForSingleObject(process_.hProcess, 10000) == WAIT_TIMEOUT)
-            TerminateProcess(process_.hProcess, 99);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool Started() const { return started_; }
-    HANDLE Process() const { return process_.hProcess; }
-    DWORD Pid() const { return process_.dwProcessId; }
-    DWORD ExitCode() const
-    {
-        DWORD code = 0xFFFFFFFF;
-        WaitForSingleObject(process_.hProcess, INFINITE);
-        GetExitCodeProcess(process_.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION process_;
-    bool started_ = false;
-};
 
 class Event {
 public:
@@ -95,7 +56,7 @@ public:
     DWORD Finish()
     {
         SetEvent(done_.Handle());
-        return child_.ExitCode();
+        return child_.WaitExit();
     }
 
 private:
@@ -107,7 +68,7 @@ private:
     }
     Event ready_;
     Event done_;
-    Child child_;
+    testsupport::ChildProcess child_;
 };
 
 std::string Entries(const CKeyValueList& list)
@@ -194,7 +155,7 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     DWORD answer = 0xFFFFFFFF;
     DWORD sender = 0;
     {
-        Child peer("\"" + PeerPath() + "\" wellformed send " +
+        testsupport::ChildProcess peer("\"" + PeerPath() + "\" wellformed send " +
                    std::to_string(reinterpret_cast<ULONG_PTR>(window)));
         ASSERT_TRUE(peer.Started());
         sender = peer.Pid();
@@ -206,7 +167,7 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageA(&msg);
         }
-        answer = peer.ExitCode();
+        answer = peer.WaitExit();
     }
     DestroyWindow(window);
     UnregisterClassA("ValueFeedTestWindow", windowClass.hInstance);
