@@ -196,7 +196,13 @@ TEST_F(FileSetTest, SubstitutionAsksTheFilesInOrder)
         {"v%app_ver%", "v%app_ver%"},    // (the fake only knows upper case)
         {"a%Empty%b", "ab"},
         {"%OnlyTmp%", "%OnlyTmp%"},
+        // Each file reads the text in turn, so "%%" is undone file by file:
+        // safe in the middle, lost at the end, and able to pair up with a
+        // later reference.
         {"50%% off", "50% off"},
+        {"50% off", "50% off"},
+        {"100%%", "100"},
+        {"a%%b%OnlyMain%", "a%b%OnlyMain"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Substituted(script, c.text), c.expected) << c.text;
