@@ -66,36 +66,40 @@ BOOL CInfWalkInfo::OpenInfFile(const std::string& file, const std::string& resou
         fileName_ = file;
         resourceName_ = resource;
         resolvedPath_ = resolved;
-        if (kind_ != kMainScript) {
-            result = OpenDialog(section);
-        } else {
-            if (!resource_) {
-                std::unique_ptr<CInfWalkInfo> companion(new CInfWalkInfo(kResourceScript));
-                if (companion->OpenInfFile(resource, std::string(), std::string()))
-                    resource_ = std::move(companion);
-            }
-            if (!included_) {
-                std::string include;
-                SavePosition(TRUE);
-                BOOL named = FindKey("Main", "Include") && GetField(1, include);
-                SavePosition(FALSE);
-                if (named) {
-                    SubstituteStrings(include);
-                    if (!include.empty() && FileExists(include, 0)) {
-                        std::unique_ptr<CInfWalkInfo> companion(new CInfWalkInfo(kIncludedScript));
-                        if (companion->OpenInfFile(include, std::string(), std::string()))
-                            included_ = std::move(companion);
-                    }
-                }
-            }
-            if (ReadMain())
-                result = OpenDialog(section.empty() ? main_.DefPanelSection : section);
-        }
+        result = kind_ == kMainScript ? OpenMainScript(section) : OpenDialog(section);
     }
     TraceLV2("%s", kTraceSeparator);
     TraceLV2("%s File:%s Res:%s Section:%s Return = %ld", "CInfWalkInfo::OpenInfFile()", file.c_str(),
              resource.c_str(), section.c_str(), static_cast<long>(result));
     return result;
+}
+
+BOOL CInfWalkInfo::OpenMainScript(const std::string& section)
+{
+    // A companion that cannot be opened is dropped; the script goes on
+    // without it.
+    if (!resource_) {
+        std::unique_ptr<CInfWalkInfo> companion(new CInfWalkInfo(kResourceScript));
+        if (companion->OpenInfFile(resourceName_, std::string(), std::string()))
+            resource_ = std::move(companion);
+    }
+    if (!included_) {
+        std::string include;
+        SavePosition(TRUE);
+        BOOL named = FindKey("Main", "Include") && GetField(1, include);
+        SavePosition(FALSE);
+        // Substituted after the resource script is open, so its Strings apply.
+        if (named)
+            SubstituteStrings(include);
+        if (named && !include.empty() && FileExists(include, 0)) {
+            std::unique_ptr<CInfWalkInfo> companion(new CInfWalkInfo(kIncludedScript));
+            if (companion->OpenInfFile(include, std::string(), std::string()))
+                included_ = std::move(companion);
+        }
+    }
+    if (!ReadMain())
+        return FALSE;
+    return OpenDialog(section.empty() ? main_.DefPanelSection : section);
 }
 
 BOOL CInfWalkInfo::OpenTmpInfFile(const std::string& path)
@@ -138,6 +142,8 @@ BOOL CInfWalkInfo::SubstituteStrings(std::string& text)
     return TRUE;
 }
 
+// Stand-in until the panel stack exists: with no panel open there is
+// nothing to preselect.
 void CInfWalkInfo::SetPreselectedValue(ActionID) {}
 
 BOOL CInfWalkInfo::IsAbsolutePath(const std::string& path) { return ::IsAbsolutePath(path) ? TRUE : FALSE; }

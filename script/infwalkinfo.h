@@ -50,9 +50,10 @@ public:
     // ResolvePath on a copy; path itself is not changed.
     virtual BOOL FileExists(const std::string& path, int base);
     // Completes a relative path from the setup base (base 0: BASEPATH: or
-    // the program's folder) or from this script's folder (base 1). TRUE
-    // when the result exists; a result too long to exist is refused: the
-    // path is emptied and the result is FALSE.
+    // the program's folder) or from this script's folder (base 1); an
+    // absolute one stays. TRUE when the result exists. A completion longer
+    // than a path can be is refused, not cut: the path is emptied and the
+    // result is FALSE.
     virtual BOOL ResolvePath(std::string& path, int base);
     virtual BOOL IsAbsolutePath(const std::string& path);
     // Opens path as this file's temporary script, closing the one before.
@@ -131,6 +132,7 @@ private:
     T* LookUpSpec(const std::string& name, T* (CInfWalkInfo::*lookUp)(const std::string&),
                   std::unique_ptr<CSpecMap<T>>& map, CSpecMap<T>* (IScriptSchema::*make)(),
                   T* (IScriptSchema::*fallback)());
+    BOOL OpenMainScript(const std::string& section);
     BOOL BaseFolder(int base, std::string& folder) const;
 
     std::string resolvedPath_;

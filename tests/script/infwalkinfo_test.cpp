@@ -454,6 +454,27 @@ TEST_F(FileSetTest, ImageFilePath)
     EXPECT_TRUE(trace.Has("LV1: CInfWalkInfo::GetImageFilePath() path too long, refused: 'LONGNAME.BMP'"));
 }
 
+TEST(ProgramPath, NamesRelativeToTheProgram)
+{
+    const CProgramPath& program = GetProgramPath();
+    EXPECT_EQ(program.FullName, program.Directory + program.FileName);
+    EXPECT_NE(program.FileName.find("infwalkinfo_test"), std::string::npos) << program.FullName;
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"SETUP.OIF", program.Directory + "SETUP.OIF"},
+        {"OIF\\SETUP.OIF", program.Directory + "OIF\\SETUP.OIF"},
+        {"D:\\CD\\SETUP.OIF", "D:\\CD\\SETUP.OIF"},
+        {"\\\\srv\\cd\\SETUP.OIF", "\\\\srv\\cd\\SETUP.OIF"},  // UNC names are absolute too
+    };
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        EXPECT_TRUE(MakeProgramRelativePath(name)) << c.name;
+        EXPECT_EQ(name, c.expected) << c.name;
+    }
+}
+
 TEST_F(FileSetTest, LanguageAndOSDefinitionAskCompanionsFirst)
 {
     CInfWalkInfo script;
