@@ -15,6 +15,23 @@ bool IsLeadByte(unsigned char c);
 // Reads a whole file. FALSE when it cannot be opened or read completely.
 bool ReadWholeFile(const char* path, std::string& data);
 
+// TRUE when a file-system search for path finds an entry: a file, a
+// directory, or (with "*" or "?" in the last component) any match.
+bool PathExists(const char* path);
+
+// A path the host system takes as absolute although the script path rules
+// (drive letter, UNC) do not: natively one that starts with "/"; never on
+// Windows, where those rules are complete.
+bool IsNativeAbsolutePath(const char* path);
+
+// Upper-cases text in place in the active ANSI code page, double-byte
+// characters as whole characters.
+void UpperCase(std::string& text);
+
+// Case-insensitive comparison of two ANSI texts, double-byte aware:
+// negative, zero or positive like strcmp.
+int CompareNoCase(const char* a, const char* b);
+
 struct LocalTime {
     int year, month, day, hour, minute, second, milliseconds;
 };

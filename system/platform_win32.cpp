@@ -32,6 +32,28 @@ bool ReadWholeFile(const char* path, std::string& data)
     return ok;
 }
 
+bool PathExists(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path, &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return true;
+}
+
+bool IsNativeAbsolutePath(const char*) { return false; }
+
+void UpperCase(std::string& text)
+{
+    if (!text.empty())
+        CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
+}
+
+int CompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }
+
 LocalTime GetLocalTimeNow()
 {
     SYSTEMTIME st;
