@@ -1,8 +1,9 @@
 #include "engine/keyvaluelist.h"
+#include "system/mbcs.h"
 
 #include <vector>
 
-#include "system/mbcs.h"
+#include "system/platform.h"
 
 const char* const CKeyValueList::kAppVersionName = "APP_VER";
 const char* const CKeyValueList::kDiagResultName = "DIAG_RESULT";
@@ -36,7 +37,7 @@ void CKeyValueList::Set(const std::string& name, const std::string& value)
 BOOL CKeyValueList::Get(const std::string& key, std::string& value) const
 {
     std::string upper = key;
-    mbcs::MakeUpper(upper);
+    mbcs::UpperCase(upper);
     ListLock hold(lock_);
     variables::EntryMap::const_iterator found = entries_.find(upper);
     if (found == entries_.end())

@@ -1,6 +1,7 @@
 #include "schema/commandoption.h"
 
 #include "schema/stringtokenizer.h"
+#include "schema/valueforms.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
 #include "system/tracelog.h"
@@ -79,53 +80,6 @@ std::string StripQuotes(std::string value)
     return value;
 }
 
-bool HasHexPrefix(const std::string& text, size_t i)
-{
-    return i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
-}
-
-// Unsigned 32-bit reading: hexadecimal after a leading "0x", else decimal;
-// stops at the first character that is no digit; too large a number gives
-// 0xFFFFFFFF and a minus sign the two's complement, as the C runtime's
-// strtoul does on a 32-bit system.
-unsigned long ReadNumber(const std::string& text)
-{
-    size_t i = 0;
-    unsigned base = HasHexPrefix(text, 0) ? 16 : 10;
-    while (i < text.size() && (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\r'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    if (base == 16 && HasHexPrefix(text, i))
-        i += 2;
-    const unsigned long long kMax = 0xFFFFFFFFull;
-    unsigned long long value = 0;
-    bool overflow = false;
-    for (; i < text.size(); ++i) {
-        char c = AsciiUpper(text[i]);
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            break;
-        if (digit >= base)
-            break;
-        value = value * base + digit;
-        if (value > kMax) {
-            overflow = true;
-            value = kMax;
-        }
-    }
-    if (overflow)
-        return static_cast<unsigned long>(kMax);
-    if (negative)
-        value = (kMax + 1 - value) & kMax;
-    return static_cast<unsigned long>(value);
-}
-
 // E: names a program to start at QUIT: it is made a full path by the
 // system's program search, and left as given when the search fails.
 std::string ResolveProgramPath(const std::string& file)
@@ -152,9 +106,9 @@ void ApplyOption(OptionWord option, const std::string& value, CCommandOptionInfo
     case kOptSpecEx: info.OptionSpecEx = value; break;
     case kNoAdvance: info.NoAdvance = TRUE; break;
     case kNoAppsDlg: info.NoAppsDialog = TRUE; break;
-    case kResource: info.ResourceThreshold = static_cast<unsigned short>(ReadNumber(value)); break;
-    case kPlatform: info.Platform = ReadNumber(value); break;
-    case kDefLaBtn: info.DefaultLicenceButton = ReadNumber(value); break;
+    case kResource: info.ResourceThreshold = static_cast<unsigned short>(ParseNumber(value)); break;
+    case kPlatform: info.Platform = ParseNumber(value); break;
+    case kDefLaBtn: info.DefaultLicenceButton = ParseNumber(value); break;
     case kBasePath: info.BasePath = value; break;
     case kShowInfo: info.ShowInfo = TRUE; break;
     case kStandard: info.Standard = TRUE; break;
@@ -170,7 +124,7 @@ void ApplyOption(OptionWord option, const std::string& value, CCommandOptionInfo
         COSVersionOption version;
         unsigned long* fields[] = {&version.Major, &version.Minor, &version.Build};
         for (size_t i = 0; i < parts.Count() && i < 3; ++i)
-            *fields[i] = ReadNumber(parts[i]);
+            *fields[i] = ParseNumber(parts[i]);
         info.OSVersion = version;
         break;
     }
@@ -182,13 +136,13 @@ void ApplyOption(OptionWord option, const std::string& value, CCommandOptionInfo
             info.NumberList.emplace();
         CStringTokenizer numbers(value, ",");
         for (const std::string& piece : numbers.Pieces())
-            info.NumberList->push_back(ReadNumber(piece));
+            info.NumberList->push_back(ParseNumber(piece));
         break;
     }
-    case kLanguage: info.LanguageId = ReadNumber(value); break;
-    case kQuitSend: info.QuitSendMessage = ReadNumber(value); break;
-    case kQuitPost: info.QuitPostMessage = ReadNumber(value); break;
-    case kCallerWindow: info.CallerWindow = ReadNumber(value); break;
+    case kLanguage: info.LanguageId = ParseNumber(value); break;
+    case kQuitSend: info.QuitSendMessage = ParseNumber(value); break;
+    case kQuitPost: info.QuitPostMessage = ParseNumber(value); break;
+    case kCallerWindow: info.CallerWindow = ParseNumber(value); break;
     case kSilent: info.Silent = TRUE; break;
     case kExclusive: info.ExclusiveOptions = TRUE; break;
     }
@@ -221,7 +175,7 @@ BOOL CCommandOptionParser::Parse(const std::string& text)
     // Upper-cased first, so every value arrives upper-cased too. The blank
     // in front lets a first option written "/S" split like the others.
     std::string upper = " " + text;
-    mbcs::MakeUpper(upper);
+    mbcs::UpperCase(upper);
     CStringTokenizer pieces(upper, " /");
     for (const std::string& piece : pieces.Pieces())
         ApplyPiece(piece, *target_);

@@ -1,4 +1,5 @@
 #include "script/actionmap.h"
+#include "system/mbcs.h"
 
 #include <tuple>
 
@@ -9,9 +10,9 @@ CActionSectionKey CActionSectionKey::Make(const std::string& section, const std:
                                           const std::string& script)
 {
     CActionSectionKey key{section, itemKey, script};
-    sys::UpperCase(key.Section);
-    sys::UpperCase(key.ItemKey);
-    sys::UpperCase(key.Script);
+    mbcs::UpperCase(key.Section);
+    mbcs::UpperCase(key.ItemKey);
+    mbcs::UpperCase(key.Script);
     return key;
 }
 

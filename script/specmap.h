@@ -10,6 +10,7 @@
 #include <string>
 
 #include "system/platform.h"
+#include "system/mbcs.h"
 
 class CInfWalkInfo;
 
@@ -28,7 +29,7 @@ public:
         if (name.empty())
             return nullptr;
         std::string key = name;
-        sys::UpperCase(key);
+        mbcs::UpperCase(key);
         AddName(key);
         std::shared_ptr<T>& spec = specs_[key];
         if (!spec)

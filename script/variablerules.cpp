@@ -10,7 +10,7 @@ std::string MakeKey(const std::string& name)
     if (name.empty())
         return std::string();
     std::string key = name;
-    mbcs::MakeUpper(key);
+    mbcs::UpperCase(key);
     return "%" + key + "%";
 }
 
@@ -56,9 +56,9 @@ void Expand(const EntryMap& entries, std::string& text)
     if (entries.empty() || text.find('%') == std::string::npos)
         return;
     std::string upper = text;
-    mbcs::MakeUpper(upper);
+    mbcs::UpperCase(upper);
     // upper and text have the same length and character boundaries
-    // throughout: MakeUpper changes single-byte letters only, and each
+    // throughout: upper-casing keeps every byte in place, and each
     // replacement puts the same value at the same place in both.
     std::string nextUpper, nextText;
     for (const auto& entry : entries) {

@@ -24,9 +24,6 @@ bool PathExists(const char* path);
 // Windows, where those rules are complete.
 bool IsNativeAbsolutePath(const char* path);
 
-// Upper-cases text in place in the active ANSI code page, double-byte
-// characters as whole characters.
-void UpperCase(std::string& text);
 
 // Case-insensitive comparison of two ANSI texts, double-byte aware:
 // negative, zero or positive like strcmp.

@@ -96,17 +96,6 @@ bool PathExists(const char* path)
 
 bool IsNativeAbsolutePath(const char* path) { return path != nullptr && path[0] == '/'; }
 
-void UpperCase(std::string& text)
-{
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c) && i + 1 < text.size())
-            ++i;
-        else if (c >= 'a' && c <= 'z')
-            text[i] = static_cast<char>(c - ('a' - 'A'));
-    }
-}
-
 int CompareNoCase(const char* a, const char* b)
 {
     for (;;) {

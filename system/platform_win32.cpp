@@ -46,12 +46,6 @@ bool PathExists(const char* path)
 
 bool IsNativeAbsolutePath(const char*) { return false; }
 
-void UpperCase(std::string& text)
-{
-    if (!text.empty())
-        CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
-}
-
 int CompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }
 
 LocalTime GetLocalTimeNow()
