@@ -1,8 +1,8 @@
 #include "engine/keyvaluelist.h"
-#include "system/mbcs.h"
 
 #include <vector>
 
+#include "system/mbcs.h"
 #include "system/platform.h"
 
 const char* const CKeyValueList::kAppVersionName = "APP_VER";

@@ -1,6 +1,7 @@
 #include "engine/setupdoc.h"
 
 #include "engine/valuefeed.h"
+#include "script/infwalkinfo.h"
 #include "script/valuesubstitution.h"
 #include "system/tracelog.h"
 
@@ -21,13 +22,22 @@ void CSetupDoc::DestroyInstance()
 
 CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo())
 {
-    // The script reader replaces %name% variables through this list.
+    // The script reader replaces %name% variables through this list, and
+    // completes paths from the setup base that the options name.
     SetValueSubstitution(&variables_);
+    CInfWalkInfo::SetBasePathProvider([this](std::string& basePath) {
+        const CCommandOptionInfo& options = GetEffectiveOptions();
+        if (!options.BasePath)
+            return FALSE;
+        basePath = *options.BasePath;
+        return TRUE;
+    });
 }
 
 CSetupDoc::~CSetupDoc()
 {
     TraceLV2("CSetupDoc::ExitInstance()");
+    CInfWalkInfo::SetBasePathProvider(nullptr);
     SetValueSubstitution(nullptr);
 }
 
@@ -35,21 +45,21 @@ BOOL CSetupDoc::Initialize()
 {
     TraceLV2("CSetupDoc::Initialize()");
     commandOptions_ = ParseCommandLine(GetCommandLineA());
-    // This build has no script reader yet: the panel window stays empty and
-    // only its close command works.
-    TraceLV1("%s no script support in this build: no panel is opened", "CSetupDoc::Initialize()");
+    // Panels cannot be read yet: the panel window stays empty and only its
+    // close command works.
+    TraceLV1("%s no panel support in this build: no script is opened", "CSetupDoc::Initialize()");
     return TRUE;
 }
 
 void CSetupDoc::OnAction(ActionID action, LPARAM flags)
 {
-    TraceLV3("%s ActionID=0x%08lX Flags=%ld not run: no script support in this build",
+    TraceLV3("%s ActionID=0x%08lX Flags=%ld not run: no panel support in this build",
              "CSetupDoc::OnAction()", action, static_cast<long>(flags));
 }
 
 void CSetupDoc::OnCheckChanged(WPARAM item)
 {
-    TraceLV3("%s Item=0x%08lX not applied: no script support in this build",
+    TraceLV3("%s Item=0x%08lX not applied: no panel support in this build",
              "CSetupDoc::OnCheckChanged()", static_cast<unsigned long>(item));
 }
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "system/platform.h"
 #include "system/mbcs.h"
+#include "system/platform.h"
 
 class CInfWalkInfo;
 

@@ -26,15 +26,18 @@ TEST(CommandLine, ReachesTheParserFromARealProcess)
     struct Case {
         const char* name;
         std::string commandLine;
-        const char* report;
+        std::string report;
     } cases[] = {
         {"quoted program with a blank",
          "\"" + blankName + "\" /s /F:\"sub dir\\x.oif\" /M:1,2 /W:0x10 /S:Start Panel",
          "ScriptFile=SUB DIR\\X.OIF\nStartSection=START PANEL\nNumber=1\nNumber=2\n"
-         "CallerWindow=16\nSilent\nSilentMode=1\n"},
+         "CallerWindow=16\nSilent\nSilentMode=1\nBase0=" + dir.File("X.OIF") + "\n"},
         {"bare program name", plainName + " /X /E:no such tool.exe",
-         "QuitProgram=NO SUCH TOOL.EXE\nExclusiveOptions\nSilentMode=0\n"},
-        {"no options", "\"" + plainName + "\"", "SilentMode=0\n"},
+         "QuitProgram=NO SUCH TOOL.EXE\nExclusiveOptions\nSilentMode=0\nBase0=" +
+             dir.File("X.OIF") + "\n"},
+        {"no options", "\"" + plainName + "\"", "SilentMode=0\nBase0=" + dir.File("X.OIF") + "\n"},
+        {"setup base from BASEPATH:", "\"" + plainName + "\" /BASEPATH:C:\\Media",
+         "SilentMode=0\nBase0=C:\\MEDIA\\X.OIF\n"},
     };
     for (const Case& c : cases) {
         testsupport::RemoveFile(out);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/setupdoc.h"
+#include "script/infwalkinfo.h"
 
 int main()
 {
@@ -35,6 +36,12 @@ int main()
     if (o.ExclusiveOptions)
         std::fprintf(file, "ExclusiveOptions\n");
     std::fprintf(file, "SilentMode=%d\n", doc->IsSilentMode());
+    // Where a script path relative to the setup base goes: BASEPATH: or the
+    // program's own folder.
+    CInfWalkInfo script;
+    std::string path = "X.OIF";
+    script.ResolvePath(path, 0);
+    std::fprintf(file, "Base0=%s\n", path.c_str());
     std::fclose(file);
     CSetupDoc::DestroyInstance();
     return 0;
