@@ -1,5 +1,8 @@
 #include "engine/setupdoc.h"
 
+#include "engine/valuefeed.h"
+#include "script/infwalkinfo.h"
+#include "script/valuesubstitution.h"
 #include "system/tracelog.h"
 
 static CSetupDoc* g_instance = nullptr;
@@ -17,25 +20,50 @@ void CSetupDoc::DestroyInstance()
     g_instance = nullptr;
 }
 
-CSetupDoc::~CSetupDoc() { TraceLV2("CSetupDoc::ExitInstance()"); }
+CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo())
+{
+    // The script reader replaces %name% variables through this list, and
+    // completes paths from the setup base that the options name.
+    SetValueSubstitution(&variables_);
+    CInfWalkInfo::SetBasePathProvider([this](std::string& basePath) {
+        const CCommandOptionInfo& options = GetEffectiveOptions();
+        if (!options.BasePath)
+            return FALSE;
+        basePath = *options.BasePath;
+        return TRUE;
+    });
+}
+
+CSetupDoc::~CSetupDoc()
+{
+    TraceLV2("CSetupDoc::ExitInstance()");
+    CInfWalkInfo::SetBasePathProvider(nullptr);
+    SetValueSubstitution(nullptr);
+}
 
 BOOL CSetupDoc::Initialize()
 {
     TraceLV2("CSetupDoc::Initialize()");
-    // This build has no script reader yet: the panel window stays empty and
-    // only its close command works.
-    TraceLV1("%s no script support in this build: no panel is opened", "CSetupDoc::Initialize()");
+    commandOptions_ = ParseCommandLine(GetCommandLineA());
+    // Panels cannot be read yet: the panel window stays empty and only its
+    // close command works.
+    TraceLV1("%s no panel support in this build: no script is opened", "CSetupDoc::Initialize()");
     return TRUE;
 }
 
 void CSetupDoc::OnAction(ActionID action, LPARAM flags)
 {
-    TraceLV3("%s ActionID=0x%08lX Flags=%ld not run: no script support in this build",
+    TraceLV3("%s ActionID=0x%08lX Flags=%ld not run: no panel support in this build",
              "CSetupDoc::OnAction()", action, static_cast<long>(flags));
 }
 
 void CSetupDoc::OnCheckChanged(WPARAM item)
 {
-    TraceLV3("%s Item=0x%08lX not applied: no script support in this build",
+    TraceLV3("%s Item=0x%08lX not applied: no panel support in this build",
              "CSetupDoc::OnCheckChanged()", static_cast<unsigned long>(item));
+}
+
+BOOL CSetupDoc::OnSetValue(WPARAM sender, LPARAM)
+{
+    return ReadValueBlock(variables_, static_cast<unsigned long>(sender));
 }

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "engine/keyvaluelist.h"
+#include "schema/commandoption.h"
 #include "system/setupmessages.h"
 
 class CSetupDoc {
@@ -18,13 +22,29 @@ public:
     void OnAction(ActionID action, LPARAM flags);
     void OnCheckChanged(WPARAM item);
 
-    BOOL IsSilentMode() const { return silent_; }
+    // Variables handed over by a cooperating program (WM_SETUP_SETVALUE, on
+    // the UI thread): reads its shared-memory block into the variable list.
+    // The dialog returns the result to the sender.
+    BOOL OnSetValue(WPARAM sender, LPARAM param);
+
+    // The options parsed from the program's command line by Initialize.
+    const CCommandOptionInfo& GetCommandOptions() const { return *commandOptions_; }
+    // The options in effect: the current panel's record when it has one;
+    // no panel has one in this build, so the command line's.
+    const CCommandOptionInfo& GetEffectiveOptions() const
+    {
+        return EffectiveOptions(nullptr, *commandOptions_);
+    }
+    CKeyValueList& Variables() { return variables_; }
+
+    BOOL IsSilentMode() const { return GetEffectiveOptions().Silent; }
     BOOL IsQuitRequested() const { return quitRequested_; }
 
 private:
-    CSetupDoc() = default;
+    CSetupDoc();
     ~CSetupDoc();
 
-    BOOL silent_ = FALSE;
+    std::unique_ptr<CCommandOptionInfo> commandOptions_;
+    CKeyValueList variables_;
     BOOL quitRequested_ = FALSE;
 };

@@ -108,16 +108,28 @@ size_t CInfWalk::NormaliseInto(const std::string& bytes, bool keepBlanks,
     // (CR is dropped wherever it stands).
     while (i < n && (in[i] == ' ' || in[i] == '\t' || in[i] == '\r'))
         ++i;
-    if (i < n && in[i] == '[')
-        layout.heads.push_back(0);
-    if (i < n && in[i] == static_cast<unsigned char>(kEndMarker))
-        layout.endMarker = 0;
 
     for (;;) {
         // Within one state most bytes are copied or dropped without a
         // branch; the string's terminating NUL ends the loop at the end.
         const unsigned char* row = table[state];
         unsigned char c;
+        // Four bytes at a time while none of them needs the slow path.
+        while (i + 4 <= n) {
+            unsigned char c0 = in[i], c1 = in[i + 1], c2 = in[i + 2], c3 = in[i + 3];
+            unsigned char k0 = row[c0], k1 = row[c1], k2 = row[c2], k3 = row[c3];
+            if ((k0 | k1 | k2 | k3) & kSlow)
+                break;
+            w[0] = static_cast<char>(c0);
+            w += k0;
+            w[0] = static_cast<char>(c1);
+            w += k1;
+            w[0] = static_cast<char>(c2);
+            w += k2;
+            w[0] = static_cast<char>(c3);
+            w += k3;
+            i += 4;
+        }
         for (;;) {
             c = in[i];
             unsigned char count = row[c];
@@ -189,6 +201,12 @@ done:
     *w++ = '\0';
     *w++ = '\0';
     *w++ = kEndMarker;
+    // The first line starts at the first byte written, whatever was skipped
+    // before it (blanks, CRs, a comment).
+    if (base[0] == '[' && (layout.heads.empty() || layout.heads[0] != 0))
+        layout.heads.insert(layout.heads.begin(), 0);
+    if (base[0] == kEndMarker)
+        layout.endMarker = 0;
     return static_cast<size_t>(w - base);
 }
 

@@ -45,4 +45,11 @@ void TrimPartialChar(std::string& s)
     }
 }
 
+void UpperCase(std::string& s)
+{
+    for (size_t i = 0; i < s.size(); i = Next(s, i))
+        if (Next(s, i) == i + 1 && s[i] >= 'a' && s[i] <= 'z')
+            s[i] = static_cast<char>(s[i] - ('a' - 'A'));
+}
+
 }  // namespace mbcs

@@ -24,6 +24,14 @@ bool EndsWithChar(const std::string& s, char c);
 // Drops a lead byte left dangling at the end of s after a cut.
 void TrimPartialChar(std::string& s);
 
+// Upper-cases the letters a to z of s in place, stepping over double-byte
+// characters whole, so every byte keeps its position (the variable
+// expansion relies on that). This is what the C runtime's multibyte
+// upper-casing does in its default locale; CharUpperBuffA would round-trip
+// through Unicode and can change the bytes of an invalid double-byte
+// sequence.
+void UpperCase(std::string& s);
+
 }  // namespace mbcs
 
 #include "system/platform.h"

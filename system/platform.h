@@ -15,6 +15,20 @@ bool IsLeadByte(unsigned char c);
 // Reads a whole file. FALSE when it cannot be opened or read completely.
 bool ReadWholeFile(const char* path, std::string& data);
 
+// TRUE when a file-system search for path finds an entry: a file, a
+// directory, or (with "*" or "?" in the last component) any match.
+bool PathExists(const char* path);
+
+// A path the host system takes as absolute although the script path rules
+// (drive letter, UNC) do not: natively one that starts with "/"; never on
+// Windows, where those rules are complete.
+bool IsNativeAbsolutePath(const char* path);
+
+
+// Case-insensitive comparison of two ANSI texts, double-byte aware:
+// negative, zero or positive like strcmp.
+int CompareNoCase(const char* a, const char* b);
+
 struct LocalTime {
     int year, month, day, hour, minute, second, milliseconds;
 };
@@ -31,6 +45,12 @@ std::string WindowsDirectory();
 // The system's text for an error code, as the system gives it (usually
 // ending with CR LF); empty when the system has none.
 std::string SystemErrorText(unsigned long code);
+
+// Looks a file up the way the system looks for programs (on Windows,
+// SearchPath: the program's folder, the current folder, the system folders,
+// then PATH; natively the current folder, then PATH). TRUE with the full
+// path; FALSE with the system's error code when nothing was found.
+bool SearchFile(const std::string& file, std::string& fullPath, unsigned long& error);
 
 // Process-wide lock that any thread can take; not recursive use only.
 class Lock {

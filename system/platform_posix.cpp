@@ -1,5 +1,7 @@
 #include "system/platform.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,10 +27,114 @@ bool IsLeadByte(unsigned char c)
     return false;
 }
 
+// Script paths separate with backslashes as Windows does; the native build
+// takes each one as "/" (a double-byte character's trail byte stays).
+static std::string NativePath(const char* path)
+{
+    std::string native;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0') {
+            native += *p++;
+            native += *p;
+        } else {
+            native += *p == '\\' ? '/' : *p;
+        }
+    }
+    return native;
+}
+
+// Windows wildcards: "*" any run, "?" any one character; nothing else
+// special. Greedy with one back-track point, so linear in practice.
+static bool WildcardMatch(const char* pattern, const char* name)
+{
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name != '\0') {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (star != nullptr) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+bool PathExists(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    std::string native = NativePath(path);
+    size_t slash = native.find_last_of('/');
+    std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (name.find_first_of("*?") == std::string::npos) {
+        struct stat st;
+        return stat(native.c_str(), &st) == 0;
+    }
+    std::string dir = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(d)) {
+        if (WildcardMatch(name.c_str(), entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+bool IsNativeAbsolutePath(const char* path) { return path != nullptr && path[0] == '/'; }
+
+int CompareNoCase(const char* a, const char* b)
+{
+    for (;;) {
+        unsigned char ca = static_cast<unsigned char>(*a);
+        unsigned char cb = static_cast<unsigned char>(*b);
+        bool leadA = IsLeadByte(ca) && a[1] != '\0';
+        bool leadB = IsLeadByte(cb) && b[1] != '\0';
+        if (leadA || leadB) {
+            // Double-byte characters compare whole and exactly.
+            unsigned va = leadA ? (ca << 8) | static_cast<unsigned char>(a[1]) : ca;
+            unsigned vb = leadB ? (cb << 8) | static_cast<unsigned char>(b[1]) : cb;
+            if (va != vb)
+                return va < vb ? -1 : 1;
+            a += leadA ? 2 : 1;
+            b += leadB ? 2 : 1;
+            continue;
+        }
+        if (ca >= 'a' && ca <= 'z')
+            ca = static_cast<unsigned char>(ca - ('a' - 'A'));
+        if (cb >= 'a' && cb <= 'z')
+            cb = static_cast<unsigned char>(cb - ('a' - 'A'));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == '\0')
+            return 0;
+        ++a;
+        ++b;
+    }
+}
+
 bool ReadWholeFile(const char* path, std::string& data)
 {
     data.clear();
-    FILE* file = std::fopen(path, "rb");
+    std::string native = NativePath(path);
+    // A directory opens for reading here, unlike on Windows.
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    FILE* file = std::fopen(native.c_str(), "rb");
     if (file == nullptr)
         return false;
     bool ok = false;
@@ -74,6 +180,39 @@ std::string WindowsDirectory()
 std::string SystemErrorText(unsigned long code)
 {
     return std::string(std::strerror(static_cast<int>(code))) + "\r\n";
+}
+
+static bool ResolveExisting(const std::string& path, std::string& fullPath)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return false;
+    fullPath = resolved;
+    std::free(resolved);
+    return true;
+}
+
+bool SearchFile(const std::string& file, std::string& fullPath, unsigned long& error)
+{
+    error = ENOENT;
+    if (file.empty())
+        return false;
+    if (ResolveExisting(file, fullPath))
+        return true;
+    const char* path = std::getenv("PATH");
+    if (file.find('/') != std::string::npos || path == nullptr)
+        return false;
+    std::string dirs = path;
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && ResolveExisting(dir + "/" + file, fullPath))
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 Lock::Lock() : impl_(new std::mutex) {}

@@ -32,6 +32,22 @@ bool ReadWholeFile(const char* path, std::string& data)
     return ok;
 }
 
+bool PathExists(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path, &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return true;
+}
+
+bool IsNativeAbsolutePath(const char*) { return false; }
+
+int CompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }
+
 LocalTime GetLocalTimeNow()
 {
     SYSTEMTIME st;
@@ -72,6 +88,32 @@ std::string SystemErrorText(unsigned long code)
     if (text != nullptr)
         LocalFree(text);
     return result;
+}
+
+bool SearchFile(const std::string& file, std::string& fullPath, unsigned long& error)
+{
+    error = ERROR_FILE_NOT_FOUND;
+    if (file.empty())
+        return false;
+    std::string buffer(MAX_PATH, '\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        char* filePart = nullptr;
+        SetLastError(ERROR_SUCCESS);
+        DWORD n = SearchPathA(nullptr, file.c_str(), nullptr, static_cast<DWORD>(buffer.size()),
+                              &buffer[0], &filePart);
+        if (n == 0) {
+            error = GetLastError();
+            return false;
+        }
+        // Too small a buffer is answered with the size needed, not a path.
+        if (n < buffer.size()) {
+            fullPath.assign(buffer.data(), n);
+            return true;
+        }
+        buffer.assign(n + 1, '\0');
+    }
+    error = ERROR_INSUFFICIENT_BUFFER;
+    return false;
 }
 
 Lock::Lock() : impl_(new CRITICAL_SECTION)

@@ -8,3 +8,7 @@ typedef int BOOL;
 #ifndef FALSE
 #define FALSE 0
 #endif
+
+// An action identifier: the action number in the low 16 bits, the FileID of
+// the script file that defines it in the high 16 bits.
+typedef unsigned long ActionID;

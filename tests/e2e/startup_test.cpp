@@ -7,26 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 
 namespace {
 
+using testsupport::PumpFor;
 using testsupport::TempDir;
 
 const char kUnsupportedText[] = "Warning!!\nThis software is not compatible with the system in use.";
-
-// Serves this thread's windows while waiting, as a desktop program does:
-// the program under test may send to them (focus changes).
-void PumpFor(DWORD ms)
-{
-    DWORD start = GetTickCount();
-    MSG msg;
-    do {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (GetTickCount() - start < ms);
-}
 
 std::string SetupExe()
 {
@@ -52,45 +41,13 @@ std::string CopyProgram(const TempDir& dir, const char* name)
     return target;
 }
 
-class Child {
+// The program under test, started as the user starts it.
+class Child : public testsupport::ChildProcess {
 public:
-    explicit Child(const std::string& exe)
-    {
-        STARTUPINFOA si;
-        ZeroMemory(&si, sizeof si);
-        si.cb = sizeof si;
-        std::string command = "\"" + exe + "\"";
-        started_ = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &si, &pi_) != FALSE;
-    }
-    ~Child()
-    {
-        if (!started_)
-            return;
-        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(pi_.hProcess, 99);
-        CloseHandle(pi_.hProcess);
-        CloseHandle(pi_.hThread);
-    }
-    bool Started() const { return started_; }
-    DWORD Pid() const { return pi_.dwProcessId; }
-    // The exit code, or STILL_ACTIVE when the process has not ended in time.
-    DWORD WaitExit(DWORD ms)
-    {
-        DWORD start = GetTickCount();
-        while (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) {
-            if (GetTickCount() - start >= ms)
-                return STILL_ACTIVE;
-            PumpFor(10);
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(pi_.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION pi_;
-    bool started_ = false;
+    explicit Child(const std::string& exe) : ChildProcess("\"" + exe + "\"") {}
+    // While waiting this thread serves its own windows: the program may send
+    // to them (focus changes).
+    DWORD WaitExit(DWORD ms) { return ChildProcess::WaitExit(ms, true); }
 };
 
 struct FindArgs {

@@ -1,5 +1,7 @@
-// Opens arbitrary bytes as a script and runs every query on what it finds.
-// The first byte chooses the code page (single-byte or 932) and blank mode.
+// Opens arbitrary bytes as a script and runs every query on what it finds,
+// then substitutes the input through a script file of those bytes and runs
+// the path rules on it. The first byte chooses the code page (single-byte
+// or 932) and blank mode.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +9,8 @@
 #include <vector>
 
 #include "script/infwalk.h"
+#include "script/infwalkinfo.h"
+#include "script/pathrules.h"
 #include "system/platform.h"
 
 namespace {
@@ -140,5 +144,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string all = bytes.substr(0, 256);
     walk.ExpandStrings(all, "Strings");
     walk.Close();
+
+    CInfWalkInfo info;
+    if (info.OpenFromMemory(bytes, keepBlanks)) {
+        std::string text = bytes.substr(0, 4096);
+        info.SubstituteStrings(text);
+    }
+
+    // Base and relative path: the input split at its first NUL.
+    size_t split = bytes.find('\0');
+    std::string base = bytes.substr(0, split).substr(0, 600);
+    std::string relative = split == std::string::npos ? std::string() : bytes.substr(split + 1, 600);
+    std::string combined = base;
+    if (CombinePath(combined, relative) && combined.size() > kMaxPathLength)
+        __builtin_trap();
+    RemoveLastPathComponent(base);
+    ScriptFolder(relative);
     return 0;
 }

@@ -203,6 +203,8 @@ TEST_F(InfWalkTest, LargeSectionsFindTheSameLinesAsSmallOnes)
     // A head as the very first line, after bytes that leave nothing behind.
     Load("\r\r[First]\nk=1\n");
     EXPECT_TRUE(walk.FindKey("First", "k"));
+    Load(";c\r[First]\nk=1\n");
+    EXPECT_TRUE(walk.FindKey("First", "k"));
 }
 
 TEST_F(InfWalkTest, NextLineVisitsExactlyTheEntries)

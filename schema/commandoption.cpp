@@ -1,0 +1,247 @@
+#include "schema/commandoption.h"
+
+#include "schema/stringtokenizer.h"
+#include "schema/valueforms.h"
+#include "system/mbcs.h"
+#include "system/platform.h"
+#include "system/tracelog.h"
+
+namespace {
+
+enum OptionWord {
+    kImmediateReboot, kImmediateFinish, kPreventReboot, kNoRebootDeny, kNoAppsCheck,
+    kOptSpecEx, kNoAdvance, kNoAppsDlg, kResource, kPlatform, kDefLaBtn, kBasePath,
+    kShowInfo, kStandard, kNotAdmin, kMachine, kLaAlways, kNoLaDlg, kLaCont, kNoSw,
+    kRes, kOS, kQuitProgram, kStartSection, kScriptFile, kNumberList, kLanguage,
+    kQuitSend, kQuitPost, kCallerWindow, kSilent, kExclusive,
+};
+
+// Searched in this order, first match wins: longer words that begin like
+// shorter ones come first (RESOURCE: before RES:, S: before S).
+const struct {
+    const char* word;
+    OptionWord option;
+} kOptionWords[] = {
+    {"IMMEDIATEREBOOT", kImmediateReboot}, {"IMMEDIATEFINISH", kImmediateFinish},
+    {"PREVENTREBOOT", kPreventReboot},     {"NOREBOOTDENY", kNoRebootDeny},
+    {"NOAPPSCHECK", kNoAppsCheck},         {"OPTSPECEX:", kOptSpecEx},
+    {"NOADVANCE", kNoAdvance},             {"NOAPPSDLG", kNoAppsDlg},
+    {"RESOURCE:", kResource},              {"PLATFORM:", kPlatform},
+    {"DEFLABTN:", kDefLaBtn},              {"BASEPATH:", kBasePath},
+    {"SHOWINFO", kShowInfo},               {"STANDARD", kStandard},
+    {"NOTADMIN", kNotAdmin},               {"MACHINE:", kMachine},
+    {"LAALWAYS", kLaAlways},               {"NOLADLG", kNoLaDlg},
+    {"LACONT", kLaCont},                   {"NOSW", kNoSw},
+    {"RES:", kRes},                        {"OS:", kOS},
+    {"E:", kQuitProgram},                  {"S:", kStartSection},
+    {"F:", kScriptFile},                   {"M:", kNumberList},
+    {"N:", kLanguage},                     {"Q:", kQuitSend},
+    {"R:", kQuitPost},                     {"W:", kCallerWindow},
+    {"S", kSilent},                        {"X", kExclusive},
+};
+
+const char* const kFullPathLogName = "CProcessUtil::GetFullPathName()";
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Case-insensitive: does text begin with word (the whole of text when exact)?
+bool MatchesWord(const std::string& text, const char* word, bool exact)
+{
+    size_t i = 0;
+    for (; word[i] != '\0'; ++i)
+        if (i >= text.size() || AsciiUpper(text[i]) != AsciiUpper(word[i]))
+            return false;
+    return !exact || i == text.size();
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimBlanks(const std::string& s)
+{
+    size_t begin = 0;
+    while (begin < s.size() && IsBlank(s[begin]))
+        ++begin;
+    // The end is found by stepping, so a trail byte is never taken for a blank.
+    size_t end = begin;
+    for (size_t i = begin; i < s.size(); i = mbcs::Next(s, i))
+        if (!(IsBlank(s[i]) && mbcs::Next(s, i) == i + 1))
+            end = mbcs::Next(s, i);
+    return s.substr(begin, end - begin);
+}
+
+std::string StripQuotes(std::string value)
+{
+    size_t lead = 0;
+    while (lead < value.size() && value[lead] == '"')
+        ++lead;
+    value.erase(0, lead);
+    while (mbcs::EndsWithChar(value, '"'))
+        value.pop_back();
+    return value;
+}
+
+// E: names a program to start at QUIT: it is made a full path by the
+// system's program search, and left as given when the search fails.
+std::string ResolveProgramPath(const std::string& file)
+{
+    std::string fullPath;
+    unsigned long error = 0;
+    if (sys::SearchFile(file, fullPath, error)) {
+        TraceLV3("%s SearchPath, FullPath=%s", kFullPathLogName, fullPath.c_str());
+        return fullPath;
+    }
+    TraceLV1("%s SearchPath Error = %ld, File=%s", kFullPathLogName, static_cast<long>(error),
+             file.c_str());
+    return file;
+}
+
+void ApplyOption(OptionWord option, const std::string& value, CCommandOptionInfo& info)
+{
+    switch (option) {
+    case kImmediateReboot: info.ImmediateReboot = TRUE; break;
+    case kImmediateFinish: info.ImmediateFinish = TRUE; break;
+    case kPreventReboot: info.PreventReboot = TRUE; break;
+    case kNoRebootDeny: info.NoRebootDeny = TRUE; break;
+    case kNoAppsCheck: info.NoAppsCheck = TRUE; break;
+    case kOptSpecEx: info.OptionSpecEx = value; break;
+    case kNoAdvance: info.NoAdvance = TRUE; break;
+    case kNoAppsDlg: info.NoAppsDialog = TRUE; break;
+    case kResource: info.ResourceThreshold = static_cast<unsigned short>(ParseNumber(value)); break;
+    case kPlatform: info.Platform = ParseNumber(value); break;
+    case kDefLaBtn: info.DefaultLicenceButton = ParseNumber(value); break;
+    case kBasePath: info.BasePath = value; break;
+    case kShowInfo: info.ShowInfo = TRUE; break;
+    case kStandard: info.Standard = TRUE; break;
+    case kNotAdmin: info.NotAdmin = TRUE; break;
+    case kMachine: info.Machine = CCommandOptionParser::MachineValue(value); break;
+    case kLaAlways: info.LicenceAlways = TRUE; break;
+    case kNoLaDlg: info.NoLicenceDialog = TRUE; break;
+    case kLaCont: info.LicenceContinue = TRUE; break;
+    case kNoSw: info.NoShowWindow = TRUE; break;
+    case kRes: info.ResourceScript = value; break;
+    case kOS: {
+        CStringTokenizer parts(value, ".");
+        COSVersionOption version;
+        unsigned long* fields[] = {&version.Major, &version.Minor, &version.Build};
+        for (size_t i = 0; i < parts.Count() && i < 3; ++i)
+            *fields[i] = ParseNumber(parts[i]);
+        info.OSVersion = version;
+        break;
+    }
+    case kQuitProgram: info.QuitProgram = ResolveProgramPath(value); break;
+    case kStartSection: info.StartSection = value; break;
+    case kScriptFile: info.ScriptFile = value; break;
+    case kNumberList: {
+        if (!info.NumberList)
+            info.NumberList.emplace();
+        CStringTokenizer numbers(value, ",");
+        for (const std::string& piece : numbers.Pieces())
+            info.NumberList->push_back(ParseNumber(piece));
+        break;
+    }
+    case kLanguage: info.LanguageId = ParseNumber(value); break;
+    case kQuitSend: info.QuitSendMessage = ParseNumber(value); break;
+    case kQuitPost: info.QuitPostMessage = ParseNumber(value); break;
+    case kCallerWindow: info.CallerWindow = ParseNumber(value); break;
+    case kSilent: info.Silent = TRUE; break;
+    case kExclusive: info.ExclusiveOptions = TRUE; break;
+    }
+}
+
+void ApplyPiece(const std::string& rawPiece, CCommandOptionInfo& info)
+{
+    std::string piece = TrimBlanks(rawPiece);
+    for (const auto& entry : kOptionWords) {
+        size_t length = std::char_traits<char>::length(entry.word);
+        bool takesValue = entry.word[length - 1] == ':';
+        if (!MatchesWord(piece, entry.word, !takesValue))
+            continue;
+        std::string value = takesValue ? StripQuotes(piece.substr(length)) : std::string();
+        ApplyOption(entry.option, value, info);
+        return;
+    }
+}
+
+}  // namespace
+
+CCommandOptionParser::CCommandOptionParser(CCommandOptionInfo* target) : target_(target) {}
+
+BOOL CCommandOptionParser::Parse(const std::string& text)
+{
+    if (target_ == nullptr) {
+        created_.reset(new CCommandOptionInfo());
+        target_ = created_.get();
+    }
+    // Upper-cased first, so every value arrives upper-cased too. The blank
+    // in front lets a first option written "/S" split like the others.
+    std::string upper = " " + text;
+    mbcs::UpperCase(upper);
+    CStringTokenizer pieces(upper, " /");
+    for (const std::string& piece : pieces.Pieces())
+        ApplyPiece(piece, *target_);
+    return TRUE;
+}
+
+std::unique_ptr<CCommandOptionInfo> CCommandOptionParser::Take()
+{
+    if (created_)
+        target_ = nullptr;
+    return std::move(created_);
+}
+
+unsigned long CCommandOptionParser::MachineValue(const std::string& keyword)
+{
+    static const struct {
+        const char* word;
+        unsigned long value;
+    } kMachines[] = {{"", 1}, {"PCAT", 2}, {"PC98", 3}, {"PC68K", 4}, {"PCPPC", 5}};
+    unsigned long value = 0;
+    for (const auto& machine : kMachines)
+        if (MatchesWord(keyword, machine.word, true))
+            value = machine.value;
+    return value;
+}
+
+std::unique_ptr<CCommandOptionInfo> BuildPanelOptions(const CCommandOptionInfo& commandLine,
+                                                      const std::string& panelText)
+{
+    if (commandLine.ExclusiveOptions)
+        return nullptr;
+    std::unique_ptr<CCommandOptionInfo> record(new CCommandOptionInfo(commandLine));
+    CCommandOptionParser(record.get()).Parse(panelText);
+    if (record->ExclusiveOptions) {
+        record.reset(new CCommandOptionInfo());
+        CCommandOptionParser(record.get()).Parse(panelText);
+    }
+    return record;
+}
+
+std::string CommandLineArguments(const char* commandLine)
+{
+    if (commandLine == nullptr)
+        return std::string();
+    const char* p = commandLine;
+    // The program name as the C runtime skips it for WinMain: up to the
+    // closing quote when it starts with one, else up to the first blank or
+    // control character.
+    if (*p == '"') {
+        ++p;
+        while (*p != '\0' && *p != '"')
+            p += mbcs::CharLen(p);
+        if (*p == '"')
+            ++p;
+    } else {
+        while (static_cast<unsigned char>(*p) > ' ')
+            p += mbcs::CharLen(p);
+    }
+    while (*p != '\0' && static_cast<unsigned char>(*p) <= ' ')
+        ++p;
+    return p;
+}
+
+std::unique_ptr<CCommandOptionInfo> ParseCommandLine(const char* commandLine)
+{
+    CCommandOptionParser parser;
+    parser.Parse(CommandLineArguments(commandLine));
+    return parser.Take();
+}

@@ -1,0 +1,48 @@
+// Reports the command-line options the controller parses from this
+// process's real command line (GetCommandLine), one field per line, into
+// the file that OPTIONSPROBE_OUT names.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/setupdoc.h"
+#include "script/infwalkinfo.h"
+
+int main()
+{
+    const char* outFile = std::getenv("OPTIONSPROBE_OUT");
+    if (outFile == nullptr)
+        return 10;
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    doc->Initialize();
+    const CCommandOptionInfo& o = doc->GetCommandOptions();
+    FILE* file = std::fopen(outFile, "wb");
+    if (file == nullptr)
+        return 11;
+    if (o.ScriptFile)
+        std::fprintf(file, "ScriptFile=%s\n", o.ScriptFile->c_str());
+    if (o.StartSection)
+        std::fprintf(file, "StartSection=%s\n", o.StartSection->c_str());
+    if (o.QuitProgram)
+        std::fprintf(file, "QuitProgram=%s\n", o.QuitProgram->c_str());
+    if (o.NumberList)
+        for (unsigned long n : *o.NumberList)
+            std::fprintf(file, "Number=%lu\n", n);
+    if (o.CallerWindow)
+        std::fprintf(file, "CallerWindow=%lu\n", *o.CallerWindow);
+    if (o.Silent)
+        std::fprintf(file, "Silent\n");
+    if (o.ExclusiveOptions)
+        std::fprintf(file, "ExclusiveOptions\n");
+    std::fprintf(file, "SilentMode=%d\n", doc->IsSilentMode());
+    // Where a script path relative to the setup base goes: BASEPATH: or the
+    // program's own folder.
+    CInfWalkInfo script;
+    std::string path = "X.OIF";
+    script.ResolvePath(path, 0);
+    std::fprintf(file, "Base0=%s\n", path.c_str());
+    std::fclose(file);
+    CSetupDoc::DestroyInstance();
+    return 0;
+}
