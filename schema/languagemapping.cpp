@@ -1,8 +1,8 @@
 #include "schema/languagemapping.h"
 
-#include "schema/textcompare.h"
+#include "schema/valueforms.h"
 
-bool IsDefaultLanguageWord(const std::string& field) { return EqualsNoCase(field, "default"); }
+bool IsDefaultLanguageWord(const std::string& field) { return IsKeyword(field, "default") != FALSE; }
 
 unsigned long SelectCurrentLanguage(unsigned long openScriptsLanguage,
                                     std::optional<unsigned long> languageOption,

@@ -1,22 +1,11 @@
 #include "schema/osdefinition.h"
 
-#include "schema/textcompare.h"
 #include "system/systemsettings.h"
 
+// The same keywords as the MACHINE: option.
 int MachineFromKeyword(const std::string& keyword)
 {
-    static const struct {
-        const char* keyword;
-        int machine;
-    } kMachines[] = {{"", kMachineAny},
-                     {"PCAT", kMachinePcAt},
-                     {"PC98", kMachinePc98},
-                     {"PC68K", kMachinePc68k},
-                     {"PCPPC", kMachinePcPpc}};
-    for (const auto& m : kMachines)
-        if (EqualsNoCase(keyword, m.keyword))
-            return m.machine;
-    return kMachineUnknown;
+    return static_cast<int>(CCommandOptionParser::MachineValue(keyword));
 }
 
 bool IsPc98KeyboardSubtype(int subtype) { return ((subtype >> 8) & 0xFF) == 0x0D; }
@@ -37,16 +26,17 @@ COSMachine DetectedOSMachine()
     return machine;
 }
 
-COSMachine SelectOSMachine(const COSMachine& detected, std::optional<unsigned long> platform,
-                           std::optional<int> machine, std::optional<CDottedVersion> osVersion)
+COSMachine SelectOSMachine(const COSMachine& detected, const CCommandOptionInfo& options)
 {
-    if (!platform || !machine || !osVersion)
+    if (!options.Platform || !options.Machine || !options.OSVersion)
         return detected;
     COSMachine given = detected;
-    given.Pc98 = *machine == kMachinePc98;
+    given.Pc98 = *options.Machine == static_cast<unsigned long>(kMachinePc98);
     given.VersionKnown = true;
-    given.PlatformId = *platform;
-    given.Version = *osVersion;
+    given.PlatformId = *options.Platform;
+    given.Version.Major = options.OSVersion->Major;
+    given.Version.Minor = options.OSVersion->Minor;
+    given.Version.Build = options.OSVersion->Build;
     return given;
 }
 

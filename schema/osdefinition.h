@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "schema/valuetypes.h"
+#include "schema/commandoption.h"
+#include "schema/valueforms.h"
 
 // Machine numbers of os.definition entries and of the MACHINE: option.
 const int kMachineUnknown = 0;  // a keyword not in the list
@@ -49,11 +50,11 @@ bool IsPc98KeyboardSubtype(int subtype);
 // The running system: keyboard subtype, GetVersionEx, architecture bit.
 COSMachine DetectedOSMachine();
 
-// When all three options are given they replace the detected machine kind
-// (a PC-98 exactly when machine is 3), platform and version; the
-// architecture bit stays the detected one. Otherwise the detected system.
-COSMachine SelectOSMachine(const COSMachine& detected, std::optional<unsigned long> platform,
-                           std::optional<int> machine, std::optional<CDottedVersion> osVersion);
+// When PLATFORM:, MACHINE: and OS: are all given in options they replace
+// the detected machine kind (a PC-98 exactly when MACHINE: is PC98),
+// platform and version; the architecture bit stays the detected one.
+// Otherwise the detected system.
+COSMachine SelectOSMachine(const COSMachine& detected, const CCommandOptionInfo& options);
 
 // Negative, 0 or positive as a is below, equal to or above b, comparing
 // major, then minor, then build as unsigned numbers.

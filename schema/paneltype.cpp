@@ -1,6 +1,6 @@
 #include "schema/paneltype.h"
 
-#include "schema/textcompare.h"
+#include "schema/valueforms.h"
 
 int PanelTypeFromSectionName(const std::string& section)
 {
@@ -26,7 +26,7 @@ int PanelTypeFromSectionName(const std::string& section)
         {"Finish.DriverInstall.Immediate.InstMsi", kPanelFinishDriverInstall},
     };
     for (const auto& panel : kPanels)
-        if (EqualsNoCase(section, panel.name))
+        if (IsKeyword(section, panel.name))
             return panel.type;
     return kPanelOrdinary;
 }

@@ -1,6 +1,6 @@
 #include "schema/specrules.h"
 
-#include "schema/textcompare.h"
+#include "schema/valueforms.h"
 
 CScriptColor ColorFromRgb(unsigned long rgb)
 {
@@ -94,7 +94,7 @@ bool ChooseInstalledFace(const std::vector<std::string>& faces,
         if (candidate.empty())
             continue;
         for (const std::string& family : installedFamilies) {
-            if (EqualsNoCase(candidate, family)) {
+            if (IsKeyword(candidate, family.c_str())) {
                 face = candidate;
                 return true;
             }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "schema/valuetypes.h"
+#include "schema/valueforms.h"
 
 // Bits of CFontSpec::Style.
 const int kFontStyleBold = 1;

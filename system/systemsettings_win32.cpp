@@ -28,6 +28,8 @@ GuiFontMetrics DefaultGuiFont()
 unsigned long SystemColor(SystemColorIndex index)
 {
     static const int kIndexes[] = {COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_WINDOW, COLOR_GRAYTEXT};
+    if (index < kSysColorWindowText || index > kSysColorGrayText)
+        return 0;
     return GetSysColor(kIndexes[index]);
 }
 
@@ -50,8 +52,7 @@ static std::vector<std::string> EnumerateFamilies()
     LOGFONTA query;
     ZeroMemory(&query, sizeof query);
     query.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExA(screen, &query, reinterpret_cast<FONTENUMPROCA>(AddFamily),
-                        reinterpret_cast<LPARAM>(&families), 0);
+    EnumFontFamiliesExA(screen, &query, AddFamily, reinterpret_cast<LPARAM>(&families), 0);
     ReleaseDC(nullptr, screen);
     return families;
 }

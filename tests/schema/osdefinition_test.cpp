@@ -139,40 +139,46 @@ TEST(OSDefinition, Matches)
         EXPECT_EQ(OSDefineMatches(c.entry, c.system), c.matches) << c.name;
 }
 
+COSMachine WithOptions(const COSMachine& detected, const char* commandLine)
+{
+    CCommandOptionInfo options;
+    CCommandOptionParser(&options).Parse(commandLine);
+    return SelectOSMachine(detected, options);
+}
+
 TEST(OSDefinition, OptionsReplaceTheDetectedSystemOnlyWhenAllThreeAreGiven)
 {
     const COSMachine detected = System(2, kWinXp, false, 0x200);
     struct Case {
-        const char* name;
-        std::optional<unsigned long> platform;
-        std::optional<int> machine;
-        std::optional<CDottedVersion> version;
+        const char* options;
         bool replaced;
     } cases[] = {
-        {"all three", 1ul, 3, kWin98, true},
-        {"no OS:", 1ul, 3, {}, false},
-        {"no MACHINE:", 1ul, {}, kWin98, false},
-        {"no PLATFORM:", {}, 3, kWin98, false},
-        {"none", {}, {}, {}, false},
+        {"/PLATFORM:1 /MACHINE:PC98 /OS:4.10.67766446", true},
+        {"/platform:1 /machine:pc98 /os:\"4.10.67766446\"", true},
+        {"/PLATFORM:1 /MACHINE:PC98", false},
+        {"/PLATFORM:1 /OS:4.10.67766446", false},
+        {"/MACHINE:PC98 /OS:4.10.67766446", false},
+        {"", false},
     };
     for (const Case& c : cases) {
-        COSMachine seen = SelectOSMachine(detected, c.platform, c.machine, c.version);
-        EXPECT_EQ(seen.Pc98, c.replaced) << c.name;
-        EXPECT_EQ(seen.PlatformId, c.replaced ? 1ul : 2ul) << c.name;
-        EXPECT_EQ(CompareVersions(seen.Version, c.replaced ? kWin98 : kWinXp), 0) << c.name;
-        EXPECT_TRUE(seen.VersionKnown) << c.name;
-        EXPECT_EQ(seen.ArchitectureBit, 0x200ul) << c.name << ": the architecture is never given";
+        COSMachine seen = WithOptions(detected, c.options);
+        EXPECT_EQ(seen.Pc98, c.replaced) << c.options;
+        EXPECT_EQ(seen.PlatformId, c.replaced ? 1ul : 2ul) << c.options;
+        EXPECT_EQ(CompareVersions(seen.Version, c.replaced ? kWin98 : kWinXp), 0) << c.options;
+        EXPECT_TRUE(seen.VersionKnown) << c.options;
+        EXPECT_EQ(seen.ArchitectureBit, 0x200ul) << c.options << ": the architecture is never given";
     }
 
-    // MACHINE:PCAT (2) and MACHINE: with no keyword (1) are no PC-98.
-    EXPECT_FALSE(SelectOSMachine(detected, 2ul, 2, kWin2000).Pc98);
-    EXPECT_FALSE(SelectOSMachine(detected, 2ul, 1, kWin2000).Pc98);
-    // A given OS: is taken as written: no 9x build word.
+    // MACHINE:PCAT and MACHINE: with no keyword are no PC-98.
+    EXPECT_FALSE(WithOptions(detected, "/PLATFORM:2 /MACHINE:PCAT /OS:5.0.2195").Pc98);
+    EXPECT_FALSE(WithOptions(detected, "/PLATFORM:2 /MACHINE: /OS:5.0.2195").Pc98);
+    // A given OS: is taken as written (missing parts 0), without the 9x
+    // build word.
     COSDefine win98 = Entry(1, 1, V(4, 10, 0), V(4, 10, 2222));
-    EXPECT_TRUE(OSDefineMatches(win98, SelectOSMachine(detected, 1ul, 1, V(4, 10, 2222))));
-    // An override also serves a failed version query.
-    COSMachine failed;
-    EXPECT_TRUE(SelectOSMachine(failed, 2ul, 1, kWin2000).VersionKnown);
+    EXPECT_TRUE(OSDefineMatches(win98, WithOptions(detected, "/PLATFORM:1 /MACHINE:PCAT /OS:4.10")));
+    EXPECT_FALSE(OSDefineMatches(win98, WithOptions(detected, "/PLATFORM:2 /MACHINE:PCAT /OS:4.10")));
+    // The options also stand in for a failed version query.
+    EXPECT_TRUE(WithOptions(COSMachine(), "/PLATFORM:2 /MACHINE:PCAT /OS:5.0").VersionKnown);
 }
 
 TEST(OSDefinition, OSMaskFilter)

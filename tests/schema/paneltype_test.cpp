@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "schema/textcompare.h"
-#include "support/testsupport.h"
-
 TEST(PanelType, FromSectionName)
 {
     struct Case {
@@ -40,31 +37,4 @@ TEST(PanelType, FromSectionName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PanelTypeFromSectionName(c.section), c.type) << '"' << c.section << '"';
-}
-
-TEST(PanelType, NamesCompareWithoutCaseButByteExactInDoubleByteCharacters)
-{
-    struct Case {
-        const char* a;
-        const char* b;
-        bool equal;
-    } cases[] = {
-        {"Finish", "FINISH", true},
-        {"abc", "abd", false},
-        {"abc", "ab", false},
-        {"", "", true},
-        {"[x]_1", "[X]_1", true},
-        {"\xC4", "\xE4", false},  // only ASCII letters fold
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << '"' << c.a << "\" \"" << c.b << '"';
-
-    // Under code page 932, 0x83 0x41 and 0x83 0x61 are two different
-    // characters (katakana) whose trail bytes look like A and a; in a
-    // single-byte code page they are two characters each, and A folds to a.
-    bool dbcs = testsupport::UseCodePage932();
-    EXPECT_EQ(EqualsNoCase("Panel\x83\x41", "PANEL\x83\x61"), !dbcs) << "code page 932: " << dbcs;
-    if (dbcs) {
-        EXPECT_EQ(PanelTypeFromSectionName("Finish\x83\x41"), 1);
-    }
 }

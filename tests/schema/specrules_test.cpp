@@ -7,6 +7,11 @@
 #include "schema/defaultspecs.h"
 #include "support/testsupport.h"
 
+static bool operator==(const CScriptColor& a, const CScriptColor& b)
+{
+    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
+}
+
 static std::ostream& operator<<(std::ostream& out, const CScriptColor& c)
 {
     return out << '(' << c.Red << ',' << c.Green << ',' << c.Blue << ')';

@@ -11,12 +11,22 @@
 
 #include "schema/defaultspecs.h"
 #include "schema/osdefinition.h"
-#include "schema/textcompare.h"
+#include "schema/valueforms.h"
+#include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 
 namespace {
 
 using testsupport::TempDir;
+
+}  // namespace
+
+static bool operator==(const CScriptColor& a, const CScriptColor& b)
+{
+    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
+}
+
+namespace {
 
 CScriptColor SysColor(int index)
 {
@@ -86,7 +96,7 @@ TEST(SystemSettingsWin32, InstalledFamiliesAreRealFonts)
         GetTextFaceA(screen, LF_FACESIZE, face);
         SelectObject(screen, old);
         DeleteObject(font);
-        EXPECT_TRUE(EqualsNoCase(face, family)) << family << " came out as " << face;
+        EXPECT_TRUE(IsKeyword(family, face)) << family << " came out as " << face;
     }
     ReleaseDC(nullptr, screen);
 
@@ -156,20 +166,9 @@ ProbeAnswer RunProbe(const TempDir& dir, const char* version)
     std::string out = dir.File(std::string(version) + ".txt");
     if (!CopyFileA(testsupport::BinPath("tests/osprobe.exe").c_str(), exe.c_str(), FALSE))
         return answer;
-    std::string command = "\"" + exe + "\" \"" + out + "\"";
-    STARTUPINFOA si;
-    ZeroMemory(&si, sizeof si);
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    if (CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                       nullptr, nullptr, &si, &pi)) {
-        DWORD code = 1;
-        if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0)
-            GetExitCodeProcess(pi.hProcess, &code);
-        else
-            TerminateProcess(pi.hProcess, 99);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
+    testsupport::ChildProcess child("\"" + exe + "\" \"" + out + "\"");
+    if (child.Started()) {
+        DWORD code = child.WaitExit(30000);
         std::string text;
         int pc98 = 0, known = 0;
         COSMachine& m = answer.machine;
