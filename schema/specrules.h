@@ -41,7 +41,8 @@ CButtonSpec MakeDefaultButtonSpec(CFontSpec* font, const CSpecSystemColors& colo
 CScrollBoxAreaSpec MakeDefaultScrollBoxAreaSpec(CFontSpec* font, const CSpecSystemColors& colors);
 
 // The first of faces (each already substituted) that names an installed
-// family, compared without regard to case; FALSE when none does.
+// family, compared without regard to case as keywords are; false when
+// none does.
 bool ChooseInstalledFace(const std::vector<std::string>& faces,
                          const std::vector<std::string>& installedFamilies, std::string& face);
 

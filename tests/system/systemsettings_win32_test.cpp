@@ -10,6 +10,7 @@
 #include <string>
 
 #include "schema/defaultspecs.h"
+#include "schema/languagemapping.h"
 #include "schema/osdefinition.h"
 #include "schema/valueforms.h"
 #include "support/childprocess_win32.h"
@@ -137,6 +138,21 @@ TEST(SystemSettingsWin32, MachineValues)
         isWow64Process(GetCurrentProcess(), &wow64);
     // A 64-bit prefix runs this 32-bit program under WOW64 on x64.
     EXPECT_EQ(sys::NativeArchitectureBit(), wow64 ? 0x200ul : 1ul) << "WOW64: " << wow64;
+}
+
+TEST(SystemSettingsWin32, LanguagesMappingWithTheUserLocale)
+{
+    // [LanguagesMapping] 1041=1041 and 1033=default, no script open yet and
+    // no N: option: the user's default locale decides. The Japanese prefix
+    // runs with locale 0x411, the default one with 0x409.
+    CLanguageMappingItem japanese;
+    japanese.Language = 1041;
+    CLanguageMappingItem fallback;
+    fallback.Default = true;
+    const std::vector<CLanguageMappingEntry> table = {{1041, {japanese}}, {1033, {fallback}}};
+    unsigned long current = SelectCurrentLanguage(0, {}, sys::UserDefaultLocale());
+    EXPECT_EQ(MapLanguage(table, current), GetACP() == 932 ? 1041ul : 1033ul)
+        << "locale 0x" << std::hex << current;
 }
 
 // One copy of the probe helper under its own name and Windows version.
