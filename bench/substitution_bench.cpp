@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "schema/setupschema.h"
 #include "script/infwalkinfo.h"
 
 namespace {
@@ -64,6 +65,7 @@ public:
             value = dir;
             return TRUE;
         });
+        SetScriptSchema(&schema_);
         if (!script_.OpenInfFile("SETUP.OIF", "RES.OIF", ""))
             std::abort();
     }
@@ -73,11 +75,13 @@ public:
             std::remove((dir_ + name).c_str());
         rmdir(dir_.c_str());
         CInfWalkInfo::SetBasePathProvider(nullptr);
+        SetScriptSchema(nullptr);
     }
     CInfWalkInfo& Script() { return script_; }
 
 private:
     std::string dir_;
+    CSetupSchema schema_;  // outlives the script
     CInfWalkInfo script_;
 };
 

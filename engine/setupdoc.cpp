@@ -2,6 +2,7 @@
 
 #include "engine/valuefeed.h"
 #include "script/infwalkinfo.h"
+#include "script/scriptschema.h"
 #include "script/valuesubstitution.h"
 #include "system/tracelog.h"
 
@@ -20,11 +21,16 @@ void CSetupDoc::DestroyInstance()
     g_instance = nullptr;
 }
 
-CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo())
+// The main window is not known to the controller yet: the OptionSpec
+// window markers get 0.
+CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(nullptr)
 {
-    // The script reader replaces %name% variables through this list, and
-    // completes paths from the setup base that the options name.
+    // The script reader replaces %name% variables through this list, reads
+    // its sections with the schema, and completes paths from the setup base
+    // that the options name; the schema's readers take the options in effect.
     SetValueSubstitution(&variables_);
+    SetScriptSchema(&schema_);
+    CInfWalkInfo::SetEffectiveOptionsProvider([this] { return &GetEffectiveOptions(); });
     CInfWalkInfo::SetBasePathProvider([this](std::string& basePath) {
         const CCommandOptionInfo& options = GetEffectiveOptions();
         if (!options.BasePath)
@@ -38,6 +44,8 @@ CSetupDoc::~CSetupDoc()
 {
     TraceLV2("CSetupDoc::ExitInstance()");
     CInfWalkInfo::SetBasePathProvider(nullptr);
+    CInfWalkInfo::SetEffectiveOptionsProvider(nullptr);
+    SetScriptSchema(nullptr);
     SetValueSubstitution(nullptr);
 }
 

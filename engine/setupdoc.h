@@ -8,6 +8,7 @@
 
 #include "engine/keyvaluelist.h"
 #include "schema/commandoption.h"
+#include "schema/setupschema.h"
 #include "system/setupmessages.h"
 
 class CSetupDoc {
@@ -46,5 +47,7 @@ private:
 
     std::unique_ptr<CCommandOptionInfo> commandOptions_;
     CKeyValueList variables_;
+    // The parsers the script files read their specs and sections with.
+    CSetupSchema schema_;
     BOOL quitRequested_ = FALSE;
 };

@@ -24,13 +24,19 @@ CInfWalkInfo::RootDirImageProvider& RootDirImageSource()
     return provider;
 }
 
+CInfWalkInfo::EffectiveOptionsProvider& EffectiveOptionsSource()
+{
+    static CInfWalkInfo::EffectiveOptionsProvider provider;
+    return provider;
+}
+
 // An object's identity as the trace log shows it.
 unsigned long Identity(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
 }  // namespace
 
-CInfWalkInfo::CInfWalkInfo(int kind)
-    : kind_(kind), actions_(kFileActionBase), fileId_(TakeInstanceNumber())
+CInfWalkInfo::CInfWalkInfo(int kind, CInfWalkInfo* owner)
+    : kind_(kind), owner_(owner), actions_(kFileActionBase), fileId_(TakeInstanceNumber())
 {
 }
 
@@ -48,6 +54,17 @@ void CInfWalkInfo::SetBasePathProvider(BasePathProvider provider) { BasePathSour
 void CInfWalkInfo::SetRootDirImageProvider(RootDirImageProvider provider)
 {
     RootDirImageSource() = std::move(provider);
+}
+
+void CInfWalkInfo::SetEffectiveOptionsProvider(EffectiveOptionsProvider provider)
+{
+    EffectiveOptionsSource() = std::move(provider);
+}
+
+const CCommandOptionInfo* CInfWalkInfo::EffectiveOptions()
+{
+    const EffectiveOptionsProvider& provider = EffectiveOptionsSource();
+    return provider ? provider() : nullptr;
 }
 
 BOOL CInfWalkInfo::GetField(int index, std::string& out)
@@ -79,7 +96,7 @@ BOOL CInfWalkInfo::OpenMainScript(const std::string& section)
     // A companion that cannot be opened is dropped; the script goes on
     // without it.
     if (!resource_) {
-        std::unique_ptr<CInfWalkInfo> companion(new CInfWalkInfo(kResourceScript));
+        std::unique_ptr<CInfWalkInfo> companion(new CInfWalkInfo(kResourceScript, this));
         if (companion->OpenInfFile(resourceName_, std::string(), std::string()))
             resource_ = std::move(companion);
     }
@@ -92,7 +109,7 @@ BOOL CInfWalkInfo::OpenMainScript(const std::string& section)
         if (named)
             SubstituteStrings(include);
         if (named && !include.empty() && FileExists(include, 0)) {
-            std::unique_ptr<CInfWalkInfo> companion(new CInfWalkInfo(kIncludedScript));
+            std::unique_ptr<CInfWalkInfo> companion(new CInfWalkInfo(kIncludedScript, this));
             if (companion->OpenInfFile(include, std::string(), std::string()))
                 included_ = std::move(companion);
         }
@@ -107,7 +124,7 @@ BOOL CInfWalkInfo::OpenTmpInfFile(const std::string& path)
     if (path.empty())
         return FALSE;
     CloseTmpInfWalkInfo();
-    std::unique_ptr<CInfWalkInfo> script(new CInfWalkInfo(kTemporaryScript));
+    std::unique_ptr<CInfWalkInfo> script(new CInfWalkInfo(kTemporaryScript, this));
     BOOL result = script->OpenInfFile(path, std::string(), std::string());
     if (result)
         temporary_ = std::move(script);
@@ -288,6 +305,11 @@ unsigned long CInfWalkInfo::GetLanguageCode()
     return languageCode_;
 }
 
+unsigned long CInfWalkInfo::OpenScriptsLanguage()
+{
+    return owner_ != nullptr ? owner_->GetLanguageCode() : GetLanguageCode();
+}
+
 unsigned long CInfWalkInfo::GetOSDefinition()
 {
     for (CInfWalkInfo* companion : {temporary_.get(), resource_.get(), included_.get()})
@@ -297,21 +319,40 @@ unsigned long CInfWalkInfo::GetOSDefinition()
     return osDefinition_;
 }
 
-// Stand-ins until the panel stack exists: a main script "opens" a panel
-// when the section has entries, a companion has nothing to read yet.
+// Stand-in until the panel stack exists: a main script "opens" a panel
+// when the section has entries.
 BOOL CInfWalkInfo::OpenDialog(const std::string& section)
 {
-    if (kind_ != kMainScript)
+    if (kind_ != kMainScript) {
+        ReadSystemSections();
         return TRUE;
+    }
     if (section.empty())
         return FALSE;
     SavePosition(TRUE);
     BOOL found = FindKey(section.c_str(), "");
     SavePosition(FALSE);
+    if (found && !panelOpened_) {
+        panelOpened_ = true;
+        ReadSystemSections();
+    }
     return found;
 }
 
-BOOL CInfWalkInfo::ReadMain() { return ReadMainSection(*this, main_); }
+void CInfWalkInfo::ReadSystemSections()
+{
+    IScriptSchema* schema = GetScriptSchema();
+    if (schema == nullptr)
+        return;
+    languageCode_ = schema->ReadLanguageMapping(*this);
+    osDefinition_ = schema->ReadOSDefinition(*this);
+}
+
+BOOL CInfWalkInfo::ReadMain()
+{
+    IScriptSchema* schema = GetScriptSchema();
+    return schema != nullptr ? schema->ReadMainSection(*this, main_) : FALSE;
+}
 
 CActionMap* CInfWalkInfo::TopPanelActionMap() { return nullptr; }
 

@@ -26,12 +26,14 @@ class CDialogSpec;
 class CFontSpec;
 class CScrollBoxAreaSpec;
 class IScriptSchema;
+struct CCommandOptionInfo;
 
 class CInfWalkInfo : public CInfWalk {
 public:
     enum Kind { kMainScript = 0, kResourceScript = 1, kIncludedScript = 2, kTemporaryScript = 3 };
 
-    explicit CInfWalkInfo(int kind = kMainScript);
+    // A companion knows the main script it belongs to (owner).
+    explicit CInfWalkInfo(int kind = kMainScript, CInfWalkInfo* owner = nullptr);
     ~CInfWalkInfo() override;
 
     // Empties out first, so a FALSE result always leaves it empty.
@@ -93,6 +95,11 @@ public:
     // This file's own results of LanguagesMapping and os.definition.
     void SetLanguageCode(unsigned long code) { languageCode_ = code; }
     void SetOSDefinition(unsigned long definition) { osDefinition_ = definition; }
+    // The language code of the open script files this one belongs to, as
+    // the controller's current language starts from: the owner's answer
+    // for a companion (its companions opened so far and its own code),
+    // GetLanguageCode for a main script.
+    unsigned long OpenScriptsLanguage();
 
     int Kind() const { return kind_; }
     unsigned short FileID() const { return fileId_; }
@@ -103,6 +110,7 @@ public:
     CInfWalkInfo* ResourceScript() const { return resource_.get(); }
     CInfWalkInfo* IncludedScript() const { return included_.get(); }
     CInfWalkInfo* TemporaryScript() const { return temporary_.get(); }
+    CInfWalkInfo* Owner() const { return owner_; }
     CActionMap& ActionMap() { return actions_; }
 
     // The BASEPATH: value of the current options (the top panel's, else the
@@ -114,14 +122,25 @@ public:
     // file stack). Without a provider a file uses its own DirImage.
     typedef std::function<std::string()> RootDirImageProvider;
     static void SetRootDirImageProvider(RootDirImageProvider provider);
+    // The controller's effective options (the top panel's record, else the
+    // command line's), which the schema's readers consult (PLATFORM:,
+    // MACHINE:, OS:, N:, OPTSPECEX:, DEFLABTN:). The script files only
+    // pass the record on. Without a provider, or when it answers none,
+    // there are no options.
+    typedef std::function<const CCommandOptionInfo*()> EffectiveOptionsProvider;
+    static void SetEffectiveOptionsProvider(EffectiveOptionsProvider provider);
+    static const CCommandOptionInfo* EffectiveOptions();
 
 protected:
-    // Opening a panel. Main scripts: TRUE when the section has entries.
-    // Companions would read their LanguagesMapping and os.definition here;
-    // they read nothing yet and return TRUE.
+    // Opening a panel. Main scripts: TRUE when the section has entries;
+    // the first panel reads the file's LanguagesMapping and os.definition.
+    // Companions only read those two sections and return TRUE.
     virtual BOOL OpenDialog(const std::string& section);
-    // Fills the [Main] record; TRUE when [Main] has entries.
+    // Fills the [Main] record through the installed schema; TRUE when
+    // [Main] has entries (FALSE without a schema).
     virtual BOOL ReadMain();
+    // Stores this file's LanguagesMapping and os.definition results.
+    void ReadSystemSections();
     // The action map of the top panel; none while no panel is open.
     virtual CActionMap* TopPanelActionMap();
     // The N: option of the top panel's options; 0 when not given.
@@ -139,11 +158,14 @@ private:
     std::string fileName_;
     std::string resourceName_;
     int kind_;
+    CInfWalkInfo* owner_;
     std::unique_ptr<CInfWalkInfo> resource_;
     std::unique_ptr<CInfWalkInfo> included_;
     std::unique_ptr<CInfWalkInfo> temporary_;
     unsigned long languageCode_ = 0;
     unsigned long osDefinition_ = 0;
+    // Stand-in for "no panel was open before" until the panel stack exists.
+    bool panelOpened_ = false;
     // Made on first use by the installed script schema.
     std::unique_ptr<CSpecMap<CFontSpec>> fontSpecs_;
     std::unique_ptr<CSpecMap<CButtonSpec>> buttonSpecs_;

@@ -1,12 +1,17 @@
-// CMain: the [Main] settings of a main script, and the reader that fills
-// them when the script is opened.
+// CMain: the [Main] settings of a main script, filled by the schema's
+// [Main] reader when the script is opened (see IScriptSchema).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "system/types.h"
 
-class CInfWalkInfo;
+// The about item of the main window's system menu.
+struct CMenubar {
+    std::string Caption;  // substituted
+    ActionID Action = 0;  // the action the item runs
+};
 
 struct CMain {
     std::string DirImage;         // image folder, resolved from the setup base
@@ -15,10 +20,6 @@ struct CMain {
     BOOL FirstEasyOnly = FALSE;
     std::string DefPanelSection;  // the panel opened when none is named
     std::string WindowCaption;
+    std::unique_ptr<CMenubar> Menubar;  // none when [Main] has no Menubar value
     ActionID ExecuteFirst = 0;
 };
-
-// Reads every entry of [Main] in order into main (unlisted keys, Include
-// and Menubar among them, are skipped here); the walker's position is the
-// same afterwards. TRUE when [Main] has entries.
-BOOL ReadMainSection(CInfWalkInfo& walker, CMain& main);

@@ -1,7 +1,9 @@
 // The script schema as a script file calls it. Script files sit below the
-// parsers that read specs and actions, so the schema layer installs its
-// parsers here once at start-up; until it does (and in tests that do not
-// install one), script files find no specs, no option specs and no actions.
+// parsers that read specs, actions and the file-wide sections, so the
+// schema layer installs its parsers here once at start-up; until it does,
+// script files find no specs, no option specs and no actions, read no
+// language or OS table, and a main script cannot be opened (its [Main]
+// section is read by the schema).
 #pragma once
 
 #include <string>
@@ -15,6 +17,7 @@ class CDialogSpec;
 class CFontSpec;
 class CInfWalkInfo;
 class CScrollBoxAreaSpec;
+struct CMain;
 
 class IScriptSchema {
 public:
@@ -36,6 +39,13 @@ public:
     // every call; FALSE when the file has no such entry.
     virtual BOOL ReadOptionSpec(CInfWalkInfo& walker, const std::string& name,
                                 std::string& value) = 0;
+
+    // Fills main from the walker's [Main] section; TRUE when it has entries.
+    virtual BOOL ReadMainSection(CInfWalkInfo& walker, CMain& main) = 0;
+    // The file's language code from its LanguagesMapping section, and its
+    // OS definition number from its os.definition section; 0 for none.
+    virtual unsigned long ReadLanguageMapping(CInfWalkInfo& walker) = 0;
+    virtual unsigned long ReadOSDefinition(CInfWalkInfo& walker) = 0;
 
     // New action objects with number as their Number, or none: a message
     // dialog from "<section>.Dialog", an action section, or a menu item of

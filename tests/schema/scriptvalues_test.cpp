@@ -27,7 +27,10 @@ protected:
             value = dir.Path();
             return TRUE;
         });
-        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", ""));
+        {
+            scripttest::FakeSchema opening;
+            ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", ""));
+        }
         ASSERT_EQ(script.FileID(), 1);
     }
     void TearDown() override { CInfWalkInfo::SetBasePathProvider(nullptr); }

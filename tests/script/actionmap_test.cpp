@@ -103,6 +103,8 @@ protected:
             value = dir.Path();
             return TRUE;
         });
+        // Opened with a schema of its own; each test installs the one it reads.
+        FakeSchema opening;
         ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", ""));
     }
     void TearDown() override { CInfWalkInfo::SetBasePathProvider(nullptr); }

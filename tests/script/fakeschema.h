@@ -2,13 +2,16 @@
 // classes live above the script files, so this one never makes any: a
 // "spec" is a text naming the file and name that defined it (handed out
 // under the record's pointer type), and an action lookup is recorded and
-// answered with none.
+// answered with none. [Main] is read by the real reader, which the file set
+// cannot open a main script without; the language and OS tables are only
+// recorded as asked for, and answer 0.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "schema/mainsectionparser.h"
 #include "script/infwalkinfo.h"
 #include "script/scriptschema.h"
 #include "script/specmap.h"
@@ -74,6 +77,20 @@ public:
         walker.SavePosition(FALSE);
         return found;
     }
+    BOOL ReadMainSection(CInfWalkInfo& walker, CMain& main) override
+    {
+        return CMainSectionParser(&main).Parse(walker);
+    }
+    unsigned long ReadLanguageMapping(CInfWalkInfo& walker) override
+    {
+        systemReads.push_back("LanguagesMapping " + walker.FileName());
+        return 0;
+    }
+    unsigned long ReadOSDefinition(CInfWalkInfo& walker) override
+    {
+        systemReads.push_back("os.definition " + walker.FileName());
+        return 0;
+    }
     CActionObject* ParseDialogAction(CInfWalkInfo& walker, const std::string& section,
                                      unsigned long number) override
     {
@@ -101,6 +118,8 @@ public:
     int parses = 0;
     // One line per action parse: what was asked for, and its number.
     std::vector<std::string> actions;
+    // One line per system section read: the section and the file.
+    std::vector<std::string> systemReads;
 
 private:
     void Record(CInfWalkInfo&, const std::string& what, unsigned long number)

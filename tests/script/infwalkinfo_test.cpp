@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "fakeschema.h"
 #include "scripttest.h"
 #include "script/pathrules.h"
 #include "script/programpath.h"
@@ -103,6 +104,7 @@ protected:
     std::string InBase(const std::string& name) const { return dir.Path() + "\\" + name; }
 
     TempDir dir;
+    scripttest::FakeSchema schema;
 };
 
 TEST_F(FileSetTest, OpensMainScriptWithItsCompanions)

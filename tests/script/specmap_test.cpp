@@ -134,7 +134,10 @@ TEST_F(SpecLookupTest, AsksTheFilesInOrderThenFallsBack)
 TEST_F(SpecLookupTest, NothingWithoutASchema)
 {
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "RES.OIF", ""));
+    {
+        FakeSchema opening;  // a main script is not opened without one
+        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "RES.OIF", ""));
+    }
     EXPECT_EQ(script.GetFontSpec("Big"), nullptr);
     EXPECT_EQ(script.GetButtonSpec("Std"), nullptr);
     std::string value;

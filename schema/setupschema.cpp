@@ -1,0 +1,77 @@
+#include "schema/setupschema.h"
+
+#include <optional>
+
+#include "schema/commandoption.h"
+#include "schema/defaultspecs.h"
+#include "schema/languagemapping.h"
+#include "schema/languagemappingparser.h"
+#include "schema/mainsectionparser.h"
+#include "schema/optionspecparser.h"
+#include "schema/osdefinitionparser.h"
+#include "schema/specmaps.h"
+#include "script/infwalkinfo.h"
+#include "system/systemsettings.h"
+
+CSetupSchema::CSetupSchema(MainWindowProvider mainWindow) : mainWindow_(std::move(mainWindow)) {}
+
+CSpecMap<CFontSpec>* CSetupSchema::NewFontSpecMap() { return new CFontSpecMap(); }
+CSpecMap<CButtonSpec>* CSetupSchema::NewButtonSpecMap() { return new CButtonSpecMap(); }
+CSpecMap<CScrollBoxAreaSpec>* CSetupSchema::NewScrollBoxAreaSpecMap()
+{
+    return new CScrollBoxAreaSpecMap();
+}
+CSpecMap<CDialogSpec>* CSetupSchema::NewDialogSpecMap() { return new CDialogSpecMap(); }
+
+CFontSpec* CSetupSchema::DefaultFontSpec() { return ::DefaultFontSpec(); }
+CButtonSpec* CSetupSchema::DefaultButtonSpec() { return ::DefaultButtonSpec(); }
+CScrollBoxAreaSpec* CSetupSchema::DefaultScrollBoxAreaSpec() { return ::DefaultScrollBoxAreaSpec(); }
+
+BOOL CSetupSchema::ReadOptionSpec(CInfWalkInfo& walker, const std::string& name, std::string& value)
+{
+    unsigned long window = mainWindow_ ? mainWindow_() : 0;
+    return COptionSpecParser(&value, CInfWalkInfo::EffectiveOptions(), window).Parse(walker, name);
+}
+
+BOOL CSetupSchema::ReadMainSection(CInfWalkInfo& walker, CMain& main)
+{
+    return CMainSectionParser(&main).Parse(walker);
+}
+
+unsigned long CSetupSchema::ReadLanguageMapping(CInfWalkInfo& walker)
+{
+    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
+    std::optional<unsigned long> option = options != nullptr ? options->LanguageId : std::nullopt;
+    unsigned long current =
+        SelectCurrentLanguage(walker.OpenScriptsLanguage(), option, sys::UserDefaultLocale());
+    unsigned long code = 0;
+    CLanguageMappingSectionParser(&code, current).Parse(walker);
+    return code;
+}
+
+unsigned long CSetupSchema::ReadOSDefinition(CInfWalkInfo& walker)
+{
+    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
+    COSMachine detected = DetectedOSMachine();
+    COSMachine machine = options != nullptr ? SelectOSMachine(detected, *options) : detected;
+    unsigned long number = 0;
+    COSDefineSectionParser(&number, machine).Parse(walker);
+    return number;
+}
+
+// Action objects come with the action model.
+CActionObject* CSetupSchema::ParseDialogAction(CInfWalkInfo&, const std::string&, unsigned long)
+{
+    return nullptr;
+}
+
+CActionObject* CSetupSchema::ParseSectionAction(CInfWalkInfo&, const std::string&, unsigned long)
+{
+    return nullptr;
+}
+
+CActionObject* CSetupSchema::ParseMenuItemAction(CInfWalkInfo&, const std::string&,
+                                                 const std::string&, int, unsigned long)
+{
+    return nullptr;
+}
