@@ -496,6 +496,40 @@ TEST_F(FileSetTest, LanguageAndOSDefinitionAskCompanionsFirst)
     EXPECT_EQ(script.GetOSDefinition(), 2u);
 }
 
+TEST_F(FileSetTest, EveryFileReadsItsLanguageAndOSTablesWhenOpened)
+{
+    CInfWalkInfo script;
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+    std::vector<std::string> expected = {
+        "LanguagesMapping SETUPRES.OIF", "os.definition SETUPRES.OIF",
+        "LanguagesMapping INC.OIF",      "os.definition INC.OIF",
+        "LanguagesMapping SETUP.OIF",    "os.definition SETUP.OIF",
+    };
+    EXPECT_EQ(schema.systemReads, expected);
+    ASSERT_TRUE(script.OpenTmpInfFile("TMP.OIF"));
+    expected.push_back("LanguagesMapping TMP.OIF");
+    expected.push_back("os.definition TMP.OIF");
+    EXPECT_EQ(schema.systemReads, expected);
+
+    // Companions start their language from the main script's answer.
+    EXPECT_EQ(script.ResourceScript()->Owner(), &script);
+    EXPECT_EQ(script.TemporaryScript()->Owner(), &script);
+    EXPECT_EQ(script.Owner(), nullptr);
+    script.SetLanguageCode(1033);
+    EXPECT_EQ(script.IncludedScript()->OpenScriptsLanguage(), 1033u);
+    script.ResourceScript()->SetLanguageCode(1041);
+    EXPECT_EQ(script.IncludedScript()->OpenScriptsLanguage(), 1041u);
+    EXPECT_EQ(script.OpenScriptsLanguage(), 1041u);
+
+    // A panel that does not exist reads nothing of the main script (its
+    // included script was opened before).
+    schema.systemReads.clear();
+    CInfWalkInfo missing;
+    EXPECT_FALSE(missing.OpenInfFile("SETUP.OIF", "", "Nowhere"));
+    EXPECT_EQ(schema.systemReads,
+              (std::vector<std::string>{"LanguagesMapping INC.OIF", "os.definition INC.OIF"}));
+}
+
 TEST_F(FileSetTest, GetFieldEmptiesItsOutput)
 {
     CInfWalkInfo script;
