@@ -21,7 +21,7 @@ const char kMainScript[] =
     "Title=Hello\n"
     "\n"
     "[Strings]\n"
-    "Face=DejaVu Sans\n"
+    "Face=\"DejaVu Sans\"\n"
     "\n"
     "[FontSpec]\n"
     "Title=\"NoSuchFont,DejaVu Sans\",12,1\n"
