@@ -1,7 +1,7 @@
 // The named styles of a script file: font, button, scroll-box and dialog
 // specs. A script's spec map owns the specs it parsed; the three system
 // defaults (defaultspecs.h) live as long as the process. Font pointers are
-// never owned by the spec that holds them.
+// never owned by the record that holds them.
 #pragma once
 
 #include <optional>
