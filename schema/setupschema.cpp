@@ -59,6 +59,12 @@ unsigned long CSetupSchema::ReadOSDefinition(CInfWalkInfo& walker)
     return number;
 }
 
+unsigned long CSetupSchema::LanguageOption()
+{
+    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
+    return options != nullptr && options->LanguageId ? *options->LanguageId : 0;
+}
+
 // Action objects come with the action model.
 CActionObject* CSetupSchema::ParseDialogAction(CInfWalkInfo&, const std::string&, unsigned long)
 {

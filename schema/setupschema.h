@@ -34,6 +34,7 @@ public:
     // Against the running system, or the one PLATFORM:, MACHINE: and OS:
     // describe when all three are given.
     unsigned long ReadOSDefinition(CInfWalkInfo& walker) override;
+    unsigned long LanguageOption() override;
 
     CActionObject* ParseDialogAction(CInfWalkInfo& walker, const std::string& dialogSection,
                                      unsigned long number) override;

@@ -356,4 +356,10 @@ BOOL CInfWalkInfo::ReadMain()
 
 CActionMap* CInfWalkInfo::TopPanelActionMap() { return nullptr; }
 
-unsigned long CInfWalkInfo::TopPanelLanguageOption() { return 0; }
+// Stand-in until panels keep their options: a panel's record starts as a
+// copy of the options in effect, so their N: is the top panel's.
+unsigned long CInfWalkInfo::TopPanelLanguageOption()
+{
+    IScriptSchema* schema = GetScriptSchema();
+    return panelOpened_ && schema != nullptr ? schema->LanguageOption() : 0;
+}

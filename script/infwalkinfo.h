@@ -143,7 +143,8 @@ protected:
     void ReadSystemSections();
     // The action map of the top panel; none while no panel is open.
     virtual CActionMap* TopPanelActionMap();
-    // The N: option of the top panel's options; 0 when not given.
+    // The N: option of the top panel's options; 0 when not given or while
+    // no panel is open.
     virtual unsigned long TopPanelLanguageOption();
 
 private:

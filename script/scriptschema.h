@@ -46,6 +46,9 @@ public:
     // OS definition number from its os.definition section; 0 for none.
     virtual unsigned long ReadLanguageMapping(CInfWalkInfo& walker) = 0;
     virtual unsigned long ReadOSDefinition(CInfWalkInfo& walker) = 0;
+    // The N: option of the options in effect (CInfWalkInfo::EffectiveOptions);
+    // 0 when not given.
+    virtual unsigned long LanguageOption() = 0;
 
     // New action objects with number as their Number, or none: a message
     // dialog from "<section>.Dialog", an action section, or a menu item of

@@ -149,6 +149,11 @@ TEST_F(SystemSectionsFileSetTest, CompanionsWinOverTheMainScript)
     ASSERT_NE(alone, nullptr);
     EXPECT_EQ(alone->GetOSDefinition(), 8u);
     EXPECT_EQ(alone->GetLanguageCode(), 1031u);
+    Write("NOTABLE.OIF", "[Main]\nDefPanelSection=P\n\n[P]\nA=1\n");
+    std::unique_ptr<CInfWalkInfo> noTable = OpenMain("NOTABLE.OIF", "");
+    ASSERT_NE(noTable, nullptr);
+    EXPECT_EQ(noTable->GetLanguageCode(), 1031u);  // the panel's N: before its own 0
+    EXPECT_EQ(noTable->GetOSDefinition(), 0u);
 
     std::unique_ptr<CInfWalkInfo> script = OpenMain();
     ASSERT_NE(script, nullptr);

@@ -91,6 +91,7 @@ public:
         systemReads.push_back("os.definition " + walker.FileName());
         return 0;
     }
+    unsigned long LanguageOption() override { return languageOption; }
     CActionObject* ParseDialogAction(CInfWalkInfo& walker, const std::string& section,
                                      unsigned long number) override
     {
@@ -116,6 +117,7 @@ public:
     std::string defaultButton = "default button";
     std::string defaultScrollBox = "default scroll box";
     int parses = 0;
+    unsigned long languageOption = 0;  // the N: option it answers
     // One line per action parse: what was asked for, and its number.
     std::vector<std::string> actions;
     // One line per system section read: the section and the file.

@@ -494,6 +494,14 @@ TEST_F(FileSetTest, LanguageAndOSDefinitionAskCompanionsFirst)
     script.ResourceScript()->SetLanguageCode(1031);
     EXPECT_EQ(script.GetLanguageCode(), 1031u);
     EXPECT_EQ(script.GetOSDefinition(), 2u);
+
+    // The top panel's N: comes after the companions, before the file's own.
+    schema.languageOption = 2057;
+    EXPECT_EQ(script.GetLanguageCode(), 1031u);
+    script.ResourceScript()->SetLanguageCode(0);
+    script.IncludedScript()->SetLanguageCode(0);
+    EXPECT_EQ(script.GetLanguageCode(), 2057u);
+    EXPECT_EQ(script.ResourceScript()->GetLanguageCode(), 0u);  // companions have no panel
 }
 
 TEST_F(FileSetTest, EveryFileReadsItsLanguageAndOSTablesWhenOpened)
