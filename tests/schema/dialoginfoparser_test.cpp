@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paneltest.h"
+#include "schema/imageparsers.h"
 #include "script/scripttest.h"
 
 namespace {
@@ -326,6 +327,30 @@ TEST_F(DialogInfoParserTest, WalkerPositionIsKept)
     std::string value;
     ASSERT_TRUE(script.GetField(1, value));
     EXPECT_EQ(value, "BACK");
+}
+
+TEST_F(DialogInfoParserTest, ProgressBarPeriod)
+{
+    const struct {
+        const char* line;
+        int period;
+    } cases[] = {
+        {"a.bmp,b.bmp,c.bmp,\"10,10,200,20\"", kDefaultProgressPeriod},
+        {"a.bmp,b.bmp,c.bmp,\"10,10,200,20\",50", 50},
+        {",,,,0x10", 16},
+        {",,,,fast", kDefaultProgressPeriod},  // no number: the default stays
+        {",,,,0", 0},                          // written as 0: kept for the control to judge
+    };
+    std::string text = "[Bars]\n";
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+        text += "Bar" + std::to_string(i) + "=" + cases[i].line + "\n";
+    ASSERT_TRUE(script.OpenFromMemory(text, FALSE));
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        ASSERT_TRUE(script.FindKey("Bars", ("Bar" + std::to_string(i)).c_str()));
+        CProgressBarInfoParser parser;
+        ASSERT_TRUE(parser.Parse(&script));
+        EXPECT_EQ(parser.Target()->Period, cases[i].period) << cases[i].line;
+    }
 }
 
 TEST(SavePoint, Modes)

@@ -45,7 +45,8 @@ const char kScript[] =
     "GroupOnly=,,,,7\n"
     "NoGroup=,,,,,A,B\n"
     "NoAppItem=,\n"
-    "Flags=\",1,0\",,0,0xF0000000\n\n"
+    "Flags=\",1,0\",,0,0xF0000000\n"
+    "Junk=\",x,y,z\",,size,flags,\"a,b\"\n\n"
     "[EasyInstall.First]\nItem=0,Name\n\n"
     // Cell chains: a loop, and one longer than ten sections.
     "[Chain.MenuItem]\nLoop=,First\nLong=,C1\n\n"
@@ -162,7 +163,7 @@ TEST_F(MenuListParserTest, SystemMasks)
 TEST_F(MenuListParserTest, InstallPanelLines)
 {
     CMenuListLines lines = Lines("EasyInstall", kPanelEasyInstall);
-    EXPECT_EQ(Keys(lines), "Item GroupOnly NoGroup Flags");
+    EXPECT_EQ(Keys(lines), "Item GroupOnly NoGroup Flags Junk");
     const CMenuListLine& item = *lines[0];
     EXPECT_EQ(item.ListLineType, kPanelEasyInstall);
     EXPECT_EQ(item.Size, 5);
@@ -186,6 +187,16 @@ TEST_F(MenuListParserTest, InstallPanelLines)
     EXPECT_EQ(lines[3]->EntryFlags, 15u);
     EXPECT_EQ(lines[3]->Checked, 1);
     EXPECT_EQ(lines[3]->Visible, 0);
+    // Nothing of the last line can be read: every field keeps its default.
+    const CMenuListLine& junk = *lines[4];
+    EXPECT_EQ(junk.Checked + junk.Visible + junk.CheckBoxVisible, 3);
+    EXPECT_EQ(junk.Size, 0);
+    EXPECT_EQ(junk.ControlFlag, 0u);
+    EXPECT_EQ(junk.EntryFlags, 0u);
+    ASSERT_NE(junk.CheckboxGroup, nullptr);
+    EXPECT_EQ(junk.CheckboxGroup->GroupMask, 0u);
+    EXPECT_EQ(junk.CheckboxGroup->GroupFlags, 0u);
+    EXPECT_TRUE(junk.Cells.empty());
 }
 
 TEST_F(MenuListParserTest, ActionCheckByPanelType)
