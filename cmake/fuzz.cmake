@@ -5,7 +5,7 @@
 set(FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzz test runs")
 set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
-add_library(fuzzcore STATIC ${PORTABLE_SOURCES} system/platform_posix.cpp)
+add_library(fuzzcore STATIC ${PORTABLE_SOURCES} ${POSIX_SOURCES})
 target_include_directories(fuzzcore PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(fuzzcore PUBLIC -fsanitize=fuzzer-no-link,address,undefined
                        -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -40,7 +40,7 @@ public:
     // Adds an upper-cased name with no spec when it is not present yet.
     virtual void AddName(const std::string& name) { specs_.emplace(name, nullptr); }
 
-    // Parses the spec of that (upper-cased) name from the script; none when
+    // Parses the entry of that (upper-cased) name from the script; none when
     // the script does not define it. The object is made where T is complete,
     // so the map can be held by code that only declares T.
     virtual std::shared_ptr<T> CreateSpec(CInfWalkInfo* walker, const std::string& name) = 0;

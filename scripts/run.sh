@@ -15,13 +15,19 @@ win="$build/win"
 run="$build/run"
 cmake -S "$root" -B "$win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$win" --target setup >/dev/null
+cmake --build "$win" --target setup sampleinstaller >/dev/null
 
-# The medium: the sample scripts with the program beside them.
+# The medium: the sample scripts with the program beside them, its
+# pictures, and a sample installer for each software.
 rm -rf "$run/medium"
-mkdir -p "$run/medium"
+mkdir -p "$run/medium/IMAGES"
 cp -r samples/medium/. "$run/medium/"
 cp "$win/SETUP.EXE" "$run/medium/SETUP.EXE"
+python3 samples/make_images.py "$run/medium/IMAGES"
+for software in DRIVER UTILITY MANUAL; do
+    mkdir -p "$run/medium/$software"
+    cp "$win/sampleinstaller.exe" "$run/medium/$software/SETUP.EXE"
+done
 
 export WINEPREFIX="$run/wine"
 export WINEDEBUG=-all

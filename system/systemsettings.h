@@ -1,0 +1,64 @@
+// The system settings that the script's styles and system tables are
+// measured against: the stock GUI font, a few system colours, the installed
+// font families, the version, machine and language of the running system.
+// The Windows build asks the system (systemsettings_win32.cpp); the native
+// build answers with fixed values of a typical Windows XP machine
+// (systemsettings_posix.cpp), so the portable layers build and run there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sys {
+
+// The LOGFONT of the stock DEFAULT_GUI_FONT, as far as styles use it.
+struct GuiFontMetrics {
+    std::string Face;
+    long Height = 0;  // lfHeight: negative for a character height in pixels
+    long Weight = 0;  // lfWeight: 400 normal, 700 bold
+    bool Italic = false;
+    bool StrikeOut = false;
+};
+GuiFontMetrics DefaultGuiFont();
+
+enum SystemColorIndex {
+    kSysColorWindowText,  // COLOR_WINDOWTEXT
+    kSysColorBtnFace,     // COLOR_BTNFACE
+    kSysColorWindow,      // COLOR_WINDOW
+    kSysColorGrayText,    // COLOR_GRAYTEXT
+};
+// GetSysColor: 0x00BBGGRR.
+unsigned long SystemColor(SystemColorIndex index);
+
+// The family names of the installed fonts (every character set), each
+// once, in the system's order. Enumerated on the first call; the list is
+// kept for the life of the process.
+const std::vector<std::string>& InstalledFontFamilies();
+
+// GetVersionEx, dwBuildNumber as the system reports it (on the 9x kernel
+// its high word repeats major and minor). FALSE when the query fails.
+struct OSVersionInfo {
+    unsigned long PlatformId = 0;  // 1 Windows 95 family, 2 NT family
+    unsigned long Major = 0;
+    unsigned long Minor = 0;
+    unsigned long Build = 0;
+};
+bool GetOSVersionInfo(OSVersionInfo& info);
+
+// 1 for a native 32-bit process; under WOW64, 1 shifted left by the native
+// processor architecture (0x200 on x64, 0x40 on IA-64). IsWow64Process and
+// GetNativeSystemInfo are looked up at run time; without them the answer
+// is 1.
+unsigned long NativeArchitectureBit();
+// The rule behind it: wow64 is what IsWow64Process reported,
+// nativeArchitecture GetNativeSystemInfo's wProcessorArchitecture.
+unsigned long ArchitectureBitFor(bool wow64, unsigned nativeArchitecture);
+
+// GetKeyboardType(1): the OEM keyboard subtype (a NEC PC-98 has 0x0D in
+// bits 8 to 15).
+int KeyboardSubtype();
+
+// GetUserDefaultLCID.
+unsigned long UserDefaultLocale();
+
+}  // namespace sys

@@ -1,0 +1,104 @@
+#include "system/systemsettings.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "system/dynload_win32.h"
+
+namespace sys {
+
+GuiFontMetrics DefaultGuiFont()
+{
+    GuiFontMetrics metrics;
+    LOGFONTA font;
+    ZeroMemory(&font, sizeof font);
+    HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
+    if (stock == nullptr || GetObjectA(stock, sizeof font, &font) == 0)
+        return metrics;
+    font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    metrics.Face = font.lfFaceName;
+    metrics.Height = font.lfHeight;
+    metrics.Weight = font.lfWeight;
+    metrics.Italic = font.lfItalic != 0;
+    metrics.StrikeOut = font.lfStrikeOut != 0;
+    return metrics;
+}
+
+unsigned long SystemColor(SystemColorIndex index)
+{
+    static const int kIndexes[] = {COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_WINDOW, COLOR_GRAYTEXT};
+    if (index < kSysColorWindowText || index > kSysColorGrayText)
+        return 0;
+    return GetSysColor(kIndexes[index]);
+}
+
+static int CALLBACK AddFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM param)
+{
+    std::vector<std::string>* families = reinterpret_cast<std::vector<std::string>*>(param);
+    // One entry per family and character set: keep each name once.
+    std::string name(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE));
+    if (!name.empty() && std::find(families->begin(), families->end(), name) == families->end())
+        families->push_back(name);
+    return 1;
+}
+
+static std::vector<std::string> EnumerateFamilies()
+{
+    std::vector<std::string> families;
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr)
+        return families;
+    LOGFONTA query;
+    ZeroMemory(&query, sizeof query);
+    query.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExA(screen, &query, AddFamily, reinterpret_cast<LPARAM>(&families), 0);
+    ReleaseDC(nullptr, screen);
+    return families;
+}
+
+const std::vector<std::string>& InstalledFontFamilies()
+{
+    static const std::vector<std::string> families = EnumerateFamilies();
+    return families;
+}
+
+bool GetOSVersionInfo(OSVersionInfo& info)
+{
+    OSVERSIONINFOA version;
+    ZeroMemory(&version, sizeof version);
+    version.dwOSVersionInfoSize = sizeof version;
+    if (!GetVersionExA(&version))
+        return false;
+    info.PlatformId = version.dwPlatformId;
+    info.Major = version.dwMajorVersion;
+    info.Minor = version.dwMinorVersion;
+    info.Build = version.dwBuildNumber;
+    return true;
+}
+
+unsigned long NativeArchitectureBit()
+{
+    // Both are missing on Windows 95, 98 and NT 4.
+    typedef BOOL(WINAPI * IsWow64ProcessFn)(HANDLE, PBOOL);
+    typedef void(WINAPI * GetNativeSystemInfoFn)(LPSYSTEM_INFO);
+    IsWow64ProcessFn isWow64Process =
+        GetSystemFunction<IsWow64ProcessFn>("kernel32.dll", "IsWow64Process");
+    GetNativeSystemInfoFn getNativeSystemInfo =
+        GetSystemFunction<GetNativeSystemInfoFn>("kernel32.dll", "GetNativeSystemInfo");
+    if (isWow64Process == nullptr || getNativeSystemInfo == nullptr)
+        return 1;
+    BOOL wow64 = FALSE;
+    if (!isWow64Process(GetCurrentProcess(), &wow64) || !wow64)
+        return 1;
+    SYSTEM_INFO native;
+    ZeroMemory(&native, sizeof native);
+    getNativeSystemInfo(&native);
+    return ArchitectureBitFor(true, native.wProcessorArchitecture);
+}
+
+int KeyboardSubtype() { return GetKeyboardType(1); }
+
+unsigned long UserDefaultLocale() { return GetUserDefaultLCID(); }
+
+}  // namespace sys
