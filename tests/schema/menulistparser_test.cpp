@@ -334,3 +334,30 @@ TEST_F(MenuListParserTest, NoPanelOpenRegistersNoItemAction)
 }
 
 }  // namespace
+
+namespace {
+
+// A folder whose name ends in a double-byte character with trail byte 0x5C:
+// that byte is no trailing backslash to remove.
+class DoubleByteFolderTest : public paneltest::PanelTest {
+protected:
+    scripttest::CodePage932 codePage;
+};
+
+TEST_F(DoubleByteFolderTest, TrailByteIsNoTrailingBackslash)
+{
+    if (!codePage.active)
+        GTEST_SKIP() << "code page 932 not available";
+    const std::string table = "\x95\x5C";
+    scripttest::SubDir folder(dir.Path() + scripttest::SubDir::Sep() + table);
+    if (!folder.Made())
+        GTEST_SKIP() << "no host name for a double-byte folder";
+    Open("[Main]\nDefPanelSection=P\n\n[P]\nA=1\n\n"
+         "[P.MenuItem]\nKept=,\nSlash=,\nGone=,\n\n"
+         "[ExistDir]\nKept=" + table + "\nSlash=" + table + "\\\nGone=" + table + "x\n");
+    CMenuListLines lines;
+    CMenuListLineListParser(&lines).Parse(&script, "P", kPanelOrdinary, TRUE);
+    EXPECT_EQ(Keys(lines), "Kept Slash");
+}
+
+}  // namespace
