@@ -42,6 +42,34 @@ bool IsInstallPanel(int panelType)
 const unsigned long kControlFlagMask = 0x0FFFFFFF;
 const int kEntryFlagsShift = 28;
 
+// Ordinary panels, field 3: "Number,Section,Script", the line's number and
+// its second action.
+void ReadNumberedAction(CInfWalkInfo& walker, CMenuListLine& line)
+{
+    std::string numbered = Field(walker, 3);
+    StripQuotes(numbered);
+    if (numbered.empty())
+        return;
+    std::vector<std::string> parts = SplitCommaList(numbered);
+    line.LineNumber = static_cast<int>(ParseSignedNumber(parts[0]));
+    std::string reference = parts.size() >= 2 ? parts[1] : std::string();
+    if (parts.size() >= 3)
+        reference += "," + parts[2];
+    line.LineAction = ParseActionReference(walker, reference);
+}
+
+// Install panels, fields 3 to 7: size, flags and the check-box group.
+void ReadInstallFields(CInfWalkInfo& walker, CMenuListLine& line)
+{
+    line.Size = static_cast<int>(ParseSignedNumber(Field(walker, 3)));
+    unsigned long flags = ParseNumber(Field(walker, 4)) & 0xFFFFFFFFul;
+    line.ControlFlag = flags & kControlFlagMask;
+    line.EntryFlags = flags >> kEntryFlagsShift;
+    CCheckboxGroupParser group;
+    if (group.Parse(&walker))
+        line.CheckboxGroup.reset(group.Release());
+}
+
 }  // namespace
 
 BOOL CMenuListParser::Parse(CInfWalkInfo* walker)
@@ -129,6 +157,36 @@ BOOL CMenuListLineListParser::Parse(CInfWalkInfo* walker, const std::string& pan
     return TRUE;
 }
 
+// Why an item with that key and flags is not offered, or none when it is.
+const char* CMenuListLineListParser::LeaveOutReason(CInfWalkInfo& walker,
+                                                    const std::string& panelSection,
+                                                    const std::string& itemKey,
+                                                    const std::string& mask, int panelType) const
+{
+    // A mask that cannot be read is 0, which no system passes.
+    if (!mask.empty() && !SystemPasses(walker.GetOSDefinition(), ParseNumber(mask)))
+        return "not for this system";
+
+    if (options_ == nullptr || !options_->NoAppsCheck) {
+        bool check;
+        if (panelType == kPanelOrdinary)
+            check = HasEntry(walker, panelSection + ".ClickableItem", itemKey) ||
+                    HasEntry(walker, "ClickableItem", itemKey);
+        else if (IsInstallPanel(panelType))
+            check = true;
+        else
+            return "no items on this panel type";
+        CSavedPosition saved(&walker);
+        if (check && !MenuItemYieldsAction(walker, panelSection, itemKey, panelType))
+            return "no action";
+    }
+
+    CExistDirParser existDir;
+    if (existDir.Parse(&walker, panelSection, itemKey) && !existDir.Target()->Exists())
+        return "folder missing";
+    return nullptr;
+}
+
 std::unique_ptr<CMenuListLine> CMenuListLineListParser::ReadLine(CInfWalkInfo& walker,
                                                                  const std::string& panelSection,
                                                                  int panelType, BOOL full)
@@ -144,81 +202,26 @@ std::unique_ptr<CMenuListLine> CMenuListLineListParser::ReadLine(CInfWalkInfo& w
     std::string flagText = Field(walker, 1);
     StripQuotes(flagText);
     std::vector<std::string> flags = SplitCommaList(flagText);
-    int checked = 1;
-    int visible = 1;
-    int checkBoxVisible = 1;
-    if (flags.size() >= 2)
-        TryNumber(flags[1], checked);
-    if (flags.size() >= 3)
-        TryNumber(flags[2], visible);
-    if (flags.size() >= 4)
-        TryNumber(flags[3], checkBoxVisible);
-    // A mask that cannot be read is 0, which no system passes.
-    if (!flags.empty() && !flags[0].empty() &&
-        !SystemPasses(walker.GetOSDefinition(), ParseNumber(flags[0]))) {
-        LeaveOut(panelSection, itemKey, "not for this system");
-        return nullptr;
-    }
-
-    if (options_ == nullptr || !options_->NoAppsCheck) {
-        bool check;
-        if (panelType == kPanelOrdinary)
-            check = HasEntry(walker, panelSection + ".ClickableItem", itemKey) ||
-                    HasEntry(walker, "ClickableItem", itemKey);
-        else if (IsInstallPanel(panelType))
-            check = true;
-        else {
-            LeaveOut(panelSection, itemKey, "no items on this panel type");
-            return nullptr;
-        }
-        if (check) {
-            CSavedPosition saved(&walker);
-            if (!MenuItemYieldsAction(walker, panelSection, itemKey, panelType)) {
-                LeaveOut(panelSection, itemKey, "no action");
-                return nullptr;
-            }
-        }
-    }
-
-    CExistDirParser existDir;
-    if (existDir.Parse(&walker, panelSection, itemKey) && !existDir.Target()->Exists()) {
-        LeaveOut(panelSection, itemKey, "folder missing");
+    flags.resize(4);
+    if (const char* reason = LeaveOutReason(walker, panelSection, itemKey, flags[0], panelType)) {
+        LeaveOut(panelSection, itemKey, reason);
         return nullptr;
     }
 
     std::unique_ptr<CMenuListLine> line(new CMenuListLine(panelType));
     line->ItemKey = itemKey;
-    line->Checked = checked;
-    line->Visible = visible;
-    line->CheckBoxVisible = checkBoxVisible;
+    TryNumber(flags[1], line->Checked);
+    TryNumber(flags[2], line->Visible);
+    TryNumber(flags[3], line->CheckBoxVisible);
+    if (panelType != kPanelOrdinary && !IsInstallPanel(panelType))
+        return line;  // progress and finish panels: nothing more
 
-    std::string chainName;
-    if (panelType == kPanelOrdinary || IsInstallPanel(panelType)) {
-        std::string first = Field(walker, 2);
-        if (!first.empty())
-            chainName = panelSection + "." + first;
-    }
-    if (panelType == kPanelOrdinary) {
-        // "Number,Section,Script"
-        std::string numbered = Field(walker, 3);
-        StripQuotes(numbered);
-        if (!numbered.empty()) {
-            std::vector<std::string> parts = SplitCommaList(numbered);
-            line->LineNumber = static_cast<int>(ParseSignedNumber(parts[0]));
-            std::string reference = parts.size() >= 2 ? parts[1] : std::string();
-            if (parts.size() >= 3)
-                reference += "," + parts[2];
-            line->LineAction = ParseActionReference(walker, reference);
-        }
-    } else if (IsInstallPanel(panelType)) {
-        line->Size = static_cast<int>(ParseSignedNumber(Field(walker, 3)));
-        unsigned long flagsField = ParseNumber(Field(walker, 4)) & 0xFFFFFFFFul;
-        line->ControlFlag = flagsField & kControlFlagMask;
-        line->EntryFlags = flagsField >> kEntryFlagsShift;
-        CCheckboxGroupParser group;
-        if (group.Parse(&walker))
-            line->CheckboxGroup.reset(group.Release());
-    }
+    std::string first = Field(walker, 2);
+    std::string chainName = first.empty() ? std::string() : panelSection + "." + first;
+    if (panelType == kPanelOrdinary)
+        ReadNumberedAction(walker, *line);
+    else
+        ReadInstallFields(walker, *line);
 
     if (full) {
         if (!chainName.empty()) {
