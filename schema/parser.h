@@ -42,6 +42,15 @@ public:
     BOOL HasTarget() const { return target_ != nullptr ? TRUE : FALSE; }
 
 protected:
+    // Takes an object the parser made itself (of a class derived from T) as
+    // its created target, in place of one it created before.
+    void AdoptTarget(T* made)
+    {
+        if (created_)
+            delete target_;
+        target_ = made;
+        created_ = made != nullptr;
+    }
     // The target, created now when the caller passed none.
     T& MakeTarget()
     {

@@ -27,9 +27,8 @@ int DigitValue(char c)
 // implementation-defined conversions.
 int ToSigned(uint32_t v) { return v <= 0x7FFFFFFFu ? static_cast<int>(v) : -static_cast<int>(~v) - 1; }
 
-}  // namespace
-
-unsigned long ParseNumber(const std::string& text)
+// The number reader; digits tells whether the text held any.
+unsigned long ReadNumber(const std::string& text, bool& digits)
 {
     const int base = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10;
     const char* p = text.c_str();
@@ -45,6 +44,7 @@ unsigned long ParseNumber(const std::string& text)
         p += 2;
     uint64_t value = 0;
     bool overflow = false;
+    digits = DigitValue(*p) < base;
     for (; DigitValue(*p) < base; ++p) {
         if (overflow)
             continue;
@@ -59,9 +59,36 @@ unsigned long ParseNumber(const std::string& text)
     return static_cast<unsigned long>(value);
 }
 
+}  // namespace
+
+unsigned long ParseNumber(const std::string& text)
+{
+    bool digits;
+    return ReadNumber(text, digits);
+}
+
 long ParseSignedNumber(const std::string& text)
 {
     return ToSigned(static_cast<uint32_t>(ParseNumber(text)));
+}
+
+BOOL TryParseNumber(const std::string& text, unsigned long& value)
+{
+    bool digits;
+    unsigned long number = ReadNumber(text, digits);
+    if (!digits)
+        return FALSE;
+    value = number;
+    return TRUE;
+}
+
+BOOL TryParseSignedNumber(const std::string& text, long& value)
+{
+    unsigned long number;
+    if (!TryParseNumber(text, number))
+        return FALSE;
+    value = ToSigned(static_cast<uint32_t>(number));
+    return TRUE;
 }
 
 std::vector<std::string> SplitCommaList(const std::string& text)
@@ -84,30 +111,42 @@ CScriptColor ParseColor(const std::string& text)
 CScriptPoint ParsePoint(const std::string& text)
 {
     CScriptPoint point;
-    std::vector<std::string> pieces = SplitCommaList(text);
-    if (pieces.size() == 2) {
-        point.X = static_cast<int>(ParseSignedNumber(pieces[0]));
-        point.Y = static_cast<int>(ParseSignedNumber(pieces[1]));
-    }
+    TryParsePoint(text, point);
     return point;
+}
+
+BOOL TryParsePoint(const std::string& text, CScriptPoint& point)
+{
+    std::vector<std::string> pieces = SplitCommaList(text);
+    if (pieces.size() != 2)
+        return FALSE;
+    point.X = static_cast<int>(ParseSignedNumber(pieces[0]));
+    point.Y = static_cast<int>(ParseSignedNumber(pieces[1]));
+    return TRUE;
 }
 
 CScriptRect ParseRect(const std::string& text)
 {
     CScriptRect rect;
-    std::vector<std::string> pieces = SplitCommaList(text);
-    if (pieces.size() == 4) {
-        uint32_t x = static_cast<uint32_t>(ParseNumber(pieces[0]));
-        uint32_t y = static_cast<uint32_t>(ParseNumber(pieces[1]));
-        uint32_t width = static_cast<uint32_t>(ParseNumber(pieces[2]));
-        uint32_t height = static_cast<uint32_t>(ParseNumber(pieces[3]));
-        // 32-bit arithmetic as the stored rectangle has it.
-        rect.Left = ToSigned(x);
-        rect.Top = ToSigned(y);
-        rect.Right = ToSigned(x + width);
-        rect.Bottom = ToSigned(y + height);
-    }
+    TryParseRect(text, rect);
     return rect;
+}
+
+BOOL TryParseRect(const std::string& text, CScriptRect& rect)
+{
+    std::vector<std::string> pieces = SplitCommaList(text);
+    if (pieces.size() != 4)
+        return FALSE;
+    uint32_t x = static_cast<uint32_t>(ParseNumber(pieces[0]));
+    uint32_t y = static_cast<uint32_t>(ParseNumber(pieces[1]));
+    uint32_t width = static_cast<uint32_t>(ParseNumber(pieces[2]));
+    uint32_t height = static_cast<uint32_t>(ParseNumber(pieces[3]));
+    // 32-bit arithmetic as the stored rectangle has it.
+    rect.Left = ToSigned(x);
+    rect.Top = ToSigned(y);
+    rect.Right = ToSigned(x + width);
+    rect.Bottom = ToSigned(y + height);
+    return TRUE;
 }
 
 CDottedVersion ParseDottedVersion(const std::string& text, unsigned long defaultPart)

@@ -42,6 +42,11 @@ struct CDottedVersion {
 unsigned long ParseNumber(const std::string& text);
 // The same number taken as a signed 32-bit value ("-1" is -1).
 long ParseSignedNumber(const std::string& text);
+// The same readers, FALSE (value unchanged) when the text holds no digit
+// at all: a field that cannot be read as a number, which the panel fields
+// take as not given so that their defaults stay.
+BOOL TryParseNumber(const std::string& text, unsigned long& value);
+BOOL TryParseSignedNumber(const std::string& text, long& value);
 
 // The pieces between commas, empty ones included; none for an empty text.
 std::vector<std::string> SplitCommaList(const std::string& text);
@@ -52,6 +57,9 @@ CScriptColor ParseColor(const std::string& text);
 CScriptPoint ParsePoint(const std::string& text);
 // "x,y,width,height": exactly four numbers, else all 0.
 CScriptRect ParseRect(const std::string& text);
+// The same, FALSE (value unchanged) for any other number of pieces.
+BOOL TryParsePoint(const std::string& text, CScriptPoint& point);
+BOOL TryParseRect(const std::string& text, CScriptRect& rect);
 // "major.minor.build": parts not written take defaultPart.
 CDottedVersion ParseDottedVersion(const std::string& text, unsigned long defaultPart);
 

@@ -18,6 +18,8 @@ bool ReadWholeFile(const char* path, std::string& data);
 // TRUE when a file-system search for path finds an entry: a file, a
 // directory, or (with "*" or "?" in the last component) any match.
 bool PathExists(const char* path);
+// TRUE when path names an existing directory (no wildcards).
+bool IsDirectory(const char* path);
 
 // A path the host system takes as absolute although the script path rules
 // (drive letter, UNC) do not: natively one that starts with "/"; never on

@@ -68,6 +68,14 @@ static bool WildcardMatch(const char* pattern, const char* name)
     return *pattern == '\0';
 }
 
+bool IsDirectory(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    struct stat st;
+    return stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool PathExists(const char* path)
 {
     if (path == nullptr || *path == '\0')

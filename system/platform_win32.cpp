@@ -44,6 +44,14 @@ bool PathExists(const char* path)
     return true;
 }
 
+bool IsDirectory(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool IsNativeAbsolutePath(const char*) { return false; }
 
 int CompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }

@@ -163,4 +163,44 @@ TEST(ValueForms, TrailBackslashIsNoLineBreak)
     EXPECT_TRUE(IsKeyword("\x95\x5C", "\x95\x5C"));
 }
 
+// The checked readers give what the plain ones give, and FALSE (value
+// untouched) exactly where the plain ones fall back to 0.
+TEST(ValueForms, CheckedReaders)
+{
+    const struct {
+        const char* text;
+        bool read;
+        long value;
+    } numbers[] = {
+        {"16", true, 16}, {"0x10", true, 16}, {"12abc", true, 12}, {"-1", true, -1}, {"0", true, 0},
+        {"0x", true, 0},  {"", false, 7},     {"abc", false, 7},   {"-", false, 7},  {" ", false, 7},
+        {"x1", false, 7},
+    };
+    for (const auto& c : numbers) {
+        long value = 7;
+        EXPECT_EQ(TryParseSignedNumber(c.text, value) != FALSE, c.read) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        unsigned long unsignedValue = 7;
+        EXPECT_EQ(TryParseNumber(c.text, unsignedValue) != FALSE, c.read) << '"' << c.text << '"';
+        if (c.read) {
+            EXPECT_EQ(unsignedValue, ParseNumber(c.text)) << '"' << c.text << '"';
+        }
+    }
+
+    CScriptPoint point{5, 6};
+    EXPECT_FALSE(TryParsePoint("1", point));
+    EXPECT_FALSE(TryParsePoint("1,2,3", point));
+    EXPECT_EQ(point.X, 5);
+    EXPECT_TRUE(TryParsePoint("a,-2", point));
+    EXPECT_EQ(point.X, 0);
+    EXPECT_EQ(point.Y, -2);
+
+    CScriptRect rect{1, 2, 3, 4};
+    EXPECT_FALSE(TryParseRect("10,20,100", rect));
+    EXPECT_EQ(rect.Right, 3);
+    EXPECT_TRUE(TryParseRect("10,20,100,50", rect));
+    EXPECT_EQ(rect.Right, 110);
+    EXPECT_EQ(rect.Bottom, 70);
+}
+
 }  // namespace

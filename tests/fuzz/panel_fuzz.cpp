@@ -1,0 +1,103 @@
+// Opens arbitrary bytes as a main script and reads every section of it as
+// a panel (with its menu lines, both ways), as options, and every key of it
+// as an install-order and a status-window item. The first byte chooses the
+// code page (single-byte or 932) and the current OS definition number.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "schema/commandoption.h"
+#include "schema/dialoginfoparser.h"
+#include "schema/menucellparser.h"
+#include "schema/menulistparser.h"
+#include "schema/optionsparser.h"
+#include "schema/paneltype.h"
+#include "schema/softwareorderparser.h"
+#include "schema/statuswindowparser.h"
+#include "script/actionmap.h"
+#include "script/infwalkinfo.h"
+#include "system/platform.h"
+#include "tests/script/fakeschema.h"
+
+namespace {
+
+// A main script with an open top panel, so menu-item actions register.
+class PanelScript : public CInfWalkInfo {
+public:
+    CActionMap panelMap{kPanelActionBase};
+
+protected:
+    CActionMap* TopPanelActionMap() override { return &panelMap; }
+};
+
+// The names of the section heads of the normalised text.
+std::vector<std::string> SectionNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    size_t line = 0;
+    while (line < text.size() && names.size() < 48) {
+        size_t end = text.find('\0', line);
+        if (end == std::string::npos)
+            break;
+        if (text[line] == '[') {
+            size_t close = text.find(']', line);
+            names.push_back(text.substr(line + 1, (close < end ? close : end) - line - 1));
+        }
+        line = end + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    sys::SetNativeCodePage((data[0] & 1) ? 932 : 1252);
+    static scripttest::FakeSchema schema;
+    PanelScript script;
+    script.SetOSDefinition(data[0] >> 1);
+    if (!script.OpenFromMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1), FALSE))
+        return 0;
+
+    CCommandOptionInfo commandLine;
+    commandLine.NoAppsCheck = (data[0] & 0x80) ? TRUE : FALSE;
+    std::vector<std::string> sections = SectionNames(script.NormalisedText());
+    for (const std::string& section : sections) {
+        // A panel stays valid whatever the section holds.
+        CDialogInfo info(PanelTypeFromSectionName(section));
+        BOOL panel = CDialogInfoSectionParser(&info, &commandLine).Parse(&script, section);
+        for (const auto& line : info.MenuList.Lines)
+            if (line->Cells.size() > kMaxCellSections || line->ListLineType != info.PanelType)
+                __builtin_trap();
+
+        CMenuListLineListParser brief(nullptr, &commandLine);
+        brief.Parse(&script, section, info.PanelType, FALSE);
+        // Reading lines briefly decides the same lines as reading them fully.
+        if (panel && brief.Target() != nullptr && brief.Target()->size() != info.MenuList.Lines.size())
+            __builtin_trap();
+
+        COptionsParser(nullptr).Parse(&script, section, &commandLine);
+
+        std::vector<std::string> keys;
+        script.SavePosition(TRUE);
+        if (script.FindKey(section.c_str(), "")) {
+            do {
+                std::string key;
+                if (script.GetField(0, key) && keys.size() < 32)
+                    keys.push_back(key);
+            } while (script.NextLine());
+        }
+        script.SavePosition(FALSE);
+        for (const std::string& key : keys) {
+            CInstallResult result;
+            result.PanelSection = section;
+            result.ItemKey = key;
+            CSoftwareOrderParser(&result).Parse(&script);
+            CStatusWindowSoftwareParser(nullptr).Parse(&script, key);
+        }
+    }
+    return 0;
+}
