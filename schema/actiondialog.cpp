@@ -1,7 +1,9 @@
 #include "schema/actiondialog.h"
 
+#include "schema/buttoninfoparser.h"
 #include "schema/commandoption.h"
 #include "schema/scriptvalues.h"
+#include "schema/textinfoparser.h"
 #include "schema/valueforms.h"
 #include "script/infwalkinfo.h"
 
@@ -64,9 +66,22 @@ BOOL CIconTypeParser::Parse(CInfWalkInfo& walker)
 
 namespace {
 
+std::unique_ptr<CButtonInfo> ParseButton(CInfWalkInfo& walker)
+{
+    CButtonInfoParser parser;
+    parser.Parse(&walker);
+    return std::unique_ptr<CButtonInfo>(parser.Release());
+}
+
 void ApplyEntry(CInfWalkInfo& walker, const std::string& key, CActionDialog& dialog)
 {
-    if (IsKeyword(key, "LASpec")) {
+    if (IsKeyword(key, "Message")) {
+        CTextInfoParser(&dialog.Message).Parse(&walker);
+    } else if (IsKeyword(key, "ButtonOK")) {
+        dialog.ButtonOK = ParseButton(walker);
+    } else if (IsKeyword(key, "ButtonCancel")) {
+        dialog.ButtonCancel = ParseButton(walker);
+    } else if (IsKeyword(key, "LASpec")) {
         CLASpecParser parser;
         if (parser.Parse(walker))
             dialog.LASpec.reset(parser.Release());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "schema/parser.h"
+#include "schema/uiinfo.h"
 #include "system/types.h"
 
 class CDialogSpec;
@@ -44,12 +45,16 @@ public:
     std::string IconFile;
 };
 
-// The dialog record. The text and buttons (Message, ButtonOK, ButtonCancel)
-// and the action and UI bases join it with the panel elements and the
-// action model.
-class CActionDialog {
+// The dialog record, a UI element of its own kind. Its action base joins it
+// with the action model.
+class CActionDialog : public CUIInfo {
 public:
+    CActionDialog() : CUIInfo(kUIActionDialog) {}
+
     int DialogType = 0;
+    CTextInfo Message;                      // not shown by ABOUT
+    std::unique_ptr<CButtonInfo> ButtonOK;  // only the buttons close the dialog
+    std::unique_ptr<CButtonInfo> ButtonCancel;
     std::unique_ptr<CLASpec> LASpec;  // only when the section gives LASpec
     CAboutString AboutString;
     CIconType IconType;

@@ -115,8 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     CActionDialogSectionParser parser(&options);
                     if (parser.Parse(script, section)) {
                         CActionDialog* dialog = parser.Target();
-                        sink += Touch(dialog->AboutString.Font) +
+                        sink += Touch(dialog->AboutString.Font) + Touch(dialog->Message.Font) +
                                 (dialog->LASpec ? Touch(dialog->LASpec->Font) : 0u);
+                        for (const CButtonInfo* button : {dialog->ButtonOK.get(), dialog->ButtonCancel.get()})
+                            if (button != nullptr && button->ButtonSpec != nullptr)
+                                sink += Touch(button->ButtonSpec->Font);
                     }
                 }
                 if (EndsWith(section, ".CheckItem")) {

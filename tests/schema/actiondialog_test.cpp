@@ -15,8 +15,12 @@ protected:
               "[Main]\nDefPanelSection=P\nCurrentDirImage=IMG\n\n[P]\nA=1\n\n"
               "[Strings]\nProduct=Widget\nLicence=LICENCE.TXT\n\n"
               "[FontSpec]\nSmall=,8\n\n[DialogSpec]\nGreen=\"0,96,0\"\n\n"
+              "[ButtonSpec]\nStd=Small\n\n"
               "[Quit.Dialog]\n"
               "Type=ask\n"
+              "Message=\"Quit %Product%?\\nReally\",Small,\"10,20\"\n"
+              "ButtonOK=\"Yes\",Std,DoQuit,,,,RETURN\n"
+              "ButtonCancel=No,Std,,\"5,6\",,,ESC\n"
               "IconType=\"1\"\n"
               "Style=\"Green\"\n"
               "DialogSelected=\"%Product%Quit\"\n"
@@ -69,6 +73,24 @@ TEST_F(ActionDialogTest, Parts)
 {
     std::unique_ptr<CActionDialog> quit = Parse("Quit.Dialog");
     ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->Type, kUIActionDialog);
+    EXPECT_EQ(quit->Message.Text, "Quit Widget?\nReally");
+    EXPECT_EQ(quit->Message.Font, script->GetFontSpec("Small"));
+    ASSERT_TRUE(quit->Message.Position.has_value());
+    EXPECT_EQ(quit->Message.Position->X, 10);
+    EXPECT_EQ(quit->Message.Position->Y, 20);
+    ASSERT_NE(quit->ButtonOK, nullptr);
+    EXPECT_EQ(quit->ButtonOK->Caption, "Yes");
+    EXPECT_EQ(quit->ButtonOK->ButtonSpec, script->GetButtonSpec("Std"));
+    EXPECT_EQ(script->ActionMap().GetKeyTriple(quit->ButtonOK->Action & 0xFFFF),
+              (CActionSectionKey{"DOQUIT", "", ""}));
+    EXPECT_EQ(quit->ButtonOK->DefaultKey, kDefaultKeyReturn);
+    ASSERT_NE(quit->ButtonCancel, nullptr);
+    EXPECT_EQ(quit->ButtonCancel->Caption, "No");
+    EXPECT_EQ(quit->ButtonCancel->Action & 0xFFFF, 0u);  // no action: it only closes
+    EXPECT_EQ(quit->ButtonCancel->DefaultKey, kDefaultKeyEscape);
+    ASSERT_TRUE(quit->ButtonCancel->Position.has_value());
+    EXPECT_EQ(quit->ButtonCancel->Position->X, 5);
     EXPECT_EQ(quit->IconType.Icon, 1);
     EXPECT_EQ(quit->Style, script->GetDialogSpec("Green"));
     ASSERT_NE(quit->Style, nullptr);
@@ -84,6 +106,8 @@ TEST_F(ActionDialogTest, Parts)
     EXPECT_EQ(about->AboutString.Text2, "Version 1\n2");
     EXPECT_EQ(about->AboutString.Font, script->GetFontSpec("Small"));
     EXPECT_EQ(about->Style, nullptr);
+    EXPECT_EQ(about->ButtonOK, nullptr);
+    EXPECT_EQ(about->Message.Text, "");
 
     // A licence file is completed whether or not it exists; the second
     // IconType keeps the first one's values (its fields are empty).

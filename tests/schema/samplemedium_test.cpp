@@ -52,6 +52,13 @@ TEST_F(SampleMediumTest, StylesAndSystemSections)
     ASSERT_NE(licence->LASpec, nullptr);
     EXPECT_TRUE(script->FileExists(licence->LASpec->File, 0)) << licence->LASpec->File;
     EXPECT_EQ(licence->Style, script->GetDialogSpec("Blue"));
+    EXPECT_EQ(licence->Message.Font, body);
+    EXPECT_FALSE(licence->Message.Text.empty());
+    ASSERT_NE(licence->ButtonOK, nullptr);
+    ASSERT_NE(licence->ButtonCancel, nullptr);
+    EXPECT_EQ(licence->ButtonOK->ButtonSpec, std);
+    EXPECT_EQ(script->ActionMap().GetKeyTriple(licence->ButtonOK->Action & 0xFFFF).Section,
+              "INSTALL.ALL");
 
     // NT 5.1 and later is 8 in the sample's table.
     sys::OSVersionInfo version;
