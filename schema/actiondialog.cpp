@@ -24,14 +24,16 @@ int DialogTypeFromKeyword(const std::string& keyword)
 
 BOOL CLASpecParser::Parse(CInfWalkInfo& walker)
 {
-    CLASpec& spec = MakeTarget();
     std::string file;
-    walker.GetField(1, file);
+    std::string font;
+    BOOL hasFile = walker.GetField(1, file);
+    if (!hasFile && !walker.GetField(2, font))
+        return HasTarget();
+    CLASpec& spec = MakeTarget();
     ParseText(walker, file, kTextStripQuotes);
-    // Completed whether or not it exists: the dialog reports a missing file.
+    // Completed whether or not the file exists.
     walker.ResolvePath(file, 0);
     spec.File = file;
-    std::string font;
     walker.GetField(2, font);
     spec.Font = ParseFontSpecReference(walker, font);
     return TRUE;

@@ -64,7 +64,8 @@ public:
     CDialogSpec* Style = nullptr;
 };
 
-// LASpec=file,FontSpec on the walker's current line.
+// LASpec=file,FontSpec on the walker's current line; the record is created
+// only when the line gives a file or a font.
 class CLASpecParser : public CKeyParser<CLASpec> {
 public:
     explicit CLASpecParser(CLASpec* target = nullptr) : CKeyParser<CLASpec>(target) {}

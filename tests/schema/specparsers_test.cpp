@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "schema/actiondialog.h"
+#include "schema/checkitems.h"
 #include "schema/defaultspecs.h"
+#include "schema/osdefinition.h"
 #include "schema/specmaps.h"
 #include "schema/valueforms.h"
 #include "schematest.h"
@@ -250,14 +253,22 @@ TEST_F(SpecParsersTest, ParsersAloneAndWalkerPosition)
     EXPECT_EQ(map.CreateSpec(nullptr, "BIGFONT"), nullptr);
 }
 
-// Malformed values do not fail the script: each field reads as the value
-// forms say (numbers as far as they go, colours of other than three pieces
-// black, unknown keywords as none), and a field left empty keeps the
-// default.
+// One script with every key of the styles and file-wide sections
+// malformed. Nothing fails: each field reads as the value forms say
+// (numbers as far as they go, colours of other than three pieces black,
+// unknown keywords as none), a field left empty keeps the default, and the
+// tables that match nothing give 0.
 TEST_F(SpecParsersTest, MalformedValues)
 {
     Write("BAD.OIF",
-          "[Main]\nDefPanelSection=P\n\n[P]\nA=1\n\n"
+          "[Main]\nDefPanelSection=P\nFirstEasyOnly=maybe\nMenubar=,\nExecuteFirst=\",,\"\n"
+          "DirImage=\nWindowCaption=\n\n[P]\nA=1\n\n"
+          "[os.definition]\n1=,abc\n2=,2,9.9,1.0\nx=,2\n3=PC98,2\n\n"
+          "[LanguagesMapping]\nabc=xyz\n=1031\n\n"
+          "[OptionSpec]\nEmpty=\n\n"
+          "[P.Diag.CheckItem]\nBad=abc,xyz,,,\n\n"
+          "[Bad.Dialog]\nType=WARN\nMessage=x\n\n"
+          "[Odd.Dialog]\nType=INFO\nIconType=x\nLASpec=\nStyle=Nowhere\nButtonOK=\n\n"
           "[FontSpec]\n"
           "Bad=\",,\",abc,3x,\"1,2\",\"1,2,3,4\",red\n"
           "Half=Nope,0x10x\n"
@@ -270,10 +281,38 @@ TEST_F(SpecParsersTest, MalformedValues)
           "\n"
           "[DialogSpec]\n"
           "Bad=\"1\",\"1,2,3,4\"\n");
+    options.Platform = 2;  // Windows 2000 on a PC/AT, German
+    options.Machine = kMachinePcAt;
+    options.OSVersion = COSVersionOption{5, 0, 2195};
+    options.LanguageId = 1031;
     std::unique_ptr<CInfWalkInfo> bad = OpenMain("BAD.OIF", "");
     ASSERT_NE(bad, nullptr);
     const CFontSpec& d = *DefaultFontSpec();
     const CScriptColor black;
+
+    const CMain& main = bad->Main();
+    EXPECT_FALSE(main.FirstEasyOnly);
+    EXPECT_EQ(main.Menubar, nullptr);
+    EXPECT_EQ(main.ExecuteFirst & 0xFFFF, 0u);
+    EXPECT_EQ(main.DirImage, "");
+    EXPECT_EQ(main.WindowCaption, "");
+    EXPECT_EQ(bad->GetOSDefinition(), 0u);
+    options.LanguageId.reset();  // the file's own code, not the panel's N:
+    EXPECT_EQ(bad->GetLanguageCode(), 0u);
+    std::string arguments = "stale";
+    EXPECT_TRUE(bad->GetOptionSpec("Empty", arguments));
+    EXPECT_EQ(arguments, "");
+    CCheckItemList checks;
+    EXPECT_TRUE(CCheckItemListParser(&checks).Parse(*bad, "P.Diag"));
+    EXPECT_TRUE(checks.empty());  // mask 0 admits no system
+    EXPECT_FALSE(CActionDialogSectionParser(&options).Parse(*bad, "Bad.Dialog"));
+    CActionDialog odd;
+    ASSERT_TRUE(CActionDialogSectionParser(&options, &odd).Parse(*bad, "Odd.Dialog"));
+    EXPECT_EQ(odd.IconType.Icon, 0);  // "x" reads as 0: no icon
+    EXPECT_EQ(odd.Style, nullptr);
+    EXPECT_EQ(odd.LASpec, nullptr);  // nothing given
+    ASSERT_NE(odd.ButtonOK, nullptr);
+    EXPECT_EQ(odd.ButtonOK->Caption, "");
 
     CFontSpec* font = bad->GetFontSpec("Bad");
     ASSERT_NE(font, nullptr);
