@@ -357,7 +357,7 @@ BOOL CInfWalkInfo::ReadMain()
 CActionMap* CInfWalkInfo::TopPanelActionMap() { return nullptr; }
 
 // Stand-in until panels keep their options: a panel's record starts as a
-// copy of the options in effect, so their N: is the top panel's.
+// copy of the options in effect, so their N: is the top panel's N:.
 unsigned long CInfWalkInfo::TopPanelLanguageOption()
 {
     IScriptSchema* schema = GetScriptSchema();
