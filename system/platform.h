@@ -9,8 +9,15 @@
 
 namespace sys {
 
-// DBCS lead-byte test of the active ANSI code page.
-bool IsLeadByte(unsigned char c);
+namespace detail {
+// 1 for the lead bytes of the active ANSI code page; filled before any
+// other static object is built (the code page never changes in a process).
+extern unsigned char leadBytes[256];
+}  // namespace detail
+
+// DBCS lead-byte test of the active ANSI code page. Every double-byte
+// aware scan asks it for each character, so it is a table lookup.
+inline bool IsLeadByte(unsigned char c) { return detail::leadBytes[c] != 0; }
 
 // Reads a whole file. FALSE when it cannot be opened or read completely.
 bool ReadWholeFile(const char* path, std::string& data);

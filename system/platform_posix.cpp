@@ -15,16 +15,16 @@
 
 namespace sys {
 
-static unsigned g_codePage = 1252;
+// Single-byte (1252) until a test asks for another code page.
+unsigned char detail::leadBytes[256];
 
-void SetNativeCodePage(unsigned codePage) { g_codePage = codePage; }
-
-bool IsLeadByte(unsigned char c)
+void SetNativeCodePage(unsigned codePage)
 {
-    // Shift-JIS lead bytes, as code page 932 defines them.
-    if (g_codePage == 932)
-        return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    return false;
+    for (int c = 0; c < 256; ++c) {
+        // Shift-JIS lead bytes, as code page 932 defines them.
+        bool lead = codePage == 932 && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
+        detail::leadBytes[c] = lead ? 1 : 0;
+    }
 }
 
 // Script paths separate with backslashes as Windows does; the native build

@@ -4,7 +4,19 @@
 
 namespace sys {
 
-bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+unsigned char detail::leadBytes[256];
+
+namespace {
+
+struct LeadByteTable {
+    LeadByteTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            detail::leadBytes[c] = IsDBCSLeadByte(static_cast<BYTE>(c)) ? 1 : 0;
+    }
+} g_leadByteTable __attribute__((init_priority(101)));
+
+}  // namespace
 
 bool ReadWholeFile(const char* path, std::string& data)
 {

@@ -93,6 +93,7 @@ TEST_F(SamplePanelsTest, EveryPanel)
     ASSERT_TRUE(status.Parse(&script, "Utility"));
     EXPECT_EQ(status.Target()->Text1, "Device utility");
     EXPECT_EQ(status.Target()->Text2, "installing...");
+    EXPECT_EQ(status.Target()->Text3, "Device utility installed");
 }
 
 }  // namespace
