@@ -1,7 +1,9 @@
 // Field readers shared by the panel parsers: one field of the walker's
-// current line in the forms the panel keys use. A field that is empty, or
-// that cannot be read as its form, is not given: the Try readers then leave
-// the caller's value (its default) alone.
+// current line in the forms the panel keys use. An empty field is not
+// given: the Try readers then leave the caller's value (its default) alone.
+// A field that is given is read by the value grammar, so a malformed one
+// reads as far as it goes (a number without digits is 0, a point or
+// rectangle with the wrong number of parts all zero).
 #pragma once
 
 #include <string>
@@ -47,10 +49,9 @@ inline BOOL TryImageField(CInfWalkInfo& walker, int index, std::string& path)
 template <class Int>
 BOOL TryNumber(const std::string& text, Int& value)
 {
-    long number;
-    if (!TryParseSignedNumber(text, number))
+    if (text.empty())
         return FALSE;
-    value = static_cast<int>(number);
+    value = static_cast<int>(ParseSignedNumber(text));
     return TRUE;
 }
 
@@ -63,20 +64,20 @@ BOOL TryNumberField(CInfWalkInfo& walker, int index, Int& value)
 template <class Optional>
 BOOL TryPointField(CInfWalkInfo& walker, int index, Optional& value)
 {
-    CScriptPoint point;
-    if (!TryParsePoint(Field(walker, index), point))
+    std::string field = Field(walker, index);
+    if (field.empty())
         return FALSE;
-    value = point;
+    value = ParsePoint(field);
     return TRUE;
 }
 
 template <class Optional>
 BOOL TryRectField(CInfWalkInfo& walker, int index, Optional& value)
 {
-    CScriptRect rect;
-    if (!TryParseRect(Field(walker, index), rect))
+    std::string field = Field(walker, index);
+    if (field.empty())
         return FALSE;
-    value = rect;
+    value = ParseRect(field);
     return TRUE;
 }
 

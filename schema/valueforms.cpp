@@ -72,25 +72,6 @@ long ParseSignedNumber(const std::string& text)
     return ToSigned(static_cast<uint32_t>(ParseNumber(text)));
 }
 
-BOOL TryParseNumber(const std::string& text, unsigned long& value)
-{
-    bool digits;
-    unsigned long number = ReadNumber(text, digits);
-    if (!digits)
-        return FALSE;
-    value = number;
-    return TRUE;
-}
-
-BOOL TryParseSignedNumber(const std::string& text, long& value)
-{
-    unsigned long number;
-    if (!TryParseNumber(text, number))
-        return FALSE;
-    value = ToSigned(static_cast<uint32_t>(number));
-    return TRUE;
-}
-
 std::vector<std::string> SplitCommaList(const std::string& text)
 {
     return CStringTokenizer(text, ",").Pieces();

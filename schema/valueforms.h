@@ -42,11 +42,6 @@ struct CDottedVersion {
 unsigned long ParseNumber(const std::string& text);
 // The same number taken as a signed 32-bit value ("-1" is -1).
 long ParseSignedNumber(const std::string& text);
-// The same readers, FALSE (value unchanged) when the text holds no digit
-// at all: a field that cannot be read as a number, which the panel fields
-// take as not given so that their defaults stay.
-BOOL TryParseNumber(const std::string& text, unsigned long& value);
-BOOL TryParseSignedNumber(const std::string& text, long& value);
 
 // The pieces between commas, empty ones included; none for an empty text.
 std::vector<std::string> SplitCommaList(const std::string& text);

@@ -47,8 +47,10 @@ const char kWelcome[] =
     "[Welcome.Cells]\n"
     "Item1=0,%Product%\n\n";
 
-// Every key with a value that cannot be read: each element or field keeps
-// its default (ScreenColor exists as black once the key is there).
+// Every key with a value that cannot be read: the panel is still read; an
+// empty field keeps its default, a malformed one reads as the value forms
+// say (numbers without digits 0, points and rectangles with the wrong
+// number of parts all zero, ScreenColor black once the key is there).
 const char kMalformed[] =
     "[Bad]\n"
     "TitleString=,NoSuchFont,\"1\"\n"
@@ -206,16 +208,23 @@ TEST_F(DialogInfoParserTest, ReadsEveryPanelKey)
     EXPECT_EQ(info.TextAreas[1]->Free, 0);
 }
 
-TEST_F(DialogInfoParserTest, MalformedValuesLeaveEveryDefault)
+// A position that was given but read as (0,0).
+bool AtOrigin(const std::optional<CScriptPoint>& point)
+{
+    return point.has_value() && point->X == 0 && point->Y == 0;
+}
+
+TEST_F(DialogInfoParserTest, MalformedValuesNeverStopThePanel)
 {
     CDialogInfo info;
     ASSERT_TRUE(CDialogInfoSectionParser(&info).Parse(&script, "Bad"));
     ASSERT_NE(info.Title, nullptr);
     EXPECT_EQ(info.Title->Text, "");
     EXPECT_EQ(SpecText(info.Title->Font), "default font");
-    EXPECT_FALSE(info.Title->Position.has_value());
+    EXPECT_TRUE(AtOrigin(info.Title->Position));  // "1" is no point
     ASSERT_NE(info.Message, nullptr);
     EXPECT_EQ(info.Message->Text, "");
+    EXPECT_FALSE(info.Message->Position.has_value());  // not given
     EXPECT_FALSE(info.ScreenImage.has_value());
     ASSERT_NE(info.AddImages, nullptr);
     EXPECT_TRUE(info.AddImages->Images.empty());
@@ -223,21 +232,22 @@ TEST_F(DialogInfoParserTest, MalformedValuesLeaveEveryDefault)
     EXPECT_EQ(info.ScreenColor->Red, 0);  // "255" alone is no colour
 
     ASSERT_NE(info.Buttons[0], nullptr);
-    EXPECT_EQ(info.Buttons[0]->Type, kUIButton);
+    EXPECT_EQ(info.Buttons[0]->Type, 0);  // "abc" reads as 0
     EXPECT_EQ(info.Buttons[0]->DefaultKey, kDefaultKeyNone);
-    EXPECT_FALSE(info.Buttons[0]->Position.has_value());
+    EXPECT_TRUE(AtOrigin(info.Buttons[0]->Position));
     EXPECT_FALSE(info.Buttons[0]->ImageFile.has_value());
 
-    EXPECT_FALSE(info.MenuList.Frame.has_value());
+    ASSERT_TRUE(info.MenuList.Frame.has_value());
+    EXPECT_EQ(info.MenuList.Frame->Right, 0);
     EXPECT_FALSE(info.MenuList.BackgroundImage.has_value());
-    EXPECT_EQ(info.MenuList.Visible, 1);
-    EXPECT_FALSE(info.MenuList.LineHeight.has_value());
-    EXPECT_FALSE(info.MenuList.LineGap.has_value());
+    EXPECT_EQ(info.MenuList.Visible, 0);
+    EXPECT_EQ(info.MenuList.LineHeight, 0);
+    EXPECT_EQ(info.MenuList.LineGap, 0);
     ASSERT_NE(info.DiskSpace, nullptr);
-    EXPECT_FALSE(info.DiskSpace->Position.has_value());
-    EXPECT_FALSE(info.StatusPosition.Position.has_value());
+    EXPECT_TRUE(AtOrigin(info.DiskSpace->Position));
+    EXPECT_TRUE(AtOrigin(info.StatusPosition.Position));
     EXPECT_EQ(info.StatusPosition.Upper, 0);
-    EXPECT_FALSE(info.InstallingTitlePosition.has_value());
+    EXPECT_TRUE(AtOrigin(info.InstallingTitlePosition));
     EXPECT_EQ(info.SavePoint, kSavePointNo);
     EXPECT_EQ(info.SavePointName, "");
 
@@ -250,18 +260,18 @@ TEST_F(DialogInfoParserTest, MalformedValuesLeaveEveryDefault)
     ASSERT_NE(info.ProgressBar, nullptr);
     EXPECT_EQ(info.ProgressBar->BackImage, "");
     EXPECT_EQ(info.ProgressBar->Rect.Right, 0);
-    EXPECT_EQ(info.ProgressBar->Period, kDefaultProgressPeriod);
+    EXPECT_EQ(info.ProgressBar->Period, 0);  // "fast" reads as 0
     ASSERT_EQ(info.TextAreas.size(), 1u);
     EXPECT_EQ(info.TextAreas[0]->Rect.Right, 0);
     EXPECT_EQ(info.TextAreas[0]->Align, kAlignLeft);
     EXPECT_EQ(info.TextAreas[0]->Free, 0);
 
-    // Flags that are no numbers keep their defaults of 1.
+    // Flags that are no numbers read as 0: the line is kept, hidden.
     ASSERT_EQ(info.MenuList.Lines.size(), 1u);
     const CMenuListLine& line = *info.MenuList.Lines[0];
-    EXPECT_EQ(line.Checked, 1);
-    EXPECT_EQ(line.Visible, 1);
-    EXPECT_EQ(line.CheckBoxVisible, 1);
+    EXPECT_EQ(line.Checked, 0);
+    EXPECT_EQ(line.Visible, 0);
+    EXPECT_EQ(line.CheckBoxVisible, 0);
     EXPECT_TRUE(line.Cells.empty());
 }
 
@@ -338,7 +348,7 @@ TEST_F(DialogInfoParserTest, ProgressBarPeriod)
         {"a.bmp,b.bmp,c.bmp,\"10,10,200,20\"", kDefaultProgressPeriod},
         {"a.bmp,b.bmp,c.bmp,\"10,10,200,20\",50", 50},
         {",,,,0x10", 16},
-        {",,,,fast", kDefaultProgressPeriod},  // no number: the default stays
+        {",,,,fast", 0},                       // no digits: reads as 0
         {",,,,0", 0},                          // written as 0: kept for the control to judge
     };
     std::string text = "[Bars]\n";

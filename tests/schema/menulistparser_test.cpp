@@ -187,9 +187,9 @@ TEST_F(MenuListParserTest, InstallPanelLines)
     EXPECT_EQ(lines[3]->EntryFlags, 15u);
     EXPECT_EQ(lines[3]->Checked, 1);
     EXPECT_EQ(lines[3]->Visible, 0);
-    // Nothing of the last line can be read: every field keeps its default.
+    // Nothing of the last line can be read: its numbers read as 0.
     const CMenuListLine& junk = *lines[4];
-    EXPECT_EQ(junk.Checked + junk.Visible + junk.CheckBoxVisible, 3);
+    EXPECT_EQ(junk.Checked + junk.Visible + junk.CheckBoxVisible, 0);
     EXPECT_EQ(junk.Size, 0);
     EXPECT_EQ(junk.ControlFlag, 0u);
     EXPECT_EQ(junk.EntryFlags, 0u);

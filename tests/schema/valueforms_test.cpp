@@ -163,30 +163,10 @@ TEST(ValueForms, TrailBackslashIsNoLineBreak)
     EXPECT_TRUE(IsKeyword("\x95\x5C", "\x95\x5C"));
 }
 
-// The checked readers give what the plain ones give, and FALSE (value
-// untouched) exactly where the plain ones fall back to 0.
+// The checked point and rectangle readers leave the value alone exactly
+// where the plain ones give zeros (the wrong number of pieces).
 TEST(ValueForms, CheckedReaders)
 {
-    const struct {
-        const char* text;
-        bool read;
-        long value;
-    } numbers[] = {
-        {"16", true, 16}, {"0x10", true, 16}, {"12abc", true, 12}, {"-1", true, -1}, {"0", true, 0},
-        {"0x", true, 0},  {"", false, 7},     {"abc", false, 7},   {"-", false, 7},  {" ", false, 7},
-        {"x1", false, 7},
-    };
-    for (const auto& c : numbers) {
-        long value = 7;
-        EXPECT_EQ(TryParseSignedNumber(c.text, value) != FALSE, c.read) << '"' << c.text << '"';
-        EXPECT_EQ(value, c.value) << '"' << c.text << '"';
-        unsigned long unsignedValue = 7;
-        EXPECT_EQ(TryParseNumber(c.text, unsignedValue) != FALSE, c.read) << '"' << c.text << '"';
-        if (c.read) {
-            EXPECT_EQ(unsignedValue, ParseNumber(c.text)) << '"' << c.text << '"';
-        }
-    }
-
     CScriptPoint point{5, 6};
     EXPECT_FALSE(TryParsePoint("1", point));
     EXPECT_FALSE(TryParsePoint("1,2,3", point));
