@@ -1,7 +1,6 @@
-// Panel reading figures: an EasyInstall panel with 20 and with 200
-// software lines, each with two cells, a check-box group, an ExistDir
-// entry, install order and status window entries, read as the panel stack
-// reads it (the brief pass that decides the lines, then the full panel).
+// Panel reading figures: the sample medium's EasyInstall panel with 20
+// and with 200 software lines, read as the panel stack reads it (the brief
+// pass that decides the lines, then the full panel).
 // The per-line cost should not grow with the number of lines: every lookup
 // is a keyed one.
 #include <benchmark/benchmark.h>
@@ -30,35 +29,41 @@ protected:
     CActionMap* TopPanelActionMap() override { return panelMap.get(); }
 };
 
+// The sample medium's EasyInstall panel (samples/medium/SETUP.OIF) with
+// `lines` software lines: its keys, fonts and buttons, a text cell per
+// line and an installer program for each.
 std::string PanelScriptText(int lines)
 {
-    std::string text = "[Main]\r\nDefPanelSection=EasyInstall\r\nCurrentDirImage=IMG\r\n\r\n"
-                       "[Strings]\r\nProduct=\"Product\"\r\n\r\n"
-                       "[FontSpec]\r\nName=x\r\nSize=x\r\n\r\n[ButtonSpec]\r\nStd=x\r\n\r\n"
-                       "[EasyInstall]\r\n"
-                       "TitleString=\"%Product% Setup\",Name,\"10,10\"\r\n"
-                       "Message=\"Choose\\nsoftware\",Size\r\n"
-                       "ScreenImage=BACK.BMP\r\n"
-                       "Button1=Install,Std,DoInstall,\"500,440\"\r\n"
-                       "Button2=Back,Std,GoBack,\"400,440\"\r\n"
-                       "MenuList=\"20,100,600,300\",LIST.BMP,1,20,2\r\n"
-                       "DiskSpace=Space,Size,\"20,410\"\r\n"
-                       "TEXTAREA1=Note,Size,\"20,60,600,30\"\r\n\r\n";
+    std::string text =
+        "[Main]\r\nDefPanelSection=EasyInstall\r\nDirImage=IMAGES\r\n\r\n"
+        "[Strings]\r\nEasyTitle=\"Easy installation\"\r\n"
+        "EasyText=\"The recommended software will be installed.\"\r\n"
+        "Space=\"Disk space needed: %1\"\r\nInstall=Install\r\nBack=Back\r\nQuit=Quit\r\n"
+        "Name=\"Software\"\r\n\r\n"
+        "[FontSpec]\r\nTitle=\"Tahoma,DejaVu Sans\",16,1,\"255,255,255\"\r\n"
+        "Body=\"Tahoma,DejaVu Sans\",9,0,\"255,255,255\",\"255,255,0\",\"160,160,160\"\r\n"
+        "Item=\"Tahoma,DejaVu Sans\",9,0,\"0,0,0\",\"0,0,160\"\r\n\r\n"
+        "[ButtonSpec]\r\nStd=Body,\"40,80,160\",\"70,110,190\",\"255,255,255\"\r\n\r\n"
+        "[OptionSpec]\r\nOpt=\"/S\"\r\n\r\n"
+        "[EasyInstall]\r\n"
+        "TitleString = \"%EasyTitle%\", Title, \"40,30\"\r\n"
+        "Message     = \"%EasyText%\", Body, \"40,90\"\r\n"
+        "ScreenImage = BACK.BMP\r\n"
+        "MenuList    = \"40,150,560,200\"\r\n"
+        "DiskSpace   = \"%Space%\", Body\r\n"
+        "Button1     = \"%Install%\", Std, ShowLicence, \"300,420\", , , RETURN\r\n"
+        "Button2     = \"%Back%\", Std, Back, \"410,420\"\r\n"
+        "Button3     = \"%Quit%\", Std, Quit, \"520,420\", , , ESC\r\n\r\n";
     std::string items = "[EasyInstall.MenuItem]\r\n";
     std::string names = "[EasyInstall.Name]\r\n";
-    std::string sizes = "[EasyInstall.Size]\r\n";
-    std::string software = "[InstallableSoftware]\r\n";
-    std::string dirs = "[ExistDir]\r\n";
+    std::string software = "[EasyInstall.InstallableSoftware]\r\n";
     for (int i = 0; i < lines; ++i) {
         std::string key = "Software" + std::to_string(i);
-        items += key + "=\",1,1,1\",Name," + std::to_string(100 + i) + ",3,\"1,0\",Check" +
-                 std::to_string(i) + ",Uncheck" + std::to_string(i) + "\r\n";
-        names += key + "=0,\"%Product% part " + std::to_string(i) + "\",Name,200,,Size\r\n";
-        sizes += key + "=0,\"" + std::to_string(100 + i) + " KB\",Size,60\r\n";
-        software += key + "=setup" + std::to_string(i) + ".exe,Opt\r\n";
-        dirs += key + "=/tmp\r\n";
+        items += key + " = \",1,1,1\", Name, " + std::to_string(100 + i) + ", 0\r\n";
+        names += key + " = 0, \"%Name% " + std::to_string(i) + "\", Item, 300\r\n";
+        software += key + " = SETUP.OIF, Opt\r\n";
     }
-    return text + items + "\r\n" + names + "\r\n" + sizes + "\r\n" + software + "\r\n" + dirs;
+    return text + items + "\r\n" + names + "\r\n" + software;
 }
 
 class PanelFiles {
@@ -82,7 +87,8 @@ public:
         SetMenuItemActionCheck([](CInfWalkInfo& walker, const std::string&, const std::string& item, int) {
             walker.SavePosition(TRUE);
             std::string program;
-            BOOL found = walker.FindKey("InstallableSoftware", item.c_str()) && walker.GetField(1, program);
+            BOOL found = walker.FindKey("EasyInstall.InstallableSoftware", item.c_str()) &&
+                         walker.GetField(1, program);
             walker.SavePosition(FALSE);
             walker.ResolvePath(program, 0);
             return found;
