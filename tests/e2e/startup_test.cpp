@@ -113,18 +113,6 @@ void PressKeys(const std::vector<WORD>& keys)
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// Per-program Windows version of this Wine prefix.
-void SetWineVersion(const char* exeName, const char* version)
-{
-    std::string key = std::string("Software\\Wine\\AppDefaults\\") + exeName;
-    HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(h, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
-                   static_cast<DWORD>(strlen(version) + 1));
-    RegCloseKey(h);
-}
 
 // Closes the panel as Escape or the close box would.
 DWORD ClosePanel(Child& child, HWND panel)
@@ -265,7 +253,7 @@ TEST(Startup, WindowsVersions)
     TempDir dir;
     for (const Case& c : cases) {
         std::string name = std::string("V_") + c.version + ".EXE";
-        SetWineVersion(name.c_str(), c.version);
+        ASSERT_TRUE(testsupport::SetWineVersion(name, c.version)) << c.version;
         std::string exe = CopyProgram(dir, name.c_str());
         Child child(exe);
         ASSERT_TRUE(child.Started()) << c.version;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzzsupport.h"
 #include "script/infwalk.h"
 #include "script/infwalkinfo.h"
 #include "script/pathrules.h"
@@ -15,23 +16,6 @@
 
 namespace {
 
-// The names of every section head in the normalised text.
-std::vector<std::string> SectionNames(const std::string& text)
-{
-    std::vector<std::string> names;
-    size_t line = 0;
-    while (line < text.size() && names.size() < 64) {
-        size_t end = text.find('\0', line);
-        if (end == std::string::npos)
-            break;
-        if (text[line] == '[') {
-            size_t close = text.find(']', line);
-            names.push_back(text.substr(line + 1, (close < end ? close : end) - line - 1));
-        }
-        line = end + 1;
-    }
-    return names;
-}
 
 // The search rules applied literally to the normalised text, line by line,
 // without any index: the walker's answers must be the same.
@@ -108,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!walk.OpenFromMemory(bytes, keepBlanks))
         return 0;
     const std::string text = walk.NormalisedText();
-    std::vector<std::string> sections = SectionNames(text);
+    std::vector<std::string> sections = fuzzsupport::SectionNames(text, 64);
     sections.push_back("Strings");
     int budget = 2000;
     for (const std::string& section : sections) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzzsupport.h"
 #include "schema/commandoption.h"
 #include "schema/dialoginfoparser.h"
 #include "schema/menucellparser.h"
@@ -31,23 +32,6 @@ protected:
     CActionMap* TopPanelActionMap() override { return &panelMap; }
 };
 
-// The names of the section heads of the normalised text.
-std::vector<std::string> SectionNames(const std::string& text)
-{
-    std::vector<std::string> names;
-    size_t line = 0;
-    while (line < text.size() && names.size() < 48) {
-        size_t end = text.find('\0', line);
-        if (end == std::string::npos)
-            break;
-        if (text[line] == '[') {
-            size_t close = text.find(']', line);
-            names.push_back(text.substr(line + 1, (close < end ? close : end) - line - 1));
-        }
-        line = end + 1;
-    }
-    return names;
-}
 
 }  // namespace
 
@@ -64,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CCommandOptionInfo commandLine;
     commandLine.NoAppsCheck = (data[0] & 0x80) ? TRUE : FALSE;
-    std::vector<std::string> sections = SectionNames(script.NormalisedText());
+    std::vector<std::string> sections = fuzzsupport::SectionNames(script.NormalisedText(), 48);
     for (const std::string& section : sections) {
         // A panel stays valid whatever the section holds.
         CDialogInfo info(PanelTypeFromSectionName(section));

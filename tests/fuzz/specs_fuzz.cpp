@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzzsupport.h"
 #include "schema/actiondialog.h"
 #include "schema/checkitems.h"
 #include "schema/commandoption.h"
@@ -20,23 +21,6 @@
 
 namespace {
 
-// The names of every section head in the normalised text.
-std::vector<std::string> SectionNames(const std::string& text)
-{
-    std::vector<std::string> names;
-    size_t line = 0;
-    while (line < text.size() && names.size() < 32) {
-        size_t end = text.find('\0', line);
-        if (end == std::string::npos)
-            break;
-        if (text[line] == '[') {
-            size_t close = text.find(']', line);
-            names.push_back(text.substr(line + 1, (close < end ? close : end) - line - 1));
-        }
-        line = end + 1;
-    }
-    return names;
-}
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -87,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int budget = 400;
             std::string value;
             script.GetOptionSpec("", value);
-            for (const std::string& section : SectionNames(script.NormalisedText())) {
+            for (const std::string& section : fuzzsupport::SectionNames(script.NormalisedText(), 32)) {
                 std::vector<std::string> keys;
                 script.SavePosition(TRUE);
                 if (script.FindKey(section.c_str(), "")) {

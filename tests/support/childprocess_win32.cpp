@@ -53,6 +53,19 @@ DWORD ChildProcess::WaitExit(DWORD ms, bool pump)
     return code;
 }
 
+bool SetWineVersion(const std::string& exeName, const char* version)
+{
+    std::string key = "Software\\Wine\\AppDefaults\\" + exeName;
+    HKEY h;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG result = RegSetValueExA(h, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                                 static_cast<DWORD>(lstrlenA(version) + 1));
+    RegCloseKey(h);
+    return result == ERROR_SUCCESS;
+}
+
 DWORD RunAndWait(const std::string& commandLine)
 {
     ChildProcess child(commandLine);

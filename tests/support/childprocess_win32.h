@@ -33,6 +33,10 @@ private:
     bool started_ = false;
 };
 
+// Makes Wine pretend to be the given Windows version ("win95", "nt40",
+// "winxp" ...) for programs of that file name in this prefix only.
+bool SetWineVersion(const std::string& exeName, const char* version);
+
 // Starts a child, waits for it and returns its exit code (0xFFFFFFFF when
 // it could not be started).
 DWORD RunAndWait(const std::string& commandLine);

@@ -161,23 +161,11 @@ struct ProbeAnswer {
     COSMachine machine;
 };
 
-void SetWineVersion(const std::string& exeName, const char* version)
-{
-    std::string key = "Software\\Wine\\AppDefaults\\" + exeName;
-    HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(h, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
-                   static_cast<DWORD>(strlen(version) + 1));
-    RegCloseKey(h);
-}
-
 ProbeAnswer RunProbe(const TempDir& dir, const char* version)
 {
     ProbeAnswer answer;
     std::string name = std::string("OSP_") + version + ".EXE";
-    SetWineVersion(name, version);
+    EXPECT_TRUE(testsupport::SetWineVersion(name, version)) << version;
     std::string exe = dir.File(name);
     std::string out = dir.File(std::string(version) + ".txt");
     if (!CopyFileA(testsupport::BinPath("tests/osprobe.exe").c_str(), exe.c_str(), FALSE))
