@@ -1,7 +1,7 @@
 // The parsers of the named styles: one entry of [FontSpec], [ButtonSpec],
 // [ScrollBoxAreaSpec] or [DialogSpec], looked up by its key. Each Parse
 // creates the record when the section has an entry of that name (no entry,
-// no record); the spec maps call them on the first use of a name. The
+// no record); a script's spec maps call them on the first use of a name. The
 // field rules are those of specrules.h.
 #pragma once
 

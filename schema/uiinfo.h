@@ -1,7 +1,7 @@
 // The in-memory description of a panel and of every element on it, as the
 // panel parsers fill it and the panel dialog turns it into controls. Each
 // description owns its parts (lines, cells, check-box groups, optional
-// elements); spec pointers point into the spec maps of the script files and
+// elements); spec pointers point into each script file's spec maps and
 // are never owned, so a description must not outlive its script.
 #pragma once
 
