@@ -2,30 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "schema/osdefinitiontest.h"
+
 namespace {
 
+using osdefinitiontest::Entry;
+using osdefinitiontest::V;
+
 const unsigned long kMax = 0xFFFFFFFFul;
-
-CDottedVersion V(unsigned long major, unsigned long minor, unsigned long build)
-{
-    CDottedVersion v;
-    v.Major = major;
-    v.Minor = minor;
-    v.Build = build;
-    return v;
-}
-
-COSDefine Entry(int machine, unsigned long platform, CDottedVersion min, CDottedVersion max,
-                std::optional<unsigned long> archMask = {})
-{
-    COSDefine entry;
-    entry.Machine = machine;
-    entry.Platform = platform;
-    entry.MinVersion = min;
-    entry.MaxVersion = max;
-    entry.ArchMask = archMask;
-    return entry;
-}
 
 COSMachine System(unsigned long platform, CDottedVersion version, bool pc98 = false,
                   unsigned long arch = 1)

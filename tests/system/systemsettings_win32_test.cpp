@@ -12,11 +12,15 @@
 #include "schema/defaultspecs.h"
 #include "schema/languagemapping.h"
 #include "schema/osdefinition.h"
+#include "schema/osdefinitiontest.h"
 #include "schema/valueforms.h"
 #include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 
 namespace {
+
+using osdefinitiontest::Entry;
+using osdefinitiontest::V;
 
 using testsupport::TempDir;
 
@@ -189,31 +193,10 @@ ProbeAnswer RunProbe(const TempDir& dir, const char* version)
     return answer;
 }
 
-CDottedVersion V(unsigned long major, unsigned long minor, unsigned long build)
-{
-    CDottedVersion v;
-    v.Major = major;
-    v.Minor = minor;
-    v.Build = build;
-    return v;
-}
-
 struct Definition {
     unsigned long number;
     COSDefine entry;
 };
-
-COSDefine Entry(int machine, unsigned long platform, CDottedVersion min, CDottedVersion max,
-                std::optional<unsigned long> archMask = {})
-{
-    COSDefine entry;
-    entry.Machine = machine;
-    entry.Platform = platform;
-    entry.MinVersion = min;
-    entry.MaxVersion = max;
-    entry.ArchMask = archMask;
-    return entry;
-}
 
 // The first matching entry's number, as the table is searched.
 unsigned long Search(const std::vector<Definition>& table, const COSMachine& machine)
