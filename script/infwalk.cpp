@@ -56,9 +56,28 @@ CInfWalk::~CInfWalk() = default;
 void CInfWalk::Normalise(const std::string& bytes, bool keepBlanks, std::string& out)
 {
     Layout layout;
-    std::unique_ptr<char[]> text;
-    size_t size = NormaliseInto(bytes, keepBlanks, text, layout);
-    out.assign(text.get(), size);
+    std::unique_ptr<char[]> buffer;
+    size_t lead = CopyForNormalising(bytes, buffer);
+    size_t size = NormaliseInPlace(buffer.get(), lead, bytes.size(), keepBlanks, layout);
+    out.assign(buffer.get(), size);
+}
+
+size_t CInfWalk::NormalisingLead(size_t size)
+{
+    // "LF [" (two bytes) becomes "NUL NUL [" (three), so the text can grow by
+    // half; three bytes of trailer follow. With the input this far into the
+    // buffer, the output written from its start never reaches input that
+    // is still to be read.
+    return size / 2 + 4;
+}
+
+size_t CInfWalk::CopyForNormalising(const std::string& bytes, std::unique_ptr<char[]>& buffer)
+{
+    size_t lead = NormalisingLead(bytes.size());
+    buffer.reset(new char[lead + bytes.size() + 1]);
+    std::memcpy(buffer.get() + lead, bytes.data(), bytes.size());
+    buffer[lead + bytes.size()] = '\0';
+    return lead;
 }
 
 namespace {
@@ -88,18 +107,14 @@ void BuildByteTables(bool keepBlanks, unsigned char table[3][256])
 
 }  // namespace
 
-size_t CInfWalk::NormaliseInto(const std::string& bytes, bool keepBlanks,
-                               std::unique_ptr<char[]>& out, Layout& layout)
+size_t CInfWalk::NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keepBlanks,
+                                  Layout& layout)
 {
     unsigned char table[3][256];
     BuildByteTables(keepBlanks, table);
 
-    const size_t n = bytes.size();
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    // "LF [" (two bytes) becomes "NUL NUL [" (three), so the text can grow by
-    // half; three bytes of trailer follow.
-    out.reset(new char[n + n / 2 + 4]);
-    char* const base = out.get();
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(buffer + lead);
+    char* const base = buffer;
     char* w = base;
     LexState state = kPlain;
     size_t i = 0;
@@ -111,25 +126,9 @@ size_t CInfWalk::NormaliseInto(const std::string& bytes, bool keepBlanks,
 
     for (;;) {
         // Within one state most bytes are copied or dropped without a
-        // branch; the string's terminating NUL ends the loop at the end.
+        // branch; the NUL after the input ends the loop at the end.
         const unsigned char* row = table[state];
         unsigned char c;
-        // Four bytes at a time while none of them needs the slow path.
-        while (i + 4 <= n) {
-            unsigned char c0 = in[i], c1 = in[i + 1], c2 = in[i + 2], c3 = in[i + 3];
-            unsigned char k0 = row[c0], k1 = row[c1], k2 = row[c2], k3 = row[c3];
-            if ((k0 | k1 | k2 | k3) & kSlow)
-                break;
-            w[0] = static_cast<char>(c0);
-            w += k0;
-            w[0] = static_cast<char>(c1);
-            w += k1;
-            w[0] = static_cast<char>(c2);
-            w += k2;
-            w[0] = static_cast<char>(c3);
-            w += k3;
-            i += 4;
-        }
         for (;;) {
             c = in[i];
             unsigned char count = row[c];
@@ -213,10 +212,12 @@ done:
 BOOL CInfWalk::Open(const char* path, BOOL keepBlanks)
 {
     Close();
-    std::string bytes;
-    if (path == nullptr || !sys::ReadWholeFile(path, bytes))
+    std::unique_ptr<char[]> buffer;
+    size_t lead = 0;
+    size_t size = 0;
+    if (path == nullptr || !sys::ReadWholeFileAt(path, NormalisingLead, buffer, lead, size))
         return FALSE;
-    return OpenFromMemory(bytes, keepBlanks);
+    return Load(buffer, lead, size, keepBlanks);
 }
 
 BOOL CInfWalk::OpenFromMemory(const std::string& bytes, BOOL keepBlanks)
@@ -224,9 +225,24 @@ BOOL CInfWalk::OpenFromMemory(const std::string& bytes, BOOL keepBlanks)
     Close();
     if (bytes.empty())
         return FALSE;
+    std::unique_ptr<char[]> buffer;
+    size_t lead;
+    try {
+        lead = CopyForNormalising(bytes, buffer);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return Load(buffer, lead, bytes.size(), keepBlanks);
+}
+
+BOOL CInfWalk::Load(std::unique_ptr<char[]>& buffer, size_t lead, size_t size, BOOL keepBlanks)
+{
+    if (size == 0)
+        return FALSE;
     try {
         Layout layout;
-        size_ = NormaliseInto(bytes, keepBlanks != FALSE, text_, layout);
+        size_ = NormaliseInPlace(buffer.get(), lead, size, keepBlanks != FALSE, layout);
+        text_ = std::move(buffer);
         BuildIndex(layout);
     } catch (const std::bad_alloc&) {
         Close();
@@ -287,6 +303,8 @@ void CInfWalk::BuildIndex(Layout& layout)
         body.firstLine = NextLineStart(head);
         body.endLine = textEnd;
         body.nextSameName = kNoLine;
+        body.lastSameName = kNoLine;
+        body.nameLength = kNoLine;
         body.examined = false;
         bodies_.push_back(std::move(body));
     }
@@ -342,24 +360,24 @@ void CInfWalk::IndexNames()
     size_t size = 16;
     while (size < bodies_.size() * 2)
         size *= 2;
-    nameTable_.assign(size, kNoLine);
-    std::vector<size_t> lastOfName(size, kNoLine);
+    nameTable_.assign(size, kFreeSlot);
     for (size_t b = 0; b < bodies_.size(); ++b) {
         const char* name;
         size_t length;
         if (!HeadName(LineAt(bodies_[b].headLine), name, length))
             continue;
+        bodies_[b].nameLength = length;
         size_t slot = HashFolded(name, length) & (size - 1);
         for (;; slot = (slot + 1) & (size - 1)) {
-            size_t first = nameTable_[slot];
-            if (first == kNoLine) {
-                nameTable_[slot] = b;
-                lastOfName[slot] = b;
+            uint32_t first = nameTable_[slot];
+            if (first == kFreeSlot) {
+                nameTable_[slot] = static_cast<uint32_t>(b);
+                bodies_[b].lastSameName = b;
                 break;
             }
-            if (HeadMatches(bodies_[first].headLine, name, length)) {
-                bodies_[lastOfName[slot]].nextSameName = b;
-                lastOfName[slot] = b;
+            if (NameMatches(bodies_[first], name, length)) {
+                bodies_[bodies_[first].lastSameName].nextSameName = b;
+                bodies_[first].lastSameName = b;
                 break;
             }
         }
@@ -372,8 +390,10 @@ size_t CInfWalk::FirstBodyNamed(const char* name, size_t length) const
         return kNoLine;
     size_t mask = nameTable_.size() - 1;
     for (size_t slot = HashFolded(name, length) & mask;; slot = (slot + 1) & mask) {
-        size_t first = nameTable_[slot];
-        if (first == kNoLine || HeadMatches(bodies_[first].headLine, name, length))
+        uint32_t first = nameTable_[slot];
+        if (first == kFreeSlot)
+            return kNoLine;
+        if (NameMatches(bodies_[first], name, length))
             return first;
     }
 }
@@ -383,6 +403,11 @@ bool CInfWalk::HeadMatches(size_t head, const char* name, size_t length) const
     const char* p = LineAt(head);
     return p[0] == '[' && std::strlen(p + 1) >= length && EqualFolded(p + 1, name, length) &&
            p[1 + length] == ']';
+}
+
+bool CInfWalk::NameMatches(const SectionBody& body, const char* name, size_t length) const
+{
+    return body.nameLength == length && EqualFolded(LineAt(body.headLine) + 1, name, length);
 }
 
 bool CInfWalk::KeyMatches(size_t line, const char* key, size_t length) const

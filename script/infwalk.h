@@ -8,6 +8,7 @@
 // the end of a section.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,16 +61,26 @@ private:
         size_t firstLine;
         size_t endLine;
         size_t nextSameName;  // the next body whose head has the same name
+        size_t lastSameName;  // in the first body of a name: the chain's last
+        size_t nameLength;    // bytes between "[" and the first "]", or kNoLine
         bool examined;        // its lines were counted on a first keyed lookup
         // Folded key text -> first line of this section that it matches;
         // made for large sections only.
         std::unique_ptr<std::unordered_map<std::string, size_t>> keys;
     };
 
-    // Writes the normalised text of bytes into out (allocated here, not
-    // cleared first) and returns its length.
-    static size_t NormaliseInto(const std::string& bytes, bool keepBlanks,
-                                std::unique_ptr<char[]>& out, Layout& layout);
+    // The room a buffer needs before a file of size bytes for the text to
+    // be normalised in place.
+    static size_t NormalisingLead(size_t size);
+    // A buffer with bytes at the lead offset and a NUL after them; returns
+    // the lead.
+    static size_t CopyForNormalising(const std::string& bytes, std::unique_ptr<char[]>& buffer);
+    // Normalises the n bytes at buffer + lead (followed by a NUL) into the
+    // start of the same buffer and returns the text's length.
+    static size_t NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keepBlanks,
+                                   Layout& layout);
+    // Takes over a filled buffer and normalises and indexes it.
+    BOOL Load(std::unique_ptr<char[]>& buffer, size_t lead, size_t size, BOOL keepBlanks);
     BOOL FindKeyN(const char* section, size_t sectionLength, const char* key, size_t keyLength);
     void BuildIndex(Layout& layout);
     void FindHeadsByWalking(Layout& layout) const;
@@ -80,6 +91,7 @@ private:
     size_t NextLineStart(size_t line) const;
     bool IsEndLine(size_t line) const;
     bool HeadMatches(size_t head, const char* name, size_t length) const;
+    bool NameMatches(const SectionBody& body, const char* name, size_t length) const;
     bool KeyMatches(size_t line, const char* key, size_t length) const;
     const char* LineAt(size_t line) const { return text_.get() + line; }
     size_t& Current() { return positions_.back(); }
@@ -89,6 +101,7 @@ private:
     std::vector<size_t> positions_;  // never empty; back() is the current line
     std::vector<SectionBody> bodies_;  // one per section head, in file order
     // Open-addressed table of the first body of each folded head name
-    // (kNoLine for a free slot); its size is a power of two.
-    std::vector<size_t> nameTable_;
+    // (kFreeSlot for a free slot); its size is a power of two.
+    static constexpr uint32_t kFreeSlot = 0xFFFFFFFFu;
+    std::vector<uint32_t> nameTable_;
 };

@@ -5,6 +5,7 @@
 // (platform_posix.cpp).
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace sys {
@@ -21,6 +22,14 @@ inline bool IsLeadByte(unsigned char c) { return detail::leadBytes[c] != 0; }
 
 // Reads a whole file. FALSE when it cannot be opened or read completely.
 bool ReadWholeFile(const char* path, std::string& data);
+
+// Reads a whole file into a buffer it allocates, of lead + size + 1 bytes:
+// the file's size bytes at offset lead, a NUL after them, and lead bytes of
+// room before them (the loader normalises the text in place). lead is
+// computed from the size. FALSE when the file cannot be opened or read
+// completely.
+bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
+                     std::unique_ptr<char[]>& buffer, size_t& lead, size_t& size);
 
 // TRUE when a file-system search for path finds an entry: a file, a
 // directory, or (with "*" or "?" in the last component) any match.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <new>
 
 namespace sys {
 
@@ -156,6 +157,39 @@ bool ReadWholeFile(const char* path, std::string& data)
     std::fclose(file);
     if (!ok)
         data.clear();
+    return ok;
+}
+
+bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
+                     std::unique_ptr<char[]>& buffer, size_t& lead, size_t& size)
+{
+    buffer.reset();
+    lead = size = 0;
+    std::string native = NativePath(path);
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    FILE* file = std::fopen(native.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bool ok = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        long length = std::ftell(file);
+        if (length >= 0 && length < 0x40000000L && std::fseek(file, 0, SEEK_SET) == 0) {
+            size_t n = static_cast<size_t>(length);
+            size_t room = leadFor(n);
+            buffer.reset(new (std::nothrow) char[room + n + 1]);
+            ok = buffer && (n == 0 || std::fread(buffer.get() + room, 1, n, file) == n);
+            if (ok) {
+                buffer[room + n] = '\0';
+                lead = room;
+                size = n;
+            }
+        }
+    }
+    std::fclose(file);
+    if (!ok)
+        buffer.reset();
     return ok;
 }
 

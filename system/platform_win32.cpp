@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 namespace sys {
 
 unsigned char detail::leadBytes[256];
@@ -41,6 +43,35 @@ bool ReadWholeFile(const char* path, std::string& data)
     CloseHandle(file);
     if (!ok)
         data.clear();
+    return ok;
+}
+
+bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
+                     std::unique_ptr<char[]>& buffer, size_t& lead, size_t& size)
+{
+    buffer.reset();
+    lead = size = 0;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = false;
+    DWORD high = 0;
+    DWORD low = GetFileSize(file, &high);
+    if (!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0 && low < 0x40000000u) {
+        size_t room = leadFor(low);
+        buffer.reset(new (std::nothrow) char[room + low + 1]);
+        DWORD got = 0;
+        ok = buffer && (low == 0 || (ReadFile(file, buffer.get() + room, low, &got, nullptr) && got == low));
+        if (ok) {
+            buffer[room + low] = '\0';
+            lead = room;
+            size = low;
+        }
+    }
+    CloseHandle(file);
+    if (!ok)
+        buffer.reset();
     return ok;
 }
 

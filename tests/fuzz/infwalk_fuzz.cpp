@@ -17,6 +17,61 @@
 namespace {
 
 
+// The normalising rules applied literally, byte by byte, into a growing
+// string: the loader's in-place normaliser must give the same text.
+std::string ReferenceNormalise(const std::string& in, bool keepBlanks)
+{
+    std::string out;
+    bool quoted = false, bracketed = false;
+    size_t i = 0, n = in.size();
+    while (i < n && (in[i] == ' ' || in[i] == '\t' || in[i] == '\r'))
+        ++i;
+    while (i < n) {
+        char c = in[i];
+        if (c == ' ' || c == '\t') {
+            if (keepBlanks || quoted || bracketed)
+                out += c;
+            ++i;
+        } else if (c == '\r') {
+            ++i;
+        } else if (c == '\n') {
+            ++i;
+            while (i < n && (in[i] == ' ' || in[i] == '\t' || in[i] == '\r' || in[i] == '\n'))
+                ++i;
+            if (i >= n)
+                break;
+            if (in[i] != ';') {
+                out += '\0';
+                if (in[i] == '[')
+                    out += '\0';
+            }
+            quoted = bracketed = false;
+        } else if (c == '"') {
+            if (!bracketed)
+                quoted = !quoted;
+            out += c;
+            ++i;
+        } else if (c == ';' && !quoted && !bracketed) {
+            while (i < n && in[i] != '\r' && in[i] != '\n' && in[i] != '\0' && in[i] != '\x1A')
+                ++i;
+        } else if (c == '[' || c == ']') {
+            if (!quoted)
+                bracketed = c == '[';
+            out += c;
+            ++i;
+        } else {
+            out += c;
+            if (c != ';' && sys::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < n) {
+                out += in[i + 1];
+                ++i;
+            }
+            ++i;
+        }
+    }
+    out += std::string("\0\0\x1A", 3);
+    return out;
+}
+
 // The search rules applied literally to the normalised text, line by line,
 // without any index: the walker's answers must be the same.
 const char* ReferenceFindKey(const std::string& text, const std::string& section,
@@ -92,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!walk.OpenFromMemory(bytes, keepBlanks))
         return 0;
     const std::string text = walk.NormalisedText();
+    if (text != ReferenceNormalise(bytes, keepBlanks != FALSE))
+        __builtin_trap();
     std::vector<std::string> sections = fuzzsupport::SectionNames(text, 64);
     sections.push_back("Strings");
     int budget = 2000;
