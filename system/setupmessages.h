@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-typedef unsigned long ActionID;
+#include "system/types.h"
 
 const UINT WM_SETUP_ACTIONDIALOG = WM_APP + 1;
 const UINT WM_SETUP_ACTION = WM_APP + 2;
