@@ -21,11 +21,12 @@ void BM_ReadAndScanFloor(benchmark::State& state)
 {
     const std::string& path = OneMegabyteScript();
     for (auto _ : state) {
-        std::string bytes;
-        sys::ReadWholeFile(path.c_str(), bytes);
+        std::unique_ptr<char[]> bytes;
+        size_t lead, size;
+        sys::ReadWholeFileAt(path.c_str(), sys::NoLead, bytes, lead, size);
         size_t lines = 0;
-        for (char c : bytes)
-            lines += c == '\n';
+        for (size_t i = 0; i < size; ++i)
+            lines += bytes[i] == '\n';
         benchmark::DoNotOptimize(lines);
     }
     state.SetBytesProcessed(state.iterations() * (1 << 20));

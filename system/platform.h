@@ -20,9 +20,6 @@ extern unsigned char leadBytes[256];
 // aware scan asks it for each character, so it is a table lookup.
 inline bool IsLeadByte(unsigned char c) { return detail::leadBytes[c] != 0; }
 
-// Reads a whole file. FALSE when it cannot be opened or read completely.
-bool ReadWholeFile(const char* path, std::string& data);
-
 // Reads a whole file into a buffer it allocates, of lead + size + 1 bytes:
 // the file's size bytes at offset lead, a NUL after them, and lead bytes of
 // room before them (the loader normalises the text in place). lead is
@@ -30,6 +27,19 @@ bool ReadWholeFile(const char* path, std::string& data);
 // completely.
 bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
                      std::unique_ptr<char[]>& buffer, size_t& lead, size_t& size);
+
+inline size_t NoLead(size_t) { return 0; }
+
+// Reads a whole file into a string. FALSE when it cannot be opened or read
+// completely.
+inline bool ReadWholeFile(const char* path, std::string& data)
+{
+    std::unique_ptr<char[]> buffer;
+    size_t lead, size;
+    bool ok = ReadWholeFileAt(path, NoLead, buffer, lead, size);
+    data.assign(ok ? buffer.get() : "", ok ? size : 0);
+    return ok;
+}
 
 // TRUE when a file-system search for path finds an entry: a file, a
 // directory, or (with "*" or "?" in the last component) any match.

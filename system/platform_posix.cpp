@@ -135,31 +135,6 @@ int CompareNoCase(const char* a, const char* b)
     }
 }
 
-bool ReadWholeFile(const char* path, std::string& data)
-{
-    data.clear();
-    std::string native = NativePath(path);
-    // A directory opens for reading here, unlike on Windows.
-    struct stat st;
-    if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    FILE* file = std::fopen(native.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    bool ok = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long size = std::ftell(file);
-        if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            data.resize(static_cast<size_t>(size));
-            ok = size == 0 || std::fread(&data[0], 1, data.size(), file) == data.size();
-        }
-    }
-    std::fclose(file);
-    if (!ok)
-        data.clear();
-    return ok;
-}
-
 bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
                      std::unique_ptr<char[]>& buffer, size_t& lead, size_t& size)
 {

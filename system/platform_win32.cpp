@@ -20,32 +20,6 @@ struct LeadByteTable {
 
 }  // namespace
 
-bool ReadWholeFile(const char* path, std::string& data)
-{
-    data.clear();
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = false;
-    DWORD high = 0;
-    DWORD low = GetFileSize(file, &high);
-    // Script files are small; anything of 2 GB or more is not one.
-    if (!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0 && low < 0x80000000u) {
-        try {
-            data.resize(low);
-            DWORD got = 0;
-            ok = low == 0 || (ReadFile(file, &data[0], low, &got, nullptr) && got == low);
-        } catch (...) {
-            ok = false;
-        }
-    }
-    CloseHandle(file);
-    if (!ok)
-        data.clear();
-    return ok;
-}
-
 bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
                      std::unique_ptr<char[]>& buffer, size_t& lead, size_t& size)
 {
