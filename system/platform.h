@@ -94,6 +94,18 @@ private:
     void* impl_;
 };
 
+// Holds a Lock for the life of the guard.
+class LockGuard {
+public:
+    explicit LockGuard(Lock& lock) : lock_(lock) { lock_.Enter(); }
+    ~LockGuard() { lock_.Leave(); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    Lock& lock_;
+};
+
 #ifndef _WIN32
 // Native builds only: which code page's lead-byte ranges IsLeadByte uses
 // (932 for Japanese Shift-JIS, anything else for single-byte).
