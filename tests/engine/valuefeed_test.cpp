@@ -142,6 +142,7 @@ LRESULT CALLBACK DialogStandIn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
 {
     EnableTrace();
+    CSetupDoc::CreateInstance();
     WNDCLASSA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.lpfnWndProc = DialogStandIn;
