@@ -258,8 +258,6 @@ BOOL CSetupApp::InitInstance()
         return TRUE;
     }
     uiThread_->Resume();
-    if (testFaults_.AppLateMs() != 0)
-        Sleep(testFaults_.AppLateMs());
     return TRUE;
 }
 

@@ -12,13 +12,10 @@ CTestFaults::CTestFaults()
     if (n == 0 || n >= sizeof value)
         return;
     const char kReadyPost[] = "ready-post:";
-    const char kAppLate[] = "app-late:";
     if (std::strcmp(value, "dialog-create") == 0)
         failDialogCreate_ = true;
     else if (std::strncmp(value, kReadyPost, sizeof kReadyPost - 1) == 0)
         readyPostFailures_ = std::atol(value + sizeof kReadyPost - 1);
-    else if (std::strncmp(value, kAppLate, sizeof kAppLate - 1) == 0)
-        appLateMs_ = static_cast<DWORD>(std::atol(value + sizeof kAppLate - 1));
     else if (std::strcmp(value, "throw-app") == 0)
         throwOnDialogReady_ = true;
     if (readyPostFailures_ > 0) {

@@ -7,8 +7,6 @@
 //                      not exist, so CreateDialogParam fails
 //   ready-post:N       the first N posts of the dialog-ready message go to a
 //                      thread that has ended, so PostThreadMessage fails
-//   app-late:MS        the application thread starts its message loop MS
-//                      milliseconds after the UI thread has started
 //   throw-app          std::bad_alloc is thrown on the application thread
 //                      when the dialog-ready message arrives
 #pragma once
@@ -31,7 +29,6 @@ public:
     // A thread id to which every post fails: the id of a thread that has
     // ended (its handle is held, so the id is not given to another thread).
     DWORD DeadThreadId() const { return deadThreadId_; }
-    DWORD AppLateMs() const { return appLateMs_; }
     bool ThrowOnDialogReady() const { return throwOnDialogReady_; }
 
     // A template id that the program's resources do not hold.
@@ -40,7 +37,6 @@ public:
 private:
     bool failDialogCreate_ = false;
     long readyPostFailures_ = 0;
-    DWORD appLateMs_ = 0;
     bool throwOnDialogReady_ = false;
     sys::KernelHandle deadThread_;
     DWORD deadThreadId_ = 0;
