@@ -60,7 +60,8 @@ BOOL CSetupDoc::Initialize()
     // Nothing can be installed without panels: a silent run must not end
     // as if it had installed.
     if (IsSilentMode()) {
-        TraceLV1("%s silent mode: no installation can run in this build", "CSetupDoc::Initialize()");
+        TraceLV1("%s silent mode: no installation can run in this build",
+                 "CSetupDoc::Initialize()");
         return FALSE;
     }
     // Panels cannot be read yet: the panel window stays empty and only its

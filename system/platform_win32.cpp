@@ -105,12 +105,9 @@ std::string SystemErrorText(unsigned long code)
                                  FORMAT_MESSAGE_ALLOCATE_BUFFER,
                              nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
                              reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result;
-    if (n != 0 && text != nullptr)
-        result.assign(text, n);
-    if (text != nullptr)
-        LocalFree(text);
-    return result;
+    // The system allocated the text; it goes back even if the copy throws.
+    std::unique_ptr<char, HLOCAL(WINAPI*)(HLOCAL)> owned(text, LocalFree);
+    return n != 0 && owned ? std::string(owned.get(), n) : std::string();
 }
 
 bool SearchFile(const std::string& file, std::string& fullPath, unsigned long& error)
