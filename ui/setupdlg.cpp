@@ -103,8 +103,11 @@ void CSetupDlg::PostDialogReady()
         return;
     }
     readyRetryPending_ = SetTimer(GetSafeHwnd(), kReadyRetryTimer, kReadyRetryMs, nullptr) != 0;
-    if (!readyRetryPending_)
+    if (!readyRetryPending_) {
+        TraceLV1("%s SetTimer GetLastError = %lu: the panel ends", "CSetupDlg::OnIdle()",
+                 GetLastError());
         EndDialog(-1);
+    }
 }
 
 BOOL CSetupDlg::PreTranslateMessage(MSG* msg)
