@@ -29,8 +29,8 @@ bool CActionSectionKey::operator==(const CActionSectionKey& other) const
 CActionObject* CActionMap::CreateAction(CInfWalkInfo* walker, const CActionSectionKey& key,
                                         unsigned long number)
 {
-    IScriptSchema* schema = GetScriptSchema();
-    if (walker == nullptr || schema == nullptr || number <= kFileActionBase)
+    IScriptSchema* schema = walker != nullptr ? walker->Schema() : nullptr;
+    if (schema == nullptr || number <= kFileActionBase)
         return nullptr;
     if (number > kFileActionLast)
         return schema->ParseMenuItemAction(*walker, key.Section, key.ItemKey, PanelType(), number);

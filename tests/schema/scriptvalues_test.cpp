@@ -5,6 +5,7 @@
 #include "script/fakeschema.h"
 #include "script/infwalkinfo.h"
 #include "script/scripttest.h"
+#include "script/testhost.h"
 
 namespace {
 
@@ -22,20 +23,19 @@ protected:
                   "Lines=\"one\\ntwo\"\n\n"
                   "[FontSpec]\nTitle=x\n");
         WriteFile(dir.File("TOOL.EXE"), "MZ");
-        CInfWalkInfo::SetBasePathProvider([this](std::string& value) {
-            value = dir.Path();
-            return TRUE;
-        });
+        host.basePath = dir.Path();
         {
             scripttest::FakeSchema opening;
-            ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", ""));
+            host.schema = &opening;
+            ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", "", &host));
+            host.schema = nullptr;
         }
         ASSERT_EQ(script.FileID(), 1);
     }
-    void TearDown() override { CInfWalkInfo::SetBasePathProvider(nullptr); }
     std::string InBase(const std::string& name) const { return dir.Path() + "\\" + name; }
 
     TempDir dir;
+    scripttest::TestHost host;
     CInfWalkInfo script;
 };
 
@@ -94,8 +94,9 @@ TEST_F(ScriptValuesTest, FilesAndTexts)
 
 TEST_F(ScriptValuesTest, SpecReferences)
 {
-    EXPECT_EQ(ParseFontSpecReference(script, "Title"), nullptr);  // no schema installed yet
+    EXPECT_EQ(ParseFontSpecReference(script, "Title"), nullptr);  // no schema handed over yet
     scripttest::FakeSchema schema;
+    host.schema = &schema;
     EXPECT_EQ(SpecText(ParseFontSpecReference(script, "title")), "SETUP.OIF:TITLE");
     EXPECT_EQ(SpecText(ParseFontSpecReference(script, "Other")), "default font");
     EXPECT_EQ(SpecText(ParseButtonSpecReference(script, "Other")), "default button");
