@@ -100,9 +100,11 @@ BOOL CInfWalkInfo::OpenMainScript(const std::string& section)
     }
     if (!included_) {
         std::string include;
-        SavePosition(TRUE);
-        BOOL named = FindKey("Main", "Include") && GetField(1, include);
-        SavePosition(FALSE);
+        BOOL named;
+        {
+            CSavedPosition saved(this);
+            named = FindKey("Main", "Include") && GetField(1, include);
+        }
         // Substituted after the resource script is open, so its Strings apply.
         if (named)
             SubstituteStrings(include);
@@ -328,9 +330,11 @@ BOOL CInfWalkInfo::OpenDialog(const std::string& section)
     }
     if (section.empty())
         return FALSE;
-    SavePosition(TRUE);
-    BOOL found = FindKey(section.c_str(), "");
-    SavePosition(FALSE);
+    BOOL found;
+    {
+        CSavedPosition saved(this);
+        found = FindKey(section.c_str(), "");
+    }
     if (found && !panelOpened_) {
         panelOpened_ = true;
         ReadSystemSections();
