@@ -166,6 +166,33 @@ TEST(ValueForms, TrailBackslashIsNoLineBreak)
     EXPECT_TRUE(IsKeyword("\x95\x5C", "\x95\x5C"));
 }
 
+// The two quote rules differ only for a quote right after a lead byte: a
+// field loses it, an option value keeps it as the character's trail byte.
+TEST(ValueForms, OptionQuotesKeepATrailByteQuote)
+{
+    scripttest::CodePage932 cp;
+    if (!cp.active)
+        GTEST_SKIP() << "code page 932 not active";
+    const struct {
+        const char* in;
+        const char* field;
+        const char* option;
+    } cases[] = {
+        {"\"X\x81\"", "X\x81", "X\x81\""},
+        {"\"\"a\"\"", "a", "a"},
+        {"\"\x82\xA0\"", "\x82\xA0", "\x82\xA0"},
+        {"\"\"", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string field = c.in;
+        StripQuotes(field);
+        EXPECT_EQ(field, c.field) << "field " << c.in;
+        std::string option = c.in;
+        StripOptionQuotes(option);
+        EXPECT_EQ(option, c.option) << "option " << c.in;
+    }
+}
+
 // The checked point and rectangle readers leave the value alone exactly
 // where the plain ones give zeros (the wrong number of pieces).
 TEST(ValueForms, CheckedReaders)
