@@ -532,8 +532,12 @@ LRESULT CMyButton::OnLButtonUp(WPARAM wParam, LPARAM lParam)
 void CMyButton::OnEnable(BOOL enabled)
 {
     HWND hwnd = GetSafeHwnd();
-    if (!enabled)
+    if (!enabled) {
         keyPressed_ = false;
+        // A disabled window gets no mouse input: it must not keep the mouse.
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
     RefreshLook();
     POINT cursor;
     RECT window;
@@ -599,6 +603,10 @@ LRESULT CMyButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnEnable(static_cast<BOOL>(wParam));
         return result;
     }
+    case WM_DESTROY:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return Default(message, wParam, lParam);
     case WM_SIZE: {
         LRESULT result = Default(message, wParam, lParam);
         if (look_.Look != kLookFourState)
