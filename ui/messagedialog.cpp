@@ -434,9 +434,13 @@ BOOL CMessageEx::OnInitDialog()
     HWND owner = GetWindow(hwnd, GW_OWNER);
     if (owner != nullptr && IsWindowVisible(owner))
         GetWindowRect(owner, &over);
-    SetWindowPos(hwnd, nullptr, over.left + (over.right - over.left - width) / 2,
-                 over.top + (over.bottom - over.top - height) / 2, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    int x = over.left + (over.right - over.left - width) / 2;
+    int y = over.top + (over.bottom - over.top - height) / 2;
+    // A dialog wider than a small owner still stays on the screen.
+    x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - width));
+    y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - height));
+    SetWindowPos(hwnd, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW);
+    SetForegroundWindow(hwnd);
 
     for (size_t i = 0; i < buttons_.size(); ++i) {
         CMyButton& button = *buttons_[i];
