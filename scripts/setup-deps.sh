@@ -16,6 +16,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     wine wine32:i386 wine64
     xvfb xauth x11-apps xdotool imagemagick locales python3
+    fonts-liberation fonts-ipafont-gothic
 )
 
 missing=()

@@ -33,7 +33,14 @@ public:
     {
         PumpUntil([&] { return FindShown() != nullptr; }, timeoutMs);
         window_ = FindShown();
-        // Let it paint.
+        if (window_ != nullptr) {
+            // Painted before anyone looks at it: the first paint of a large
+            // font can take a while.
+            RedrawWindow(window_, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+        }
         PumpFor(200);
         return window_;
     }
@@ -57,7 +64,10 @@ private:
     }
     static BOOL CALLBACK EnumShown(HWND hwnd, LPARAM self)
     {
-        if (!IsWindowVisible(hwnd))
+        char name[16] = "";
+        GetClassNameA(hwnd, name, sizeof name);
+        // Only the dialog: an input method may have windows of its own.
+        if (!IsWindowVisible(hwnd) || std::string(name) != "#32770")
             return TRUE;
         reinterpret_cast<CDialogThread*>(self)->found_ = hwnd;
         return FALSE;
