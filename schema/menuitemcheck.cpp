@@ -1,5 +1,7 @@
 #include "schema/menuitemcheck.h"
 
+#include "schema/actionparsers.h"
+
 namespace {
 
 MenuItemActionCheck& InstalledCheck()
@@ -16,5 +18,6 @@ BOOL MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
                           const std::string& itemKey, int panelType)
 {
     const MenuItemActionCheck& check = InstalledCheck();
-    return check ? check(walker, panelSection, itemKey, panelType) : TRUE;
+    return check ? check(walker, panelSection, itemKey, panelType)
+                 : MenuItemHasAction(walker, panelSection, itemKey, panelType);
 }

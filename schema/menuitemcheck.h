@@ -1,9 +1,7 @@
 // Whether a menu item yields an action. A menu line is offered only when
 // its item's action can be built (an item whose program is missing has
-// none); the check builds the action and discards it. The action classes
-// live above the panel parsers, so the layer that builds them installs the
-// check here. Until one is installed every item counts as yielding an
-// action, as under the NOAPPSCHECK option.
+// none); the check builds the action and discards it. A test may install
+// a check of its own in place of that rule.
 #pragma once
 
 #include <functional>

@@ -2,6 +2,8 @@
 // an author writes there must come out as the author means it.
 #include <gtest/gtest.h>
 
+#include "samplemedium.h"
+
 #include "paneltest.h"
 #include "schema/dialoginfoparser.h"
 #include "schema/softwareorderparser.h"
@@ -13,7 +15,7 @@ class SamplePanelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string medium = testsupport::DataPath("../samples/medium");
+        std::string medium = assembled.Path();
         CInfWalkInfo::SetBasePathProvider([medium](std::string& value) {
             value = medium;
             return TRUE;
@@ -30,6 +32,7 @@ protected:
         return info;
     }
 
+    samplemedium::AssembledMedium assembled;
     scripttest::FakeSchema schema;
     paneltest::PanelScript script;
 };
