@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "schema/paneltype.h"
-#include "schema/scriptvalues.h"
+#include "schema/uiinfo.h"
 #include "schema/valueforms.h"
 #include "script/infwalkinfo.h"
 #include "system/environment.h"

@@ -11,8 +11,7 @@
 #include "schema/actiondialog.h"
 #include "schema/actionparsers.h"
 #include "schema/actions.h"
-#include "schema/menulistparser.h"
-#include "schema/paneltype.h"
+#include "schema/menulist.h"
 #include "schematest.h"
 #include "script/scripttest.h"
 

@@ -5,9 +5,7 @@
 #include "samplemedium.h"
 
 #include "paneltest.h"
-#include "schema/dialoginfoparser.h"
-#include "schema/softwareorderparser.h"
-#include "schema/statuswindowparser.h"
+#include "schema/panelparsers.h"
 
 namespace {
 
