@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "schema/panelparsers.h"
 #include "schema/menulist.h"
+#include "schema/panelparsers.h"
 #include "script/actionmap.h"
 #include "script/infwalkinfo.h"
 #include "tests/script/fakeschema.h"
@@ -81,23 +81,11 @@ public:
             value = dir;
             return TRUE;
         });
-        // Stands in for building the item's action: its program entry is
-        // looked up and its program file searched for.
-        SetMenuItemActionCheck([](CInfWalkInfo& walker, const std::string&, const std::string& item, int) {
-            walker.SavePosition(TRUE);
-            std::string program;
-            BOOL found = walker.FindKey("EasyInstall.InstallableSoftware", item.c_str()) &&
-                         walker.GetField(1, program);
-            walker.SavePosition(FALSE);
-            walker.ResolvePath(program, 0);
-            return found;
-        });
         if (!script_.OpenInfFile("SETUP.OIF", "", ""))
             std::abort();
     }
     ~PanelFiles()
     {
-        SetMenuItemActionCheck(nullptr);
         CInfWalkInfo::SetBasePathProvider(nullptr);
         std::remove(path_.c_str());
         rmdir(dir_.c_str());
