@@ -2,9 +2,11 @@
 // ActionMode key and the keys of that kind), the program and event entries
 // of menu items, and the FileCopy entries. An action is never read ahead:
 // the action map builds it with these parsers each time it is asked for, so
-// a script change between two runs is seen by the second.
+// a script change between two runs is seen by the second. The built-in
+// system actions are made from their number alone.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "schema/actions.h"
@@ -123,3 +125,35 @@ private:
 // Whether the item yields an action: builds it and throws it away.
 BOOL MenuItemHasAction(CInfWalkInfo& walker, const std::string& panelSection,
                        const std::string& itemKey, int panelType);
+
+// The built-in system actions: the OK and Cancel answers, quitting, the
+// silent installation, restarting, and the program's own error and message
+// dialogs.
+
+// The texts of the program's string table that the dialogs show.
+const unsigned kTextNoProgram = 1;
+const unsigned kTextOK = 2;
+const unsigned kTextCancel = 3;
+const unsigned kTextConfiguration = 4;
+const unsigned kTextNotSilentPanel = 10;
+const unsigned kTextFileCopy = 11;
+
+// The string table's English texts, for a build without the resources.
+std::string BuiltInSystemText(unsigned id);
+
+class CSystemActionParser : public CSectionParser<CActionObject> {
+public:
+    // texts gives the string of a string-table number (the program's
+    // resources); without it the built-in English texts.
+    typedef std::function<std::string(unsigned id)> TextLoader;
+    explicit CSystemActionParser(TextLoader texts = nullptr) : texts_(std::move(texts)) {}
+
+    // Makes the system action of the ActionID's low 16 bits. FALSE, and no
+    // action, for 0, 9, 13 to 1000 and every script action number.
+    BOOL Parse(ActionID action);
+
+private:
+    std::string Text(unsigned id) const;
+
+    TextLoader texts_;
+};

@@ -18,7 +18,6 @@
 #include "schema/actiondialog.h"
 #include "schema/actionparsers.h"
 #include "schema/actions.h"
-#include "schema/actionsystem.h"
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
 #include "schema/uiinfo.h"

@@ -13,7 +13,7 @@
 #include "schema/actioncontroller.h"
 #include "schema/actiondialog.h"
 #include "schema/actions.h"
-#include "schema/actionsystem.h"
+#include "schema/actionparsers.h"
 #include "script/scripttest.h"
 
 namespace {
