@@ -12,11 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "schema/actionparsers.h"
 #include "schema/menulist.h"
 #include "schema/panelparsers.h"
 #include "script/actionmap.h"
 #include "script/infwalkinfo.h"
 #include "tests/script/fakeschema.h"
+#include "tests/script/testhost.h"
 
 namespace {
 
@@ -76,17 +78,13 @@ public:
         std::string text = PanelScriptText(lines);
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
-        std::string dir = dir_;
-        CInfWalkInfo::SetBasePathProvider([dir](std::string& value) {
-            value = dir;
-            return TRUE;
-        });
-        if (!script_.OpenInfFile("SETUP.OIF", "", ""))
+        host_.basePath = dir_;
+        host_.menuItemCheck = MenuItemHasAction;
+        if (!script_.OpenInfFile("SETUP.OIF", "", "", &host_))
             std::abort();
     }
     ~PanelFiles()
     {
-        CInfWalkInfo::SetBasePathProvider(nullptr);
         std::remove(path_.c_str());
         rmdir(dir_.c_str());
     }
@@ -96,6 +94,7 @@ private:
     std::string dir_;
     std::string path_;
     scripttest::FakeSchema schema_;
+    scripttest::TestHost host_{&schema_};
     PanelScript script_;
 };
 

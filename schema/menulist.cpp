@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "schema/actionparsers.h"
 #include "schema/commandoption.h"
 #include "schema/systemsections.h"
 #include "system/mbcs.h"
@@ -171,7 +170,7 @@ const char* CMenuListLineListParser::LeaveOutReason(CInfWalkInfo& walker,
         else
             return "no items on this panel type";
         CSavedPosition saved(&walker);
-        if (check && !MenuItemYieldsAction(walker, panelSection, itemKey, panelType))
+        if (check && !walker.MenuItemYieldsAction(panelSection, itemKey, panelType))
             return "no action";
     }
 
@@ -326,26 +325,6 @@ BOOL CMenuListCellListParser::Parse(CInfWalkInfo* walker, const std::string& pan
         name = CompanionSection(panelSection, link);
     }
     return TRUE;
-}
-
-namespace {
-
-MenuItemActionCheck& InstalledCheck()
-{
-    static MenuItemActionCheck check;
-    return check;
-}
-
-}  // namespace
-
-void SetMenuItemActionCheck(MenuItemActionCheck check) { InstalledCheck() = std::move(check); }
-
-BOOL MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
-                          const std::string& itemKey, int panelType)
-{
-    const MenuItemActionCheck& check = InstalledCheck();
-    return check ? check(walker, panelSection, itemKey, panelType)
-                 : MenuItemHasAction(walker, panelSection, itemKey, panelType);
 }
 
 namespace {

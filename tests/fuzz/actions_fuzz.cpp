@@ -23,6 +23,7 @@
 #include "schema/uiinfo.h"
 #include "script/infwalkinfo.h"
 #include "system/platform.h"
+#include "tests/script/testhost.h"
 
 namespace {
 
@@ -136,18 +137,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     sys::SetNativeCodePage((mode & 1) ? 932 : 1252);
     static CSetupSchema schema([] { return 1234ul; });
-    SetScriptSchema(&schema);
     CCommandOptionInfo options;
     if (mode & 2)
         options.OptionSpecEx = "PnP";
-    CInfWalkInfo::SetEffectiveOptionsProvider([&options] { return &options; });
+    options.NoAppsCheck = (mode & 16) != 0;
+    scripttest::TestHost host(&schema);
+    host.options = &options;
+    host.menuItemCheck = MenuItemHasAction;
     const int panelTypes[] = {kPanelOrdinary, kPanelEasyInstall, kPanelCustomInstall, kPanelDriverInstall};
     const int panelType = panelTypes[(mode >> 2) & 3];
 
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     {
         FuzzScript script(panelType);
-        if (script.OpenFromMemory(bytes, FALSE)) {
+        if (script.OpenFromMemory(bytes, FALSE, &host)) {
             unsigned sink = 0;
             int budget = 300;
             for (const std::string& section : fuzzsupport::SectionNames(script.NormalisedText(), 32)) {
@@ -203,6 +206,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
         }
     }
-    CInfWalkInfo::SetEffectiveOptionsProvider(nullptr);
     return 0;
 }

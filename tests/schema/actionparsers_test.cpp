@@ -33,6 +33,7 @@ class ActionParserTest : public schematest::SchemaFileSetTest {
 protected:
     void SetUp() override
     {
+        host.menuItemCheck = MenuItemHasAction;
         Write("a.exe", "MZ");
         Write("b.exe", "MZ");
         Write("setup.exe", "MZ");
@@ -46,7 +47,7 @@ protected:
                                body);
         Write("SETUPRES.OIF", resource);
         script.reset(new ActionScript());
-        ASSERT_TRUE(script->OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+        ASSERT_TRUE(script->OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     }
     std::unique_ptr<CAction> Section(const std::string& name)
     {

@@ -8,6 +8,7 @@
 
 #include "samplemedium.h"
 #include "schema/actiondialog.h"
+#include "schema/actionparsers.h"
 #include "schema/actions.h"
 #include "schema/panelparsers.h"
 #include "schematest.h"
@@ -28,12 +29,9 @@ class SampleActionsTest : public schematest::SchemaFileSetTest {
 protected:
     void SetUp() override
     {
-        std::string medium = assembled.Path();
-        CInfWalkInfo::SetBasePathProvider([medium](std::string& value) {
-            value = medium;
-            return TRUE;
-        });
-        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+        host.basePath = assembled.Path();
+        host.menuItemCheck = MenuItemHasAction;
+        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
         // As on Windows XP: the sample's OS number 8 lets every line through.
         script.SetOSDefinition(8);
     }

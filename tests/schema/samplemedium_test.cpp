@@ -15,10 +15,7 @@ protected:
     void SetUp() override
     {
         std::string medium = assembled.Path();
-        CInfWalkInfo::SetBasePathProvider([medium](std::string& value) {
-            value = medium;
-            return TRUE;
-        });
+        host.basePath = medium;
         script = OpenMain();
         ASSERT_NE(script, nullptr) << medium;
     }

@@ -5,6 +5,7 @@
 #include "samplemedium.h"
 
 #include "paneltest.h"
+#include "schema/actionparsers.h"
 #include "schema/panelparsers.h"
 
 namespace {
@@ -14,15 +15,13 @@ protected:
     void SetUp() override
     {
         std::string medium = assembled.Path();
-        CInfWalkInfo::SetBasePathProvider([medium](std::string& value) {
-            value = medium;
-            return TRUE;
-        });
-        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+        host.basePath = medium;
+        // The real rule: a line is offered when its item's action can be built.
+        host.menuItemCheck = MenuItemHasAction;
+        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
         // As on Windows XP: the sample's OS number 8.
         script.SetOSDefinition(8);
     }
-    void TearDown() override { CInfWalkInfo::SetBasePathProvider(nullptr); }
     std::unique_ptr<CDialogInfo> Panel(const std::string& name)
     {
         std::unique_ptr<CDialogInfo> info(new CDialogInfo(PanelTypeFromSectionName(name)));
@@ -32,6 +31,7 @@ protected:
 
     samplemedium::AssembledMedium assembled;
     scripttest::FakeSchema schema;
+    scripttest::TestHost host{&schema};
     paneltest::PanelScript script;
 };
 
