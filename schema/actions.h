@@ -49,20 +49,6 @@ const int kResultNone = 0;
 const int kResultPass = 1;
 const int kResultFail = 2;  // diagnostics; for programs: a restart is needed
 
-// The built-in system actions, by number (the FileID part is ignored).
-const unsigned long kSystemActionOK = 1;
-const unsigned long kSystemActionCancel = 2;
-const unsigned long kSystemActionQuit = 3;
-const unsigned long kSystemActionFileError = 4;       // the information-file error dialog
-const unsigned long kSystemActionConfigError = 5;     // a program cannot be executed
-const unsigned long kSystemActionConfirm = 6;         // OK and Cancel, the caller's text
-const unsigned long kSystemActionSilentInstall = 7;
-const unsigned long kSystemActionCloseMessage = 8;    // OK, the caller's text
-const unsigned long kSystemActionReboot = 10;
-const unsigned long kSystemActionNotSilentPanel = 11;
-const unsigned long kSystemActionFileCopyError = 12;
-const unsigned long kSystemActionLast = 1000;
-
 // The action number of an ActionID (its low 16 bits).
 inline unsigned long ActionNumber(ActionID action) { return action & 0xFFFF; }
 
