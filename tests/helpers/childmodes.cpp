@@ -7,7 +7,8 @@
 //   childmodes window CLASS TITLE MS          keep a window of that class and title for MS
 //   childmodes load MODULE MS                 load a module and keep it for MS
 //   childmodes post HWND MSG WPARAM MS        post a message to a window, then sleep MS
-//   childmodes quit THREAD CODE MS            post WM_QUIT(CODE) to a thread, then sleep MS
+//   childmodes postthread THREAD MSG WPARAM MS  post a thread message, then sleep MS
+//   childmodes cwd FILE                       append the current folder to FILE
 //   childmodes endsession FILE                a window that logs the end-session messages
 //   childmodes reboot FILE                    ask Windows to restart, log the answer
 //
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
         Sleep(Number(argv[2]));
         return static_cast<int>(Number(argv[3]));
     }
-    if (mode == "mark" && argc == 4) {
+    if (mode == "mark" && argc >= 4) {
         char path[MAX_PATH];
         GetModuleFileNameA(nullptr, path, MAX_PATH);
         AppendLine(argv[2], std::string(path) + "|" + GetCommandLineA());
@@ -135,10 +136,16 @@ int main(int argc, char** argv)
         Sleep(Number(argv[5]));
         return 0;
     }
-    if (mode == "quit" && argc == 5) {
-        if (!PostThreadMessageA(Number(argv[2]), WM_QUIT, Number(argv[3]), 0))
+    if (mode == "postthread" && argc == 6) {
+        if (!PostThreadMessageA(Number(argv[2]), Number(argv[3]), Number(argv[4]), 0))
             return 11;
-        Sleep(Number(argv[4]));
+        Sleep(Number(argv[5]));
+        return 0;
+    }
+    if (mode == "cwd" && argc == 3) {
+        char folder[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, folder);
+        AppendLine(argv[2], folder);
         return 0;
     }
     if (mode == "endsession" && argc == 3) {
