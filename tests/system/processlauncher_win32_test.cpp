@@ -88,10 +88,11 @@ TEST(ProcessLauncher, FailuresGiveTheSystemError)
     for (const Case& c : cases) {
         DWORD result = 0;
         EXPECT_FALSE(CProcessUtil::Execute(c.program.c_str(), "", TRUE, &result)) << c.name;
-        if (c.error != 0)
+        if (c.error != 0) {
             EXPECT_EQ(c.error, result) << c.name;
-        else
+        } else {
             EXPECT_NE(0u, result) << c.name;
+        }
     }
 }
 
@@ -340,10 +341,11 @@ TEST(ProcessLauncher, FullPathBySearch)
     for (const Case& c : cases) {
         std::string file = c.file;
         CProcessUtil::GetFullPathName(file, c.directory.c_str(), c.base.c_str());
-        if (c.expected.empty())
+        if (c.expected.empty()) {
             EXPECT_NE(std::string::npos, file.find(":\\")) << c.name << ": " << file;
-        else
+        } else {
             EXPECT_EQ(c.expected, file) << c.name;
+        }
     }
     RemoveTree(folder, {"data.txt"});
 }
