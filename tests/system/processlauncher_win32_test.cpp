@@ -406,10 +406,11 @@ TEST(ProcessLauncher, WaitWhileMonitoredLastsWhileTheWindowOrProcessLives)
     classes.Names = {"LauncherMonitoredClass"};
     classes.Interval = 50;
     testsupport::ChildProcess window("\"" + Helper() + "\" window LauncherMonitoredClass "
-                                     "\"Monitored Title\" 800");
+                                     "\"Monitored Title\" 1500");
     ASSERT_TRUE(window.Started());
-    for (int i = 0; i < 100 && FindWindowA("LauncherMonitoredClass", nullptr) == nullptr; ++i)
+    for (int i = 0; i < 400 && FindWindowA("LauncherMonitoredClass", nullptr) == nullptr; ++i)
         Sleep(20);
+    ASSERT_NE(nullptr, FindWindowA("LauncherMonitoredClass", nullptr)) << "the child's window came";
     EXPECT_TRUE(CProcessUtil::WaitWhileMonitored(classes, none, none)) << "by class";
     EXPECT_EQ(nullptr, FindWindowA("LauncherMonitoredClass", nullptr));
     window.WaitExit();
@@ -417,9 +418,10 @@ TEST(ProcessLauncher, WaitWhileMonitoredLastsWhileTheWindowOrProcessLives)
     titles.Names = {"Monitored Title"};
     titles.Interval = 50;
     testsupport::ChildProcess titled("\"" + Helper() + "\" window OtherClass "
-                                     "\"Monitored Title\" 500");
-    for (int i = 0; i < 100 && FindWindowA(nullptr, "Monitored Title") == nullptr; ++i)
+                                     "\"Monitored Title\" 1500");
+    for (int i = 0; i < 400 && FindWindowA(nullptr, "Monitored Title") == nullptr; ++i)
         Sleep(20);
+    ASSERT_NE(nullptr, FindWindowA(nullptr, "Monitored Title")) << "the child's window came";
     EXPECT_TRUE(CProcessUtil::WaitWhileMonitored(classes, titles, none)) << "by title";
     EXPECT_EQ(nullptr, FindWindowA(nullptr, "Monitored Title"));
     titled.WaitExit();
