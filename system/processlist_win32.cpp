@@ -7,6 +7,7 @@
 
 #include "system/dynload_win32.h"
 #include "system/handles_win32.h"
+#include "system/mbcs.h"
 
 namespace sys {
 
@@ -153,8 +154,18 @@ bool ReadModuleList(const ProcessListApi& api, HANDLE process, std::vector<Remot
         if (chars > MAX_PATH - 1)
             chars = MAX_PATH - 1;
         WCHAR name[MAX_PATH];
-        if (chars > 0 && text != 0 && ReadRemote(api, process, text, name, chars * 2))
-            module.Path = ToAnsi(name, static_cast<int>(chars));
+        if (chars > 0 && text != 0 && ReadRemote(api, process, text, name, chars * 2)) {
+            size_t used = 0;
+            while (used < chars && name[used] != 0)
+                ++used;
+            module.Path = ToAnsi(name, static_cast<int>(used));
+            // A path in a double-byte code page can take more bytes than
+            // characters: it is kept to what a path may hold.
+            if (module.Path.size() > MAX_PATH - 1) {
+                module.Path.resize(MAX_PATH - 1);
+                mbcs::TrimPartialChar(module.Path);
+            }
+        }
         modules.push_back(module);
         link = Read32(entry + kEntryLinkOffset);
     }
