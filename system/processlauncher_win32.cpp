@@ -84,6 +84,86 @@ std::string AbsoluteFolder(const std::string& folder)
     return folder;
 }
 
+bool HasProgramExtension(const std::string& file)
+{
+    std::string name = launchrules::FileNameOf(file);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = name.substr(dot);
+    return lstrcmpiA(extension.c_str(), ".exe") == 0 || lstrcmpiA(extension.c_str(), ".com") == 0;
+}
+
+// A program file is started directly: the shell would do the same after
+// much more work (measured under Wine: several times a plain start). The
+// program goes as the application name and, quoted, at the head of the
+// command line, so nothing in a blank-holding path or in the arguments
+// can name another program. FALSE (nothing started) for anything that is
+// not a program file found here; the shell then decides.
+bool StartProgramFile(const std::string& file, const std::string& arguments,
+                      const std::string& directory, HANDLE& process, DWORD& error)
+{
+    if (!HasProgramExtension(file))
+        return false;
+    std::string path;
+    if (launchrules::HasDriveOrDirectory(file)) {
+        DWORD attributes = GetFileAttributesA(file.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return false;
+        path = file;
+    } else if (!SearchFullPath(nullptr, file.c_str(), path, error)) {
+        return false;
+    }
+    std::string commandLine = "\"" + path + "\"";
+    if (!arguments.empty())
+        commandLine += " " + arguments;
+    // CreateProcess wants a folder, not a drive's current folder.
+    std::string folder = directory;
+    if (folder.size() == 2 && folder[1] == ':')
+        folder += '\\';
+    STARTUPINFOA startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION info;
+    ZeroMemory(&info, sizeof info);
+    if (!CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+        error = GetLastError();
+        return false;
+    }
+    CloseHandle(info.hThread);
+    process = info.hProcess;
+    return true;
+}
+
+// Documents, and programs the direct start could not take, through the
+// shell: file and parameters apart, no dialog on failure.
+bool StartThroughShell(const std::string& file, const std::string& arguments,
+                       const std::string& directory, HANDLE& process, DWORD& error)
+{
+    SHELLEXECUTEINFOA launch;
+    ZeroMemory(&launch, sizeof launch);
+    launch.cbSize = sizeof launch;
+    launch.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    launch.lpFile = file.c_str();
+    launch.lpParameters = arguments.c_str();
+    launch.lpDirectory = directory.empty() ? nullptr : directory.c_str();
+    launch.nShow = SW_SHOWNORMAL;
+    SetLastError(ERROR_SUCCESS);
+    if (!ShellExecuteExA(&launch)) {
+        error = GetLastError();
+        // Some systems answer a document without an association with
+        // ERROR_BAD_EXE_FORMAT and SE_ERR_NOASSOC; it is the same case.
+        if (reinterpret_cast<INT_PTR>(launch.hInstApp) == SE_ERR_NOASSOC)
+            error = ERROR_NO_ASSOCIATION;
+        return false;
+    }
+    process = launch.hProcess;
+    return true;
+}
+
 struct ModuleSearch {
     const std::vector<std::string>* Names;
 };
@@ -131,28 +211,16 @@ BOOL Execute(const char* program, const char* arguments, BOOL wait, DWORD* resul
     }
     std::string directory = launchrules::WorkingDirectoryOf(file);
 
-    SHELLEXECUTEINFOA launch;
-    ZeroMemory(&launch, sizeof launch);
-    launch.cbSize = sizeof launch;
-    launch.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    launch.lpFile = file.c_str();
-    launch.lpParameters = args;
-    launch.lpDirectory = directory.empty() ? nullptr : directory.c_str();
-    launch.nShow = SW_SHOWNORMAL;
-    SetLastError(ERROR_SUCCESS);
-    BOOL started = ShellExecuteExA(&launch);
-    if (!started) {
-        DWORD error = GetLastError();
-        // Some systems answer a document without an association with
-        // ERROR_BAD_EXE_FORMAT and SE_ERR_NOASSOC; it is the same case.
-        if (reinterpret_cast<INT_PTR>(launch.hInstApp) == SE_ERR_NOASSOC)
-            error = ERROR_NO_ASSOCIATION;
+    HANDLE started = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    if (!StartProgramFile(file, args, directory, started, error) &&
+        !StartThroughShell(file, args, directory, started, error)) {
         if (result != nullptr)
             *result = error;
         TraceLV1("%s ShellExecuteEx Error = %lu", kExecute, static_cast<unsigned long>(error));
         return FALSE;
     }
-    sys::KernelHandle process(launch.hProcess);
+    sys::KernelHandle process(started);
     if (wait && process)
         sys::WaitDispatching(process.Get(), INFINITE);
     DWORD exitCode = 0;
@@ -165,9 +233,9 @@ BOOL Execute(const char* program, const char* arguments, BOOL wait, DWORD* resul
         *result = 0;
     }
     TraceLV3("%s %s %s [%ld][%ld][%lu,%ld] end", kExecute, program, args,
-             static_cast<long>(wait), static_cast<long>(started),
-             static_cast<unsigned long>(exitCode), static_cast<long>(read));
-    return started;
+             static_cast<long>(wait), 1L, static_cast<unsigned long>(exitCode),
+             static_cast<long>(read));
+    return TRUE;
 }
 
 BOOL StartExecList(const std::vector<CExecEntry>& programs, BOOL wait)
