@@ -10,27 +10,21 @@
 #include <stdint.h>
 
 int __cdecl _close(int fd);
-int __cdecl _read(int fd, void *buffer, unsigned int count);
+int __cdecl _read(int fd, void* buffer, unsigned int count);
 
 /* POSIX names that libstdc++'s std::random_device uses for a device file;
    CRTDLL has only the underscored ones. */
-int __cdecl close(int fd)
-{
-    return _close(fd);
-}
+int __cdecl close(int fd) { return _close(fd); }
 
-int __cdecl read(int fd, void *buffer, unsigned int count)
-{
-    return _read(fd, buffer, count);
-}
+int __cdecl read(int fd, void* buffer, unsigned int count) { return _read(fd, buffer, count); }
 
-typedef BOOLEAN(WINAPI *RtlGenRandomFn)(PVOID, ULONG);
+typedef BOOLEAN(WINAPI* RtlGenRandomFn)(PVOID, ULONG);
 
 /* std::random_device's default source. RtlGenRandom (exported as
    SystemFunction036) exists from Windows XP on; before that the answer is
    an error, which random_device reports as an exception. Nothing in the
    program asks for random numbers today. */
-errno_t __cdecl rand_s(unsigned int *value)
+errno_t __cdecl rand_s(unsigned int* value)
 {
     HMODULE advapi;
     RtlGenRandomFn generate = NULL;
@@ -47,14 +41,15 @@ errno_t __cdecl rand_s(unsigned int *value)
 }
 
 /* CRTDLL has only _beginthread, whose thread closes its own handle, so a
-   caller could never wait for it. CRTDLL sets up its per-thread data for
-   every thread in its DLL_THREAD_ATTACH, so CreateThread is a complete
-   replacement. Windows 95 fails CreateThread when the thread-id pointer is
-   null: always pass one. The start routine has CreateThread's calling
-   convention and the same size of argument and result. */
-uintptr_t __cdecl _beginthreadex(void *security, unsigned stackSize,
-                                 unsigned(__stdcall *start)(void *), void *argument,
-                                 unsigned flags, unsigned *threadId)
+   caller could never wait for it. A C runtime in a DLL keeps its per-thread
+   data itself (made on first use, freed when the DLL is told the thread
+   ended), so CreateThread is a complete replacement here. Windows 95 fails
+   CreateThread when the thread-id pointer is null: always pass one. The
+   start routine has CreateThread's calling convention and the same size of
+   argument and result. */
+uintptr_t __cdecl _beginthreadex(void* security, unsigned stackSize,
+                                 unsigned(__stdcall* start)(void*), void* argument, unsigned flags,
+                                 unsigned* threadId)
 {
     DWORD id = 0;
     HANDLE thread;
@@ -64,8 +59,7 @@ uintptr_t __cdecl _beginthreadex(void *security, unsigned stackSize,
         return 0;
     }
     thread = CreateThread((LPSECURITY_ATTRIBUTES)security, stackSize,
-                          (LPTHREAD_START_ROUTINE)(void (*)(void))start, argument, flags,
-                          &id);
+                          (LPTHREAD_START_ROUTINE)(void (*)(void))start, argument, flags, &id);
     if (thread == NULL) {
         errno = EAGAIN;
         return 0;
@@ -75,15 +69,12 @@ uintptr_t __cdecl _beginthreadex(void *security, unsigned stackSize,
     return (uintptr_t)thread;
 }
 
-void __cdecl _endthreadex(unsigned exitCode)
-{
-    ExitThread(exitCode);
-}
+void __cdecl _endthreadex(unsigned exitCode) { ExitThread(exitCode); }
 
 /* The headers declare these functions dllimport, so callers reach them
    through an import pointer: give them ours. */
-uintptr_t(__cdecl *const importBeginThreadEx)(void *, unsigned, unsigned(__stdcall *)(void *),
-                                               void *, unsigned, unsigned *)
-    __asm__("__imp___beginthreadex") = _beginthreadex;
-void(__cdecl *const importEndThreadEx)(unsigned) __asm__("__imp___endthreadex") = _endthreadex;
-errno_t(__cdecl *const importRandS)(unsigned int *) __asm__("__imp__rand_s") = rand_s;
+uintptr_t(__cdecl* const importBeginThreadEx)(
+    void*, unsigned, unsigned(__stdcall*)(void*), void*, unsigned,
+    unsigned*) __asm__("__imp___beginthreadex") = _beginthreadex;
+void(__cdecl* const importEndThreadEx)(unsigned) __asm__("__imp___endthreadex") = _endthreadex;
+errno_t(__cdecl* const importRandS)(unsigned int*) __asm__("__imp__rand_s") = rand_s;

@@ -6,7 +6,7 @@
    links this library after libgcc, so that libgcc's calls come here. */
 #include <windows.h>
 
-typedef HANDLE(WINAPI *CreateSemaphoreWFn)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR);
+typedef HANDLE(WINAPI* CreateSemaphoreWFn)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR);
 
 /* An unnamed semaphore has no text to convert: the ANSI function, present
    on every Windows, makes the same object. A named one goes to the
@@ -31,6 +31,9 @@ static HANDLE WINAPI CreateSemaphoreAnyWindows(LPSECURITY_ATTRIBUTES security, L
 }
 
 /* libgcc calls through the import pointer (the function is declared
-   dllimport); this definition is found before kernel32's. */
+   dllimport); this definition is found before kernel32's. Our own code
+   must not call CreateSemaphoreW: its reference would take kernel32's
+   import, seen earlier on the link line, for libgcc too (the import-table
+   check rejects that program). */
 const CreateSemaphoreWFn importCreateSemaphoreW __asm__("__imp__CreateSemaphoreW@16") =
     CreateSemaphoreAnyWindows;

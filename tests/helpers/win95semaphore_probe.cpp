@@ -95,9 +95,8 @@ int main()
         return 2;
 
     typedef HANDLE(WINAPI * CreateSemaphoreWFn)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR);
-    CreateSemaphoreWFn system = reinterpret_cast<CreateSemaphoreWFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
-                                                    "CreateSemaphoreW")));
+    CreateSemaphoreWFn system = reinterpret_cast<CreateSemaphoreWFn>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSemaphoreW")));
     SetLastError(0);
     HANDLE named = system(nullptr, 0, 1, L"Win95SemaphoreProbe");
     if (named != nullptr || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)

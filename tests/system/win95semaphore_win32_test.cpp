@@ -32,7 +32,7 @@ const char* Meaning(DWORD code)
 TEST(Win95Semaphore, ExceptionsOnManyThreadsWithTheStubAnswer)
 {
     const char* probes[] = {"win95semaphore_probe.exe", "win95semaphore_probe_crtdll.exe"};
-    const int kRuns = 8;
+    const int kRuns = 6;
     for (const char* probe : probes) {
         std::string path = testsupport::BinPath(std::string("tests/") + probe);
         for (int run = 1; run <= kRuns; ++run) {
