@@ -1,9 +1,6 @@
 #include "engine/setupdoc.h"
 
 #include "engine/valuefeed.h"
-#include "script/infwalkinfo.h"
-#include "script/scriptschema.h"
-#include "script/valuesubstitution.h"
 #include "system/tracelog.h"
 
 static CSetupDoc* g_instance = nullptr;
@@ -23,30 +20,30 @@ void CSetupDoc::DestroyInstance()
 
 // The main window is not known to the controller yet: the OptionSpec
 // window markers get 0.
-CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(nullptr)
+CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(nullptr) {}
+
+CSetupDoc::~CSetupDoc() { TraceLV2("CSetupDoc::ExitInstance()"); }
+
+unsigned long CSetupDoc::LanguageOption()
 {
-    // The script reader replaces %name% variables through this list, reads
-    // its sections with the schema, and completes paths from the setup base
-    // that the options name; the schema's readers take the options in effect.
-    SetValueSubstitution(&variables_);
-    SetScriptSchema(&schema_);
-    CInfWalkInfo::SetEffectiveOptionsProvider([this] { return &GetEffectiveOptions(); });
-    CInfWalkInfo::SetBasePathProvider([this](std::string& basePath) {
-        const CCommandOptionInfo& options = GetEffectiveOptions();
-        if (!options.BasePath)
-            return FALSE;
-        basePath = *options.BasePath;
-        return TRUE;
-    });
+    const CCommandOptionInfo& options = GetEffectiveOptions();
+    return options.LanguageId ? *options.LanguageId : 0;
 }
 
-CSetupDoc::~CSetupDoc()
+BOOL CSetupDoc::GetBasePath(std::string& basePath)
 {
-    TraceLV2("CSetupDoc::ExitInstance()");
-    CInfWalkInfo::SetBasePathProvider(nullptr);
-    CInfWalkInfo::SetEffectiveOptionsProvider(nullptr);
-    SetScriptSchema(nullptr);
-    SetValueSubstitution(nullptr);
+    const CCommandOptionInfo& options = GetEffectiveOptions();
+    if (!options.BasePath)
+        return FALSE;
+    basePath = *options.BasePath;
+    return TRUE;
+}
+
+BOOL CSetupDoc::GetRootDirImage(std::string&) { return FALSE; }
+
+BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo&, const std::string&, const std::string&, int)
+{
+    return TRUE;
 }
 
 BOOL CSetupDoc::Initialize()
