@@ -20,10 +20,10 @@ int __cdecl read(int fd, void* buffer, unsigned int count) { return _read(fd, bu
 
 typedef BOOLEAN(WINAPI* RtlGenRandomFn)(PVOID, ULONG);
 
-/* std::random_device's default source. RtlGenRandom (exported as
-   SystemFunction036) exists from Windows XP on; before that the answer is
-   an error, which random_device reports as an exception. Nothing in the
-   program asks for random numbers today. */
+/* std::random_device's default source. RtlGenRandom (advapi32's
+   SystemFunction036, Windows XP on) answers when the program has advapi32
+   loaded; otherwise the answer is an error, which random_device reports as
+   an exception. Nothing in the programs asks for random numbers today. */
 errno_t __cdecl rand_s(unsigned int* value)
 {
     HMODULE advapi;
