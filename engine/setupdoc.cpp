@@ -5,12 +5,16 @@
 
 static CSetupDoc* g_instance = nullptr;
 
-CSetupDoc* CSetupDoc::GetInstance()
+CSetupDoc* CSetupDoc::CreateInstance()
 {
-    if (g_instance == nullptr)
+    if (g_instance == nullptr) {
+        TraceLV2("CSetupDoc::GetInstance()");
         g_instance = new CSetupDoc();
+    }
     return g_instance;
 }
+
+CSetupDoc* CSetupDoc::GetInstance() { return g_instance; }
 
 void CSetupDoc::DestroyInstance()
 {
@@ -50,6 +54,13 @@ BOOL CSetupDoc::Initialize()
 {
     TraceLV2("CSetupDoc::Initialize()");
     commandOptions_ = ParseCommandLine(GetCommandLineA());
+    // Nothing can be installed without panels: a silent run must not end
+    // as if it had installed.
+    if (IsSilentMode()) {
+        TraceLV1("%s silent mode: no installation can run in this build",
+                 "CSetupDoc::Initialize()");
+        return FALSE;
+    }
     // Panels cannot be read yet: the panel window stays empty and only its
     // close command works.
     TraceLV1("%s no panel support in this build: no script is opened", "CSetupDoc::Initialize()");
