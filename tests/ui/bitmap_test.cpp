@@ -311,6 +311,40 @@ TEST(PaletteImage, PalettesForPalettePicturesAndTrueColour)
     EXPECT_EQ(252u, GetPaletteEntries(TextPalette(), 0, 0, nullptr));
 }
 
+// The sample medium's pictures, made by samples/make_images.py, load and
+// the button strip cuts into four shaped looks.
+TEST(SampleMedium, PicturesLoadAndTheButtonStripSplits)
+{
+    std::string folder = screen::ShotFolder() + "\\sample-images";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_EQ(0, screen::RunHost("python3 '" + screen::HostPath(testsupport::DataPath("../samples/make_images.py")) +
+                                 "' '" + screen::HostPath(folder) + "'"));
+    struct Row {
+        const char* name;
+        int width, height, bits;
+    };
+    const Row rows[] = {{"BACK.BMP", 640, 480, 8},   {"BARBACK.BMP", 16, 16, 8},
+                        {"BARSEG.BMP", 16, 16, 8},   {"BARDONE.BMP", 16, 16, 8},
+                        {"BUTTON.BMP", 384, 28, 24}, {"ICON.BMP", 24, 24, 24}};
+    for (const Row& row : rows) {
+        sys::GdiObject picture(LoadBmpFile((folder + "\\" + row.name).c_str()));
+        DIBSECTION dib;
+        ASSERT_TRUE(GetDibInfo(static_cast<HBITMAP>(picture.Get()), dib)) << row.name;
+        EXPECT_EQ(row.width, dib.dsBm.bmWidth) << row.name;
+        EXPECT_EQ(row.height, dib.dsBm.bmHeight) << row.name;
+        EXPECT_EQ(row.bits, dib.dsBmih.biBitCount) << row.name;
+    }
+    sys::GdiObject strip(LoadBmpFile((folder + "\\BUTTON.BMP").c_str()));
+    std::vector<sys::GdiObject> tiles;
+    ASSERT_TRUE(SplitTiles(static_cast<HBITMAP>(strip.Get()), 4, 1, tiles));
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        sys::GdiObject region(RegionFromPicture(static_cast<HBITMAP>(tiles[i].Get()), kTransparentColor));
+        ASSERT_TRUE(region) << "look " << i;
+        EXPECT_FALSE(PtInRegion(static_cast<HRGN>(region.Get()), 0, 0)) << "rounded corner, look " << i;
+        EXPECT_TRUE(PtInRegion(static_cast<HRGN>(region.Get()), 48, 14)) << "middle, look " << i;
+    }
+}
+
 // On a 256-colour display a palette picture shows its own colours once its
 // palette is realised. The test program runs itself again on the test
 // run's second X server of depth 8 (scripts/test.sh names it and its Wine
