@@ -3,8 +3,6 @@
 // time from its process's creation to that paint, in milliseconds.
 #include <windows.h>
 
-#include <cstdio>
-
 namespace {
 
 ULONGLONG FileTimeValue(const FILETIME& t)
@@ -17,9 +15,10 @@ void PrintFigure()
     FILETIME created, exited, kernel, user, now;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     GetSystemTimeAsFileTime(&now);
-    double ms = (FileTimeValue(now) - FileTimeValue(created)) / 10000.0;
+    // 100 ns units: tenths of a millisecond are enough.
+    unsigned long tenths = static_cast<unsigned long>((FileTimeValue(now) - FileTimeValue(created)) / 1000);
     char line[64];
-    int n = std::snprintf(line, sizeof line, "floorwindow first paint: %.1f ms\n", ms);
+    int n = wsprintfA(line, "floorwindow first paint: %lu.%lu ms\n", tenths / 10, tenths % 10);
     DWORD written;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(n), &written, nullptr);
 }

@@ -12,12 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "schema/dialoginfoparser.h"
-#include "schema/menuitemcheck.h"
-#include "schema/menulistparser.h"
+#include "schema/actionparsers.h"
+#include "schema/menulist.h"
+#include "schema/panelparsers.h"
 #include "script/actionmap.h"
 #include "script/infwalkinfo.h"
 #include "tests/script/fakeschema.h"
+#include "tests/script/testhost.h"
 
 namespace {
 
@@ -77,29 +78,13 @@ public:
         std::string text = PanelScriptText(lines);
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
-        std::string dir = dir_;
-        CInfWalkInfo::SetBasePathProvider([dir](std::string& value) {
-            value = dir;
-            return TRUE;
-        });
-        // Stands in for building the item's action: its program entry is
-        // looked up and its program file searched for.
-        SetMenuItemActionCheck([](CInfWalkInfo& walker, const std::string&, const std::string& item, int) {
-            walker.SavePosition(TRUE);
-            std::string program;
-            BOOL found = walker.FindKey("EasyInstall.InstallableSoftware", item.c_str()) &&
-                         walker.GetField(1, program);
-            walker.SavePosition(FALSE);
-            walker.ResolvePath(program, 0);
-            return found;
-        });
-        if (!script_.OpenInfFile("SETUP.OIF", "", ""))
+        host_.basePath = dir_;
+        host_.menuItemCheck = MenuItemHasAction;
+        if (!script_.OpenInfFile("SETUP.OIF", "", "", &host_))
             std::abort();
     }
     ~PanelFiles()
     {
-        SetMenuItemActionCheck(nullptr);
-        CInfWalkInfo::SetBasePathProvider(nullptr);
         std::remove(path_.c_str());
         rmdir(dir_.c_str());
     }
@@ -109,6 +94,7 @@ private:
     std::string dir_;
     std::string path_;
     scripttest::FakeSchema schema_;
+    scripttest::TestHost host_{&schema_};
     PanelScript script_;
 };
 

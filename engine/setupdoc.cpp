@@ -1,19 +1,21 @@
 #include "engine/setupdoc.h"
 
 #include "engine/valuefeed.h"
-#include "script/infwalkinfo.h"
-#include "script/scriptschema.h"
-#include "script/valuesubstitution.h"
+#include "schema/actionparsers.h"
 #include "system/tracelog.h"
 
 static CSetupDoc* g_instance = nullptr;
 
-CSetupDoc* CSetupDoc::GetInstance()
+CSetupDoc* CSetupDoc::CreateInstance()
 {
-    if (g_instance == nullptr)
+    if (g_instance == nullptr) {
+        TraceLV2("CSetupDoc::GetInstance()");
         g_instance = new CSetupDoc();
+    }
     return g_instance;
 }
+
+CSetupDoc* CSetupDoc::GetInstance() { return g_instance; }
 
 void CSetupDoc::DestroyInstance()
 {
@@ -23,36 +25,46 @@ void CSetupDoc::DestroyInstance()
 
 // The main window is not known to the controller yet: the OptionSpec
 // window markers get 0.
-CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(nullptr)
+CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(nullptr) {}
+
+CSetupDoc::~CSetupDoc() { TraceLV2("CSetupDoc::ExitInstance()"); }
+
+unsigned long CSetupDoc::LanguageOption()
 {
-    // The script reader replaces %name% variables through this list, reads
-    // its sections with the schema, and completes paths from the setup base
-    // that the options name; the schema's readers take the options in effect.
-    SetValueSubstitution(&variables_);
-    SetScriptSchema(&schema_);
-    CInfWalkInfo::SetEffectiveOptionsProvider([this] { return &GetEffectiveOptions(); });
-    CInfWalkInfo::SetBasePathProvider([this](std::string& basePath) {
-        const CCommandOptionInfo& options = GetEffectiveOptions();
-        if (!options.BasePath)
-            return FALSE;
-        basePath = *options.BasePath;
-        return TRUE;
-    });
+    const CCommandOptionInfo& options = GetEffectiveOptions();
+    return options.LanguageId ? *options.LanguageId : 0;
 }
 
-CSetupDoc::~CSetupDoc()
+BOOL CSetupDoc::GetBasePath(std::string& basePath)
 {
-    TraceLV2("CSetupDoc::ExitInstance()");
-    CInfWalkInfo::SetBasePathProvider(nullptr);
-    CInfWalkInfo::SetEffectiveOptionsProvider(nullptr);
-    SetScriptSchema(nullptr);
-    SetValueSubstitution(nullptr);
+    const CCommandOptionInfo& options = GetEffectiveOptions();
+    if (!options.BasePath)
+        return FALSE;
+    basePath = *options.BasePath;
+    return TRUE;
+}
+
+BOOL CSetupDoc::GetRootDirImage(std::string&) { return FALSE; }
+
+// The item's action is built and thrown away: an item whose program is
+// missing has none.
+BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
+                                     const std::string& itemKey, int panelType)
+{
+    return MenuItemHasAction(walker, panelSection, itemKey, panelType);
 }
 
 BOOL CSetupDoc::Initialize()
 {
     TraceLV2("CSetupDoc::Initialize()");
     commandOptions_ = ParseCommandLine(GetCommandLineA());
+    // Nothing can be installed without panels: a silent run must not end
+    // as if it had installed.
+    if (IsSilentMode()) {
+        TraceLV1("%s silent mode: no installation can run in this build",
+                 "CSetupDoc::Initialize()");
+        return FALSE;
+    }
     // Panels cannot be read yet: the panel window stays empty and only its
     // close command works.
     TraceLV1("%s no panel support in this build: no script is opened", "CSetupDoc::Initialize()");

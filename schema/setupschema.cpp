@@ -2,14 +2,11 @@
 
 #include <optional>
 
+#include "schema/actiondialog.h"
+#include "schema/actionparsers.h"
 #include "schema/commandoption.h"
-#include "schema/defaultspecs.h"
-#include "schema/languagemapping.h"
-#include "schema/languagemappingparser.h"
-#include "schema/mainsectionparser.h"
-#include "schema/optionspecparser.h"
-#include "schema/osdefinitionparser.h"
-#include "schema/specmaps.h"
+#include "schema/specs.h"
+#include "schema/systemsections.h"
 #include "script/infwalkinfo.h"
 #include "system/systemsettings.h"
 
@@ -30,7 +27,7 @@ CScrollBoxAreaSpec* CSetupSchema::DefaultScrollBoxAreaSpec() { return ::DefaultS
 BOOL CSetupSchema::ReadOptionSpec(CInfWalkInfo& walker, const std::string& name, std::string& value)
 {
     unsigned long window = mainWindow_ ? mainWindow_() : 0;
-    return COptionSpecParser(&value, CInfWalkInfo::EffectiveOptions(), window).Parse(walker, name);
+    return COptionSpecParser(&value, walker.EffectiveOptions(), window).Parse(walker, name);
 }
 
 BOOL CSetupSchema::ReadMainSection(CInfWalkInfo& walker, CMain& main)
@@ -40,7 +37,7 @@ BOOL CSetupSchema::ReadMainSection(CInfWalkInfo& walker, CMain& main)
 
 unsigned long CSetupSchema::ReadLanguageMapping(CInfWalkInfo& walker)
 {
-    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
+    const CCommandOptionInfo* options = walker.EffectiveOptions();
     std::optional<unsigned long> option = options != nullptr ? options->LanguageId : std::nullopt;
     unsigned long current =
         SelectCurrentLanguage(walker.OpenScriptsLanguage(), option, sys::UserDefaultLocale());
@@ -51,7 +48,7 @@ unsigned long CSetupSchema::ReadLanguageMapping(CInfWalkInfo& walker)
 
 unsigned long CSetupSchema::ReadOSDefinition(CInfWalkInfo& walker)
 {
-    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
+    const CCommandOptionInfo* options = walker.EffectiveOptions();
     COSMachine detected = DetectedOSMachine();
     COSMachine machine = options != nullptr ? SelectOSMachine(detected, *options) : detected;
     unsigned long number = 0;
@@ -59,25 +56,41 @@ unsigned long CSetupSchema::ReadOSDefinition(CInfWalkInfo& walker)
     return number;
 }
 
-unsigned long CSetupSchema::LanguageOption()
+namespace {
+
+// The parser's action with its map number, or none.
+template <class Parser>
+CActionObject* Numbered(Parser& parser, unsigned long number)
 {
-    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
-    return options != nullptr && options->LanguageId ? *options->LanguageId : 0;
+    CActionObject* action = parser.Release();
+    if (action != nullptr)
+        action->Number = number;
+    return action;
 }
 
-// Action objects come with the action model.
-CActionObject* CSetupSchema::ParseDialogAction(CInfWalkInfo&, const std::string&, unsigned long)
+}  // namespace
+
+CActionObject* CSetupSchema::ParseDialogAction(CInfWalkInfo& walker, const std::string& dialogSection,
+                                               unsigned long number)
 {
-    return nullptr;
+    CActionDialogSectionParser parser(walker.EffectiveOptions());
+    parser.Parse(walker, dialogSection);
+    return Numbered(parser, number);
 }
 
-CActionObject* CSetupSchema::ParseSectionAction(CInfWalkInfo&, const std::string&, unsigned long)
+CActionObject* CSetupSchema::ParseSectionAction(CInfWalkInfo& walker, const std::string& section,
+                                                unsigned long number)
 {
-    return nullptr;
+    CActionSectionParser parser;
+    parser.Parse(walker, section);
+    return Numbered(parser, number);
 }
 
-CActionObject* CSetupSchema::ParseMenuItemAction(CInfWalkInfo&, const std::string&,
-                                                 const std::string&, int, unsigned long)
+CActionObject* CSetupSchema::ParseMenuItemAction(CInfWalkInfo& walker, const std::string& section,
+                                                 const std::string& itemKey, int panelType,
+                                                 unsigned long number)
 {
-    return nullptr;
+    CMenuItemActionSectionKeyParser parser(panelType);
+    parser.Parse(walker, section, itemKey);
+    return Numbered(parser, number);
 }

@@ -7,7 +7,7 @@
 
 #include "engine/keyvaluelist.h"
 #include "engine/setupdoc.h"
-#include "script/valuesubstitution.h"
+#include "script/infwalkinfo.h"
 #include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 #include "system/setupmessages.h"
@@ -130,6 +130,26 @@ TEST(ValueFeed, ReadsTheBlockOfARunningPeer)
     }
 }
 
+// The error of the failed MapViewOfFile is the one traced, not whatever the
+// trace line before it left behind.
+TEST(ValueFeed, ABlockThatCannotBeMappedTracesItsOwnError)
+{
+    EnableTrace();
+    testsupport::RemoveFile(testsupport::TraceLogPath());
+    TraceLV2("an earlier line, so the log file exists");
+    CKeyValueList list;
+    std::string before = Entries(list);
+    WaitingPeer peer("huge");
+    ASSERT_TRUE(peer.WaitReady());
+    EXPECT_FALSE(ReadValueBlock(list, 7));
+    EXPECT_EQ(Entries(list), before);
+    EXPECT_EQ(peer.Finish(), 0u);
+    EXPECT_TRUE(TraceHasLineEnding("LV1: CSetupDoc::OnSetValue() the value block could not be mapped"));
+    std::string log;
+    ASSERT_TRUE(testsupport::ReadFile(testsupport::TraceLogPath(), log));
+    EXPECT_NE(log.find("LV1: APIERROR [0x00000008]"), std::string::npos) << log;
+}
+
 // Stands in for the panel dialog: its WM_SETUP_SETVALUE handler hands the
 // message to the controller and answers with the result.
 LRESULT CALLBACK DialogStandIn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -142,6 +162,7 @@ LRESULT CALLBACK DialogStandIn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
 {
     EnableTrace();
+    CSetupDoc::CreateInstance();
     WNDCLASSA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.lpfnWndProc = DialogStandIn;
@@ -173,9 +194,11 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     UnregisterClassA("ValueFeedTestWindow", windowClass.hInstance);
 
     EXPECT_EQ(answer, 1u) << "the window answers TRUE to the sender";
-    // The controller's list now serves the script reader's expansion.
+    // The controller's list now serves the script reader's expansion: the
+    // controller is the host of the scripts it opens.
+    IScriptHost* host = CSetupDoc::GetInstance();
     std::string text = "%dir%\\setup.exe %A% %app_ver%";
-    SubstituteValues(text);
+    host->SubstituteValues(text);
     EXPECT_EQ(text, "C:\\Program Files\\Vendor\\setup.exe 1 9.8.7.6");
     // The peer's process id arrives as the sender; the mapping was open.
     std::string line =
@@ -186,7 +209,8 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     EXPECT_NE(log.find(line), std::string::npos);
     CSetupDoc::DestroyInstance();
     text = "%A%";
-    SubstituteValues(text);
+    CInfWalkInfo orphan;  // a script without the controller as its host
+    orphan.SubstituteValues(text);
     EXPECT_EQ(text, "%A%") << "no expansion once the controller is gone";
 }
 

@@ -9,17 +9,14 @@
 
 #include "fuzzsupport.h"
 #include "schema/commandoption.h"
-#include "schema/dialoginfoparser.h"
-#include "schema/menucellparser.h"
-#include "schema/menulistparser.h"
-#include "schema/optionsparser.h"
-#include "schema/paneltype.h"
-#include "schema/softwareorderparser.h"
-#include "schema/statuswindowparser.h"
+#include "schema/panelparsers.h"
+#include "schema/menulist.h"
+#include "schema/uiinfo.h"
 #include "script/actionmap.h"
 #include "script/infwalkinfo.h"
 #include "system/platform.h"
 #include "tests/script/fakeschema.h"
+#include "tests/script/testhost.h"
 
 namespace {
 
@@ -41,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     sys::SetNativeCodePage((data[0] & 1) ? 932 : 1252);
     static scripttest::FakeSchema schema;
+    static scripttest::TestHost host(&schema);
     PanelScript script;
     script.SetOSDefinition(data[0] >> 1);
-    if (!script.OpenFromMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1), FALSE))
+    if (!script.OpenFromMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1), FALSE,
+                               &host))
         return 0;
 
     CCommandOptionInfo commandLine;

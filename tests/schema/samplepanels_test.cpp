@@ -2,10 +2,11 @@
 // an author writes there must come out as the author means it.
 #include <gtest/gtest.h>
 
+#include "samplemedium.h"
+
 #include "paneltest.h"
-#include "schema/dialoginfoparser.h"
-#include "schema/softwareorderparser.h"
-#include "schema/statuswindowparser.h"
+#include "schema/actionparsers.h"
+#include "schema/panelparsers.h"
 
 namespace {
 
@@ -13,16 +14,14 @@ class SamplePanelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string medium = testsupport::DataPath("../samples/medium");
-        CInfWalkInfo::SetBasePathProvider([medium](std::string& value) {
-            value = medium;
-            return TRUE;
-        });
-        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+        std::string medium = assembled.Path();
+        host.basePath = medium;
+        // The real rule: a line is offered when its item's action can be built.
+        host.menuItemCheck = MenuItemHasAction;
+        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
         // As on Windows XP: the sample's OS number 8.
         script.SetOSDefinition(8);
     }
-    void TearDown() override { CInfWalkInfo::SetBasePathProvider(nullptr); }
     std::unique_ptr<CDialogInfo> Panel(const std::string& name)
     {
         std::unique_ptr<CDialogInfo> info(new CDialogInfo(PanelTypeFromSectionName(name)));
@@ -30,7 +29,9 @@ protected:
         return info;
     }
 
+    samplemedium::AssembledMedium assembled;
     scripttest::FakeSchema schema;
+    scripttest::TestHost host{&schema};
     paneltest::PanelScript script;
 };
 
