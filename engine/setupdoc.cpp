@@ -1,6 +1,7 @@
 #include "engine/setupdoc.h"
 
 #include "engine/valuefeed.h"
+#include "schema/actionparsers.h"
 #include "system/tracelog.h"
 
 static CSetupDoc* g_instance = nullptr;
@@ -45,9 +46,12 @@ BOOL CSetupDoc::GetBasePath(std::string& basePath)
 
 BOOL CSetupDoc::GetRootDirImage(std::string&) { return FALSE; }
 
-BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo&, const std::string&, const std::string&, int)
+// The item's action is built and thrown away: an item whose program is
+// missing has none.
+BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
+                                     const std::string& itemKey, int panelType)
 {
-    return TRUE;
+    return MenuItemHasAction(walker, panelSection, itemKey, panelType);
 }
 
 BOOL CSetupDoc::Initialize()
