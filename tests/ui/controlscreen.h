@@ -40,6 +40,19 @@ inline POINT Centre(HWND hwnd)
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// Gives the window the keyboard as a person does, by clicking its top
+// edge (a message dialog's stripe).
+inline int ClickToFront(HWND hwnd)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    POINT point = {client.right / 2, 3};
+    ClientToScreen(hwnd, &point);
+    int result = Click(point.x, point.y);
+    PumpFor(100);
+    return result;
+}
+
 // How many pixels of the rectangle have the colour.
 inline int Count(const screen::CShot& shot, const RECT& r, COLORREF color)
 {

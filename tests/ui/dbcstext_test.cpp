@@ -137,6 +137,7 @@ TEST_F(DoubleByteText, MessageDialogWrapsJapanese)
     screen::CShot shot;
     EXPECT_TRUE(shot.Take("dbcs-message"));
     (void)text;
+    ASSERT_EQ(0, ctltest::ClickToFront(window));
     ASSERT_EQ(0, ctltest::Key("Return"));
     INT_PTR code = 0;
     ASSERT_TRUE(thread.WaitEnded(code));

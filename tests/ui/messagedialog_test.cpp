@@ -273,6 +273,7 @@ TEST_F(MessageDialogScreen, EachIconAndButtonSetAnsweredByKeyAndMouse)
             POINT c = ButtonCentre(thread, static_cast<size_t>(answer[6] - '0'));
             ASSERT_EQ(0, ctltest::Click(c.x, c.y)) << row.name;
         } else {
+            ASSERT_EQ(0, ctltest::ClickToFront(window)) << row.name;
             ASSERT_EQ(0, ctltest::Key(answer)) << row.name;
         }
         INT_PTR code = 0;
@@ -289,7 +290,9 @@ TEST_F(MessageDialogScreen, EscapeWithoutBindingLeavesTheDialogOpen)
     fixture.AddOk();
     fixture.AddCancel();
     ctltest::CDialogThread thread(fixture.dialog, owner_->Get());
-    ASSERT_NE(nullptr, thread.WaitShown());
+    HWND window = thread.WaitShown();
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(0, ctltest::ClickToFront(window));
     ASSERT_EQ(0, ctltest::Key("Escape"));
     ASSERT_EQ(0, ctltest::Key("Return"));
     ctltest::PumpFor(300);
@@ -306,7 +309,10 @@ TEST_F(MessageDialogScreen, DialogWithoutButtonsEndsOnEscape)
 {
     CDialogFixture fixture(kDialogTypeInfo);
     ctltest::CDialogThread thread(fixture.dialog, owner_->Get());
-    ASSERT_NE(nullptr, thread.WaitShown());
+    HWND window = thread.WaitShown();
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(0, ctltest::ClickToFront(window));
+    EXPECT_TRUE(thread.IsRunning()) << "a click on the surface does not end it";
     ASSERT_EQ(0, ctltest::Key("Escape"));
     INT_PTR code = -1;
     ASSERT_TRUE(thread.WaitEnded(code)) << "a dialog nobody could end would hold the controller";
@@ -331,6 +337,7 @@ TEST_F(MessageDialogScreen, AboutShowsBothTexts)
     ASSERT_TRUE(shot.Take("message-about"));
     EXPECT_GT(ctltest::Count(shot, ctltest::ScreenRect(message), RGB(0, 0, 0)), 20);
     (void)text;
+    ASSERT_EQ(0, ctltest::ClickToFront(window));
     ASSERT_EQ(0, ctltest::Key("Return"));
     INT_PTR code = 0;
     ASSERT_TRUE(thread.WaitEnded(code));
@@ -405,6 +412,7 @@ TEST_F(MessageDialogScreen, UnreadableLicenceLeavesTheBoxEmpty)
     HWND edit = GetDlgItem(window, kLicenceEditId);
     ASSERT_NE(nullptr, edit);
     EXPECT_EQ(0, SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
+    ASSERT_EQ(0, ctltest::ClickToFront(window));
     ASSERT_EQ(0, ctltest::Key("Return"));
     INT_PTR code = 0;
     ASSERT_TRUE(thread.WaitEnded(code));
