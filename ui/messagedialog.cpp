@@ -579,11 +579,18 @@ bool CMessageEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_PRINTCLIENT:
         result = 0;
         return true;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         // The dialog moves with the mouse from any point of its surface.
-        PostMessageA(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+        // The move starts at once, while the button is still down: started
+        // later (posted), a quick click would leave the system waiting in
+        // its move loop for a release that has already happened.
+        POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(hwnd, &point);
+        ReleaseCapture();
+        SendMessageA(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
         result = 0;
         return true;
+    }
     case WM_DISPLAYCHANGE:
         TraceLV2("%s Depth = %ld Resolution = %ld, %ld", "CMessageEx::OnDisplayChange()",
                  static_cast<long>(wParam), static_cast<long>(LOWORD(lParam)),

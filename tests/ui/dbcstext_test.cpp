@@ -38,6 +38,15 @@ std::string JapaneseFace()
 
 class DoubleByteText : public ::testing::Test {
 protected:
+    // One window for the whole program: after a program's last window
+    // closes, Wine's next window is slow to come.
+    static void SetUpTestSuite() { owner_ = new screen::CHostWindow(100, 100, 400, 300, RGB(60, 60, 60)); }
+    static void TearDownTestSuite()
+    {
+        delete owner_;
+        owner_ = nullptr;
+    }
+    static screen::CHostWindow* owner_;
     void SetUp() override
     {
         if (GetACP() != 932)
@@ -50,6 +59,8 @@ protected:
     }
     CFontSpec font_;
 };
+
+screen::CHostWindow* DoubleByteText::owner_ = nullptr;
 
 // Every character of the text has a glyph in the font the DC holds.
 int MissingGlyphs(HDC dc, const std::string& text)
@@ -109,7 +120,6 @@ TEST_F(DoubleByteText, MenuLineShowsJapanese)
 
 TEST_F(DoubleByteText, MessageDialogWrapsJapanese)
 {
-    screen::CHostWindow owner(100, 100, 400, 300, RGB(60, 60, 60));
     CActionDialog dialog;
     dialog.DialogType = kDialogTypeAsk;
     font_.TextColor = {0, 0, 0};
@@ -123,7 +133,7 @@ TEST_F(DoubleByteText, MessageDialogWrapsJapanese)
     dialog.ButtonCancel.reset(new CButtonInfo());
     dialog.ButtonCancel->Caption = "\x82\xa2\x82\xa2\x82\xa6";  // "いいえ"
     dialog.ButtonCancel->Action = 0x00010022;
-    ctltest::CDialogThread thread(dialog, owner.Get());
+    ctltest::CDialogThread thread(dialog, owner_->Get());
     HWND window = thread.WaitShown();
     ASSERT_NE(nullptr, window);
     const CMessageLayout& layout = thread.Dialog()->Layout();
@@ -132,15 +142,15 @@ TEST_F(DoubleByteText, MessageDialogWrapsJapanese)
     DeleteDC(dc);
     EXPECT_GT(layout.TextHeight, oneLine) << "the question wraps onto several lines";
     HWND text = GetDlgItem(window, kMessageTextId);
-    // Kept for a person to look at. Under this prefix the dialog's window
-    // has been seen unpainted in the screenshot, so no pixel is checked here.
+    // Kept for a person to look at. In this test program the dialog's
+    // window has been seen unpainted in the screenshot (in either prefix,
+    // while the same dialog paints in the message-dialog tests), so no
+    // pixel is checked here.
     screen::CShot shot;
     EXPECT_TRUE(shot.Take("dbcs-message"));
     (void)text;
-    ASSERT_EQ(0, ctltest::ClickToFront(window));
-    ASSERT_EQ(0, ctltest::Key("Return"));
     INT_PTR code = 0;
-    ASSERT_TRUE(thread.WaitEnded(code));
+    ASSERT_TRUE(thread.AnswerByKey("Return", code));
     EXPECT_EQ(0x00010021, code);
 }
 

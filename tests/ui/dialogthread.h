@@ -52,6 +52,21 @@ public:
         code = result_;
         return true;
     }
+    // Presses the key on the dialog, as a person would again when another
+    // window took the keyboard first (other tests open windows meanwhile),
+    // and waits for the dialog to end.
+    bool AnswerByKey(const std::string& key, INT_PTR& code)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (window_ != nullptr && IsRunning())
+                ClickToFront(window_);
+            if (IsRunning() && Key(key) != 0)
+                return false;
+            if (WaitEnded(code, 2000))
+                return true;
+        }
+        return false;
+    }
     bool IsRunning() const { return WaitForSingleObject(thread_, 0) != WAIT_OBJECT_0; }
     CMessageEx* Dialog() const { return object_; }
 

@@ -269,15 +269,14 @@ TEST_F(MessageDialogScreen, EachIconAndButtonSetAnsweredByKeyAndMouse)
         EXPECT_GT(ctltest::Count(shot, textRect, RGB(0, 0, 0)), 20) << row.name << ": message drawn";
 
         std::string answer = row.answer;
+        INT_PTR code = 0;
         if (answer.compare(0, 6, "mouse:") == 0) {
             POINT c = ButtonCentre(thread, static_cast<size_t>(answer[6] - '0'));
             ASSERT_EQ(0, ctltest::Click(c.x, c.y)) << row.name;
+            ASSERT_TRUE(thread.WaitEnded(code)) << row.name << ": the dialog ended";
         } else {
-            ASSERT_EQ(0, ctltest::ClickToFront(window)) << row.name;
-            ASSERT_EQ(0, ctltest::Key(answer)) << row.name;
+            ASSERT_TRUE(thread.AnswerByKey(answer, code)) << row.name << ": the dialog ended";
         }
-        INT_PTR code = 0;
-        ASSERT_TRUE(thread.WaitEnded(code)) << row.name << ": the dialog ended";
         EXPECT_EQ(static_cast<INT_PTR>(row.expected), code) << row.name;
         ctltest::MoveTo(5, 5);
     }
@@ -313,9 +312,8 @@ TEST_F(MessageDialogScreen, DialogWithoutButtonsEndsOnEscape)
     ASSERT_NE(nullptr, window);
     ASSERT_EQ(0, ctltest::ClickToFront(window));
     EXPECT_TRUE(thread.IsRunning()) << "a click on the surface does not end it";
-    ASSERT_EQ(0, ctltest::Key("Escape"));
     INT_PTR code = -1;
-    ASSERT_TRUE(thread.WaitEnded(code)) << "a dialog nobody could end would hold the controller";
+    ASSERT_TRUE(thread.AnswerByKey("Escape", code)) << "a dialog nobody could end would hold the controller";
     EXPECT_EQ(0, code) << "no answer";
 }
 
@@ -337,10 +335,8 @@ TEST_F(MessageDialogScreen, AboutShowsBothTexts)
     ASSERT_TRUE(shot.Take("message-about"));
     EXPECT_GT(ctltest::Count(shot, ctltest::ScreenRect(message), RGB(0, 0, 0)), 20);
     (void)text;
-    ASSERT_EQ(0, ctltest::ClickToFront(window));
-    ASSERT_EQ(0, ctltest::Key("Return"));
     INT_PTR code = 0;
-    ASSERT_TRUE(thread.WaitEnded(code));
+    ASSERT_TRUE(thread.AnswerByKey("Return", code));
     EXPECT_EQ(static_cast<INT_PTR>(kOkAction), code);
 }
 
@@ -383,9 +379,12 @@ TEST_F(MessageDialogScreen, LongLicenceShownWholeAndAnswered)
         EXPECT_EQ(licence.substr(0, expected), shown) << row.name;
         // Scrolled to the end by the keyboard, as a reader would.
         POINT e = ctltest::Centre(edit);
-        ASSERT_EQ(0, ctltest::Click(e.x, e.y)) << row.name;
-        ASSERT_EQ(0, ctltest::Key("ctrl+End")) << row.name;
-        ctltest::PumpFor(200);
+        for (int attempt = 0; attempt < 3 && SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0) <= 1000;
+             ++attempt) {
+            ASSERT_EQ(0, ctltest::Click(e.x, e.y)) << row.name;
+            ASSERT_EQ(0, ctltest::Key("ctrl+End")) << row.name;
+            ctltest::PumpFor(200);
+        }
         EXPECT_GT(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1000) << row.name;
         screen::CShot shot;
         EXPECT_TRUE(shot.Take(std::string("licence-") + row.name));
@@ -412,10 +411,8 @@ TEST_F(MessageDialogScreen, UnreadableLicenceLeavesTheBoxEmpty)
     HWND edit = GetDlgItem(window, kLicenceEditId);
     ASSERT_NE(nullptr, edit);
     EXPECT_EQ(0, SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
-    ASSERT_EQ(0, ctltest::ClickToFront(window));
-    ASSERT_EQ(0, ctltest::Key("Return"));
     INT_PTR code = 0;
-    ASSERT_TRUE(thread.WaitEnded(code));
+    ASSERT_TRUE(thread.AnswerByKey("Return", code));
     EXPECT_EQ(static_cast<INT_PTR>(kOkAction), code);
 }
 
