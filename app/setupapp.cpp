@@ -143,9 +143,75 @@ BOOL CSetupApp::PostAction(ActionID action)
     return TRUE;
 }
 
-void CSetupApp::PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam)
+BOOL CSetupApp::PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    PostThreadMessageA(appThreadId_, message, wParam, lParam);
+    return PostThreadMessageA(appThreadId_, message, wParam, lParam);
+}
+
+BOOL CSetupApp::PostCheckItem(unsigned long panelSerial, size_t line)
+{
+    if (IsCheckLocked() || !CheckLock()) {
+        MessageBeep(0xFFFFFFFF);
+        return FALSE;
+    }
+    if (!PostThreadMessageA(appThreadId_, WM_SETUP_CHECKCHANGED, static_cast<WPARAM>(line),
+                            static_cast<LPARAM>(panelSerial))) {
+        CheckUnLock();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CSetupApp::DispatchAppMessage(MSG& msg)
+{
+    if (msg.hwnd == nullptr && DispatchThreadMessage(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+// The controller is made before the UI thread starts and destroyed after it
+// ended, so the dialog's calls always find it.
+const CDialogInfo* CSetupApp::CurrentPanel()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->CurrentPanel() : nullptr;
+}
+
+unsigned long CSetupApp::PanelSerial()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->PanelSerial() : 0;
+}
+
+std::string CSetupApp::WindowCaption()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->WindowCaption() : std::string();
+}
+
+BOOL CSetupApp::IsPendingActionDialog(LPARAM dialog)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr && doc->IsPendingActionDialog(dialog);
+}
+
+BOOL CSetupApp::OnSetValue(WPARAM sender, LPARAM param)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->OnSetValue(sender, param) : FALSE;
+}
+
+LRESULT CSetupApp::OnDeviceopSkip(WPARAM sender, LPARAM reason)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->OnDeviceopSkip(sender, reason) : 0;
+}
+
+LRESULT CSetupApp::OnKickModule(WPARAM status)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->OnKickModule(status) : 0;
 }
 
 LRESULT CSetupApp::SendToDialog(UINT message, WPARAM wParam, LPARAM lParam)
@@ -229,6 +295,9 @@ BOOL CSetupApp::InitInstance()
     }
     InitCommonControls();
 
+    // Both threads reach the controller from now on: it exists before the
+    // UI thread can send it anything.
+    CSetupDoc::CreateInstance()->SetHost(this);
     uiThread_ = new CUIThread(*this);
     if (!uiThread_->CreateSuspended()) {
         delete uiThread_;
@@ -258,7 +327,8 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
 {
     switch (msg.message) {
     case WM_SETUP_ACTION:
-        CSetupDoc::GetInstance()->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
+        if (CSetupDoc* doc = CSetupDoc::GetInstance())
+            doc->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
         DlgUnLock();
         return TRUE;
     case WM_SETUP_QUIT:
@@ -268,7 +338,8 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
         OnDialogReady();
         return TRUE;
     case WM_SETUP_CHECKCHANGED:
-        CSetupDoc::GetInstance()->OnCheckChanged(msg.wParam);
+        if (CSetupDoc* doc = CSetupDoc::GetInstance())
+            doc->OnCheckItem(static_cast<unsigned long>(msg.lParam), static_cast<size_t>(msg.wParam));
         CheckUnLock();
         return TRUE;
     default:

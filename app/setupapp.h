@@ -8,9 +8,10 @@
 #include <string>
 
 #include "app/uithread.h"
+#include "engine/controllerhost.h"
 #include "ui/dialoghost.h"
 
-class CSetupApp : public IDialogHost {
+class CSetupApp : public IDialogHost, public IControllerHost {
 public:
     CSetupApp();
     ~CSetupApp() override;
@@ -28,15 +29,16 @@ public:
     int AppUnLock();
 
     BOOL DlgLock();
-    void DlgUnLock();
+    void DlgUnLock() override;
     BOOL IsDlgLocked() const override { return dlgLocked_ != 0; }
     BOOL CheckLock();
     void CheckUnLock();
     BOOL IsCheckLocked() const { return checkLocked_ != 0; }
 
     BOOL PostAction(ActionID action) override;
-    LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
-    HWND GetDialogWindow() const;
+    BOOL PostCheckItem(unsigned long panelSerial, size_t line) override;
+    LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HWND GetDialogWindow() const override;
     UINT GetActivateMessage() override;
     BOOL BringToFront(HWND target, BOOL wait);
 
@@ -44,9 +46,19 @@ public:
     // message was one of ours. Nested message loops call it too.
     BOOL DispatchThreadMessage(const MSG& msg);
 
-    void PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DispatchAppMessage(MSG& msg) override;
     void SignalActivation() override;
     void DialogWindowChanged(HWND hwnd) override;
+
+    // The controller's answers, for the dialog.
+    const CDialogInfo* CurrentPanel() override;
+    unsigned long PanelSerial() override;
+    std::string WindowCaption() override;
+    BOOL IsPendingActionDialog(LPARAM dialog) override;
+    BOOL OnSetValue(WPARAM sender, LPARAM param) override;
+    LRESULT OnDeviceopSkip(WPARAM sender, LPARAM reason) override;
+    LRESULT OnKickModule(WPARAM status) override;
 
     const std::string& InstanceName() const { return instanceName_; }
 

@@ -26,12 +26,18 @@ private:
     bool IsCloseGreyed() const;
     void ForceForeground();
     void SwitchImeOff();
-    ActionID CommandToAction(WORD id) const;
+    ActionID CommandToAction(WORD id);
     void PostActionId(ActionID action);
+    LRESULT OnActionDialog(LPARAM dialog);
+    void OnPanelChanged();
+    void PumpOwnMessages();
 
     IDialogHost& host_;
     HICON icon_ = nullptr;
     HACCEL accelerators_ = nullptr;
     bool suppressShow_ = true;
     bool readyPosted_ = false;
+    // The panel serial the window was last built for; check-box clicks
+    // name it.
+    unsigned long panelSerial_ = 0;
 };
