@@ -1,4 +1,5 @@
-// A script schema for the script tests. The real spec records and action
+// A script schema for the script tests (handed to the scripts by a
+// TestHost). The real spec records and action
 // classes live above the script files, so this one never makes any: a
 // "spec" is a text naming the file and name that defined it (handed out
 // under the record's pointer type), and an action lookup is recorded and
@@ -48,9 +49,6 @@ private:
 
 class FakeSchema : public IScriptSchema {
 public:
-    FakeSchema() { SetScriptSchema(this); }
-    ~FakeSchema() override { SetScriptSchema(nullptr); }
-
     CSpecMap<CFontSpec>* NewFontSpecMap() override { return new FakeSpecMap<CFontSpec>("FontSpec", &parses); }
     CSpecMap<CButtonSpec>* NewButtonSpecMap() override
     {
@@ -91,7 +89,6 @@ public:
         systemReads.push_back("os.definition " + walker.FileName());
         return 0;
     }
-    unsigned long LanguageOption() override { return languageOption; }
     CActionObject* ParseDialogAction(CInfWalkInfo& walker, const std::string& section,
                                      unsigned long number) override
     {
@@ -117,7 +114,6 @@ public:
     std::string defaultButton = "default button";
     std::string defaultScrollBox = "default scroll box";
     int parses = 0;
-    unsigned long languageOption = 0;  // the N: option it answers
     // One line per action parse: what was asked for, and its number.
     std::vector<std::string> actions;
     // One line per system section read: the section and the file.
