@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/actionreach.h"
 #include "engine/checkboxgroups.h"
 #include "engine/firstscript.h"
 #include "engine/installerinterface.h"
@@ -13,6 +14,7 @@
 #include "schema/actions.h"
 #include "schema/actionsystem.h"
 #include "schema/menuitemcheck.h"
+#include "schema/panelentry.h"
 #include "schema/uiinfo.h"
 #include "script/infwalklist.h"
 #include "system/processlauncher_win32.h"
@@ -108,7 +110,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
     initializing_ = TRUE;
     TraceLV2("CSetupDoc::Initialize()");
     commandOptions_ = ParseCommandLine(commandLine);
-    files_.reset(new CInfWalkList(this, this));
+    files_.reset(new CInfWalkList(this));
 
     ActionID preselected = 0;
     if (!OpenFirstScript(preselected)) {
@@ -211,11 +213,10 @@ CInstallStateFile* CSetupDoc::StateFile()
 {
     if (stateFileOpened_)
         return stateFile_.get();
-    CInfWalkInfo* bottom = files_ ? files_->Bottom() : nullptr;
-    if (bottom == nullptr)
+    if (!files_ || files_->Bottom() == nullptr)
         return nullptr;
     stateFileOpened_ = TRUE;
-    const std::string& name = bottom->Main().InstallationFlag;
+    const std::string name = files_->InstallationFlag();
     if (name.empty())
         return nullptr;
     stateFile_.reset(new CInstallStateFile());
@@ -230,7 +231,7 @@ BOOL CSetupDoc::CanInstallSilently()
         return FALSE;
     for (const auto& button : panel->Buttons)
         if (button && ActionNumber(button->Action) != 0 &&
-            files_->LeadsToInstall(button->Action, nullptr))
+            LeadsToInstall(*this, button->Action, nullptr))
             return TRUE;
     return FALSE;
 }
@@ -378,13 +379,19 @@ void CSetupDoc::OnQuitDuringWait(int exitCode)
 
 const CDialogInfo* CSetupDoc::CurrentPanel() const
 {
-    return files_ ? files_->TopDescription() : nullptr;
+    const CDialogEntry* top = files_ ? files_->TopPanel() : nullptr;
+    return top != nullptr ? PanelEntry(top)->Description() : nullptr;
+}
+
+const CCommandOptionInfo* CSetupDoc::CurrentPanelOptions() const
+{
+    const CDialogEntry* top = files_ ? files_->TopPanel() : nullptr;
+    return top != nullptr ? PanelEntry(top)->Options() : nullptr;
 }
 
 const CCommandOptionInfo& CSetupDoc::GetEffectiveOptions() const
 {
-    const CCommandOptionInfo* panel = files_ ? files_->TopOptions() : nullptr;
-    return EffectiveOptions(panel, *commandOptions_);
+    return EffectiveOptions(CurrentPanelOptions(), *commandOptions_);
 }
 
 BOOL CSetupDoc::OpenPanel(const CInfSection& target, const std::string& resource, BOOL returnPoint)
@@ -396,7 +403,7 @@ BOOL CSetupDoc::OpenPanel(const CInfSection& target, const std::string& resource
         return FALSE;
     }
     RecordPanels(FALSE);
-    CDialogEntry* top = files_->TopDialog();
+    CDialogEntry* top = files_->TopPanel();
     if (top != nullptr && returnPoint)
         top->ReturnPoint = TRUE;
     AnnouncePanelChange();
@@ -471,12 +478,12 @@ BOOL CSetupDoc::ExecuteFirst()
         return TRUE;
     executeFirstAsked_ = TRUE;
     const CCommandOptionInfo& options = *commandOptions_;
-    CInfWalkInfo* bottom = files_ ? files_->Bottom() : nullptr;
+    ActionID first = files_ ? files_->ExecuteFirst() : 0;
     if (!options.OptionSpecEx || lstrcmpiA(options.OptionSpecEx->c_str(), "PnP") != 0 ||
-        bottom == nullptr || ActionNumber(bottom->Main().ExecuteFirst) == 0)
+        ActionNumber(first) == 0)
         return TRUE;
     firstActionRunning_ = TRUE;
-    OnAction(bottom->Main().ExecuteFirst, 0);
+    OnAction(first, 0);
     firstActionRunning_ = FALSE;
     return !quitRequested_ && !rebootRequested_;
 }
@@ -656,7 +663,7 @@ void CSetupDoc::Quit(CActionQuit& action)
             StartProgramNoWait(entry.Program, entry.Arguments);
         SetExecuted(action.Executed);
     }
-    const CCommandOptionInfo* panelOptions = files_ ? files_->TopOptions() : nullptr;
+    const CCommandOptionInfo* panelOptions = files_ ? CurrentPanelOptions() : nullptr;
     DeliverQuitNotice(ChooseQuitNotice(panelOptions, *commandOptions_));
     if (host_ != nullptr)
         host_->PostToAppThread(WM_SETUP_QUIT, 0, 0);
@@ -727,10 +734,9 @@ BOOL CSetupDoc::GetBasePath(std::string& basePath)
 
 BOOL CSetupDoc::GetRootDirImage(std::string& folder)
 {
-    CInfWalkInfo* bottom = files_ ? files_->Bottom() : nullptr;
-    if (bottom == nullptr)
+    if (!files_ || files_->Bottom() == nullptr)
         return FALSE;
-    folder = bottom->Main().DirImage;
+    folder = files_->RootDirImage();
     return TRUE;
 }
 
@@ -780,7 +786,7 @@ CActionObject* CSetupDoc::InstallButtonAction()
         return nullptr;
     for (const auto& button : panel->Buttons)
         if (button && ActionNumber(button->Action) != 0 &&
-            files_->LeadsToInstall(button->Action, nullptr))
+            LeadsToInstall(*this, button->Action, nullptr))
             return GetAction(button->Action);
     return nullptr;
 }

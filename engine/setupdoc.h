@@ -99,7 +99,11 @@ public:
 
     // Queries of the panel dialog (UI thread, while the controller waits in
     // a send, or from its own handlers).
+    // The description of the topmost panel; none while none is open.
     const CDialogInfo* CurrentPanel() const;
+    // The top panel's options record; none while no panel is open or when
+    // the panel takes the command line's.
+    const CCommandOptionInfo* CurrentPanelOptions() const;
     unsigned long PanelSerial() const { return panelSerial_; }
     std::string WindowCaption() const;
     BOOL IsBusy() const { return busy_; }
