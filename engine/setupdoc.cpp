@@ -167,6 +167,9 @@ BOOL CSetupDoc::OpenFirstScript(ActionID& preselected)
         return FALSE;
     }
 
+    // A candidate that failed may have named a state file of its own.
+    stateFile_.reset();
+    stateFileOpened_ = FALSE;
     CInstallStateFile* stateFile = StateFile();
     stateMode_ = stateFile != nullptr ? kStateModeRestoring : kStateModeNormal;
     if (stateFile != nullptr && !stateFile->GetPanelHistory().empty()) {
@@ -547,8 +550,7 @@ void CSetupDoc::OnCheckItem(unsigned long serial, size_t line)
         if (ActionNumber(confirm) != 0 && !ConfirmDialog(confirm))
             return;
         // The dialog may have changed the panels.
-        clicked = CurrentCheckLine(static_cast<unsigned long>(panelSerial_), line);
-        if (clicked == nullptr)
+        if (CurrentCheckLine(serial, line) == nullptr)
             return;
     }
     const CDialogInfo* panel = CurrentPanel();
@@ -589,42 +591,41 @@ BOOL CSetupDoc::IsPendingActionDialog(LPARAM dialog) const
 CActionObject* CSetupDoc::RunDialog(CActionDialog& dialog)
 {
     const CCommandOptionInfo& options = GetEffectiveOptions();
-    ActionID button1 = dialog.ButtonOK ? dialog.ButtonOK->Action : 0;
-    ActionID button2 = dialog.ButtonCancel ? dialog.ButtonCancel->Action : 0;
     ActionID choice = 0;
     bool chosen = false;
     if (dialog.DialogType == kDialogTypeLicence) {
         if (options.NoLicenceDialog) {
-            choice = button1;
+            choice = dialog.ButtonOK ? dialog.ButtonOK->Action : 0;
             chosen = true;
-        } else if (!options.LicenceContinue) {
-            const CDialogInfo* panel = CurrentPanel();
+        } else if (!options.LicenceContinue && dialog.ButtonCancel) {
             // Declining the licence on an install panel ends the program.
+            const CDialogInfo* panel = CurrentPanel();
             if (panel != nullptr && IsInstallPanelType(panel->PanelType))
-                button2 = kSystemActionQuit;
+                dialog.ButtonCancel->Action = kSystemActionQuit;
         }
     }
+    const ActionID button1 = dialog.ButtonOK ? dialog.ButtonOK->Action : 0;
+    const ActionID button2 = dialog.ButtonCancel ? dialog.ButtonCancel->Action : 0;
 
     bool fromStateFile = false;
     CInstallStateFile* stateFile = StateFile();
-    if (!chosen && (options.Silent || silentInstallRunning_) && !dialog.AlwaysShow) {
-        choice = button1;
+    if ((options.Silent || silentInstallRunning_) && !dialog.AlwaysShow) {
+        if (!chosen)
+            choice = button1;
         chosen = true;
-    } else if (!chosen && stateFile != nullptr && !dialog.DialogSelected.empty() &&
+    } else if (stateFile != nullptr && !dialog.DialogSelected.empty() &&
                stateFile->GetDialogSelected(dialog.DialogSelected) != 0) {
-        choice = button1;
+        if (!chosen)
+            choice = button1;
         chosen = true;
         fromStateFile = true;
     }
     if (!chosen) {
+        // The dialog needs a visible owner.
         if (initializing_ && !firstActionRunning_ && files_->GetDialogCount() > 0 &&
             !IsMainWindowVisible()) {
             AnnouncePanelChange();
             SendToDialog(WM_SETUP_DIALOGSHOW, SW_SHOW, 0);
-        }
-        if (dialog.DialogType == kDialogTypeLicence && button2 == kSystemActionQuit &&
-            dialog.ButtonCancel) {
-            dialog.ButtonCancel->Action = kSystemActionQuit;
         }
         pendingDialog_ = &dialog;
         choice = static_cast<ActionID>(

@@ -119,6 +119,12 @@ ActionID CSetupDlg::CommandToAction(WORD id)
     // Button5; a click while an action runs is refused by PostAction.
     if (id < IDC_BUTTON_1 || id > IDC_BUTTON_5)
         return 0;
+    // While an action runs its panels may be changing: PostAction refuses
+    // the click then anyway.
+    if (host_.IsDlgLocked()) {
+        MessageBeep(0xFFFFFFFF);
+        return 0;
+    }
     const CDialogInfo* panel = host_.CurrentPanel();
     if (panel == nullptr)
         return 0;
