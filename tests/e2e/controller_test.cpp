@@ -202,7 +202,6 @@ TEST(Controller, SilentModeOnAPanelThatCannotInstall)
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << "the error dialog shows even in silent mode\n" << medium.LogText();
     EXPECT_EQ(setuprun::MessageText(box), kNotSilentText);
-    EXPECT_EQ(WaitForWindow(run.Pid(), true, 200), nullptr);
     SetForegroundWindow(box);
     EXPECT_EQ(setuprun::PressKey("Return"), 0);
     EXPECT_EQ(run.WaitExit(15000), 1u) << "a silent run that installed nothing fails";

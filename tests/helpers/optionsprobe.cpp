@@ -14,7 +14,8 @@ int main()
     const char* outFile = std::getenv("OPTIONSPROBE_OUT");
     if (outFile == nullptr)
         return 10;
-    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CSetupDoc* doc = CSetupDoc::CreateInstance();
+    // No script is beside the probe: only the options are of interest.
     doc->Initialize();
     const CCommandOptionInfo& o = doc->GetCommandOptions();
     FILE* file = std::fopen(outFile, "wb");
