@@ -23,9 +23,11 @@ public:
     // panel with that serial. Beeps and returns FALSE while a click is
     // still being applied.
     virtual BOOL PostCheckItem(unsigned long panelSerial, size_t line) = 0;
+    // FALSE when the post failed (the application thread has no queue yet,
+    // or has ended).
     virtual BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // The registered activation message, 0 when it could not be registered.
-    virtual UINT GetActivateMessage() = 0;
+    virtual UINT GetActivateMessage() const = 0;
     // Tells a waiting BringToFront that the activation was handled.
     virtual void SignalActivation() = 0;
     // The dialog's window was created (hwnd) or is being destroyed (NULL).
