@@ -12,9 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "schema/dialoginfoparser.h"
-#include "schema/menuitemcheck.h"
-#include "schema/menulistparser.h"
+#include "schema/panelparsers.h"
+#include "schema/menulist.h"
 #include "script/actionmap.h"
 #include "script/infwalkinfo.h"
 #include "tests/script/fakeschema.h"

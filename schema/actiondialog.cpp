@@ -1,9 +1,7 @@
 #include "schema/actiondialog.h"
 
-#include "schema/buttoninfoparser.h"
+#include "schema/panelparsers.h"
 #include "schema/commandoption.h"
-#include "schema/scriptvalues.h"
-#include "schema/textinfoparser.h"
 #include "schema/valueforms.h"
 #include "script/infwalkinfo.h"
 

@@ -1,7 +1,10 @@
 #include "schema/commandoption.h"
 
-#include "schema/stringtokenizer.h"
+#include <cstdio>
+
 #include "schema/valueforms.h"
+#include "script/infwalkinfo.h"
+#include "script/valuesubstitution.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
 #include "system/tracelog.h"
@@ -67,17 +70,6 @@ std::string TrimBlanks(const std::string& s)
         if (!(IsBlank(s[i]) && mbcs::Next(s, i) == i + 1))
             end = mbcs::Next(s, i);
     return s.substr(begin, end - begin);
-}
-
-std::string StripQuotes(std::string value)
-{
-    size_t lead = 0;
-    while (lead < value.size() && value[lead] == '"')
-        ++lead;
-    value.erase(0, lead);
-    while (mbcs::EndsWithChar(value, '"'))
-        value.pop_back();
-    return value;
 }
 
 // E: names a program to start at QUIT: it is made a full path by the
@@ -156,7 +148,11 @@ void ApplyPiece(const std::string& rawPiece, CCommandOptionInfo& info)
         bool takesValue = entry.word[length - 1] == ':';
         if (!MatchesWord(piece, entry.word, !takesValue))
             continue;
-        std::string value = takesValue ? StripQuotes(piece.substr(length)) : std::string();
+        std::string value;
+        if (takesValue) {
+            value = piece.substr(length);
+            StripOptionQuotes(value);
+        }
         ApplyOption(entry.option, value, info);
         return;
     }
@@ -244,4 +240,88 @@ std::unique_ptr<CCommandOptionInfo> ParseCommandLine(const char* commandLine)
     CCommandOptionParser parser;
     parser.Parse(CommandLineArguments(commandLine));
     return parser.Take();
+}
+
+BOOL COptionsParser::Parse(CInfWalkInfo* walker, const std::string& panelSection,
+                           const CCommandOptionInfo* base)
+{
+    if (walker == nullptr)
+        return HasTarget();
+    std::string text;
+    {
+        CSavedPosition saved(walker);
+        keyGiven_ = !panelSection.empty() && walker->FindKey(panelSection.c_str(), "options");
+        std::string field;
+        if (keyGiven_ && walker->GetField(1, field) && !walker->GetOptionSpec(field, text))
+            text = field;
+    }
+    std::unique_ptr<CCommandOptionInfo> record =
+        BuildPanelOptions(base != nullptr ? *base : CCommandOptionInfo(), text);
+    if (!record)
+        return HasTarget();
+    if (Target() != nullptr)
+        *Target() = *record;
+    else
+        AdoptTarget(record.release());
+    return TRUE;
+}
+
+std::string ExtendedOptionSpecSection(const std::string& extension)
+{
+    return CompanionSection("OptionSpec", extension);
+}
+
+void SingleQuotesToDouble(std::string& text)
+{
+    for (size_t i = 0; i < text.size(); i = mbcs::Next(text, i))
+        if (text[i] == '\'' && mbcs::Next(text, i) == i + 1)
+            text[i] = '"';
+}
+
+// Appends suffix after every occurrence of marker that starts on a
+// character boundary.
+static void AppendAfterEach(std::string& text, const std::string& marker, const std::string& suffix)
+{
+    std::string result;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, marker.size(), marker) == 0) {
+            result.append(marker).append(suffix);
+            i += marker.size();
+            continue;
+        }
+        size_t next = mbcs::Next(text, i);
+        result.append(text, i, next - i);
+        i = next;
+    }
+    text.swap(result);
+}
+
+void InsertWindowHandle(std::string& text, unsigned long handle)
+{
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ":%lu", handle);
+    for (const char* marker : {"/W32", "-W32", "/W16", "-W16"})
+        AppendAfterEach(text, marker, suffix);
+}
+
+BOOL COptionSpecParser::Parse(CInfWalkInfo& walker, const std::string& name)
+{
+    std::string& value = MakeTarget();
+    value.clear();
+    CSavedPosition saved(&walker);
+    BOOL found = FALSE;
+    if (options_ != nullptr && options_->OptionSpecEx && !options_->OptionSpecEx->empty())
+        found = walker.FindKey(ExtendedOptionSpecSection(*options_->OptionSpecEx).c_str(),
+                               name.c_str());
+    if (!found && !name.empty())
+        found = walker.FindKey("OptionSpec", name.c_str());
+    if (!found)
+        return FALSE;
+    walker.GetField(1, value);
+    walker.SubstituteStrings(value);
+    SingleQuotesToDouble(value);
+    SubstituteValues(value);
+    InsertWindowHandle(value, mainWindow_);
+    return TRUE;
 }

@@ -1,3 +1,15 @@
+// The option words of the command line and of a panel's options key, and
+// the OptionSpec argument strings that programs and panels name.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "schema/parser.h"
+#include "system/types.h"
+
 // The option words of the command line and of a panel's options key: the
 // record CCommandOptionInfo, its parser, how a panel's options combine with
 // the command line's, and which record is in effect.
@@ -7,14 +19,6 @@
 // fixed order (IMMEDIATEREBOOT first, S and X last). A word ending in ':'
 // takes the rest of the piece as its value, with double quotes removed from
 // both ends; the others must equal the piece. Unknown pieces are ignored.
-#pragma once
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "system/types.h"
 
 struct COSVersionOption {
     unsigned long Major = 0;
@@ -102,3 +106,67 @@ std::string CommandLineArguments(const char* commandLine);
 
 // Parses a whole process command line (GetCommandLine), program name first.
 std::unique_ptr<CCommandOptionInfo> ParseCommandLine(const char* commandLine);
+
+// COptionsParser: the option words of a panel, from the key "options" of
+// its section. Field 1 names an OptionSpec entry, whose value is then the
+// option text, or, when no OptionSpec entry has that name, is the option
+// text itself. The record is built over a base record (the command line's,
+// or the panel before an installation panel) as BuildPanelOptions does:
+// a copy of the base with the panel's text on top, the panel's text alone
+// when it has X, and no record when the base has X (the base then applies).
+// Without the key the text is empty, so the record equals the base.
+
+class COptionsParser : public CKeyParser<CCommandOptionInfo> {
+public:
+    using CKeyParser::CKeyParser;
+    // base may be null (an empty record). TRUE when a record was made (into
+    // the caller's target when one was given).
+    BOOL Parse(CInfWalkInfo* walker, const std::string& panelSection, const CCommandOptionInfo* base);
+    // Whether the section had an options key.
+    BOOL KeyGiven() const { return keyGiven_; }
+
+private:
+    BOOL keyGiven_ = FALSE;
+};
+
+// The text rules of OptionSpec entries (program arguments): single quotes
+// stand for double quotes, and the window markers get the main window's
+// handle.
+
+// "OptionSpec." followed by the OPTSPECEX: value.
+std::string ExtendedOptionSpecSection(const std::string& extension);
+
+// Every single quote becomes a double quote, so a script can put double
+// quotes into an argument string that the field reader would remove.
+void SingleQuotesToDouble(std::string& text);
+
+// Each "/W32", "-W32", "/W16" and "-W16" (in this order, matched with
+// case) is followed by ":" and the handle as an unsigned decimal number.
+void InsertWindowHandle(std::string& text, unsigned long handle);
+
+// COptionSpecParser: the argument string of an OptionSpec entry of one
+// script file (program arguments, DiagLibrary arguments, panel options),
+// parsed on every lookup. With the OPTSPECEX: option X the section
+// [OptionSpec.X] is asked first (where an empty name finds its first
+// entry), then [OptionSpec].
+
+class COptionSpecParser : public CKeyParser<std::string> {
+public:
+    // options are the effective options (none: no OPTSPECEX:); mainWindow
+    // is the main panel window's handle, 0 when there is no window.
+    COptionSpecParser(std::string* target, const CCommandOptionInfo* options,
+                      unsigned long mainWindow)
+        : CKeyParser<std::string>(target), options_(options), mainWindow_(mainWindow)
+    {
+    }
+
+    // TRUE when an entry was found; the target then holds its field 1
+    // substituted, single quotes made double, the controller's variables
+    // substituted once more and the window markers given the handle. An
+    // entry not found leaves the target empty.
+    BOOL Parse(CInfWalkInfo& walker, const std::string& name);
+
+private:
+    const CCommandOptionInfo* options_;
+    unsigned long mainWindow_;
+};

@@ -3,13 +3,8 @@
 #include <optional>
 
 #include "schema/commandoption.h"
-#include "schema/defaultspecs.h"
-#include "schema/languagemapping.h"
-#include "schema/languagemappingparser.h"
-#include "schema/mainsectionparser.h"
-#include "schema/optionspecparser.h"
-#include "schema/osdefinitionparser.h"
-#include "schema/specmaps.h"
+#include "schema/specs.h"
+#include "schema/systemsections.h"
 #include "script/infwalkinfo.h"
 #include "system/systemsettings.h"
 

@@ -2,7 +2,8 @@
 // panel parsers fill it and the panel dialog turns it into controls. Each
 // description owns its parts (lines, cells, check-box groups, optional
 // elements); spec pointers point into each script file's spec maps and
-// are never owned, so a description must not outlive its script.
+// are never owned, so a description must not outlive its script. The
+// panel type comes from the panel's section name.
 #pragma once
 
 #include <array>
@@ -11,9 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "schema/paneltype.h"
 #include "schema/valueforms.h"
 #include "system/types.h"
+
+// The panel type of a panel, decided by its section name alone.
+const int kPanelOrdinary = 1;
+const int kPanelEasyInstall = 2;
+const int kPanelCustomInstall = 3;
+const int kPanelInstall = 4;
+const int kPanelFinish = 5;
+const int kPanelDriverInstall = 6;
+const int kPanelInstallDriverInstall = 7;
+const int kPanelFinishDriverInstall = 8;
+
+// Exact names, compared without regard to case: "EasyInstall" and
+// "EasyInstall.NoItem" 2, "Finish.Reboot" 5, ...; any other name 1.
+int PanelTypeFromSectionName(const std::string& section);
 
 class CButtonSpec;
 class CFontSpec;

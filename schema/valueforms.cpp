@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "schema/stringtokenizer.h"
+#include "script/infwalkinfo.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
 
@@ -168,6 +168,16 @@ void StripQuotes(std::string& text)
     text = text.substr(first, last - first + 1);
 }
 
+void StripOptionQuotes(std::string& text)
+{
+    size_t lead = 0;
+    while (lead < text.size() && text[lead] == '"')
+        ++lead;
+    text.erase(0, lead);
+    while (mbcs::EndsWithChar(text, '"'))
+        text.pop_back();
+}
+
 void DecodeLineBreaks(std::string& text)
 {
     std::string result;
@@ -183,4 +193,75 @@ void DecodeLineBreaks(std::string& text)
         i = next;
     }
     text.swap(result);
+}
+
+CStringTokenizer::CStringTokenizer(const std::string& text, const std::string& delimiter)
+{
+    if (text.empty())
+        return;
+    if (delimiter.empty()) {
+        pieces_.push_back(text);
+        return;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(delimiter, start);
+        if (at == std::string::npos) {
+            pieces_.push_back(text.substr(start));
+            return;
+        }
+        pieces_.push_back(text.substr(start, at - start));
+        start = at + delimiter.size();
+    }
+}
+
+void ParseText(CInfWalkInfo& walker, std::string& text, unsigned options)
+{
+    walker.SubstituteStrings(text);
+    if (options & kTextStripQuotes)
+        StripQuotes(text);
+    if (options & kTextDecodeLineBreaks)
+        DecodeLineBreaks(text);
+}
+
+ActionID ParseActionReference(CInfWalkInfo& walker, const std::string& field)
+{
+    std::vector<std::string> parts = SplitCommaList(field);
+    std::string section = parts.size() >= 1 ? parts[0] : std::string();
+    std::string script = parts.size() >= 2 ? parts[1] : std::string();
+    walker.SubstituteStrings(script);
+    return walker.RegisterAction(section, std::string(), script);
+}
+
+CFontSpec* ParseFontSpecReference(CInfWalkInfo& walker, const std::string& field)
+{
+    return walker.GetFontSpec(field);
+}
+
+CButtonSpec* ParseButtonSpecReference(CInfWalkInfo& walker, const std::string& field)
+{
+    return walker.GetButtonSpec(field);
+}
+
+CScrollBoxAreaSpec* ParseScrollBoxAreaSpecReference(CInfWalkInfo& walker, const std::string& field)
+{
+    return walker.GetScrollBoxAreaSpec(field);
+}
+
+CDialogSpec* ParseDialogSpecReference(CInfWalkInfo& walker, const std::string& field)
+{
+    return walker.GetDialogSpec(field);
+}
+
+void ParseImageFile(CInfWalkInfo& walker, std::string& field)
+{
+    walker.SubstituteStrings(field);
+    walker.GetImageFilePath(field);
+}
+
+BOOL ParseProgramFile(CInfWalkInfo& walker, std::string& field)
+{
+    StripQuotes(field);
+    walker.SubstituteStrings(field);
+    return walker.ResolvePath(field, 0);
 }

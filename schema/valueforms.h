@@ -1,12 +1,20 @@
-// The small value forms of script fields, as pure functions of the field
-// text (quotes already removed by the field reader). Malformed values read
-// as 0, or as far as they go; nothing is reported.
+// The value forms of script fields. The pure forms (numbers, colours,
+// points, rectangles, versions, keywords, quotes, line breaks) are
+// functions of the field text alone (quotes already removed by the field
+// reader): malformed values read as 0, or as far as they go, and nothing is
+// reported. The forms that need the script file (texts with %name%
+// references, action and spec references, picture and program files) take
+// the walker and one field as the field reader returned it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "system/types.h"
+
+// The small value forms of script fields, as pure functions of the field
+// text (quotes already removed by the field reader). Malformed values read
+// as 0, or as far as they go; nothing is reported.
 
 // Red, green and blue, each held in 16 bits (scripts use 0 to 255).
 struct CScriptColor {
@@ -73,6 +81,62 @@ BOOL IsKeyword(const std::string& keyword, const char* name);
 
 // Removes every leading, then every trailing double quote.
 void StripQuotes(std::string& text);
+// The option words' form: the same, except that a quote right after a
+// double-byte lead byte is taken as that character's trail byte and stays.
+void StripOptionQuotes(std::string& text);
 // Each backslash followed by "n" becomes one line feed; a trail byte 0x5C
 // of a double-byte character is not a backslash.
 void DecodeLineBreaks(std::string& text);
+
+// CStringTokenizer: the pieces of a text between occurrences of a
+// delimiter string, in order, empty pieces included; an empty text has no
+// pieces. The delimiter is matched byte by byte.
+
+class CStringTokenizer {
+public:
+    CStringTokenizer(const std::string& text, const std::string& delimiter);
+
+    size_t Count() const { return pieces_.size(); }
+    const std::string& operator[](size_t i) const { return pieces_[i]; }
+    const std::vector<std::string>& Pieces() const { return pieces_; }
+
+private:
+    std::vector<std::string> pieces_;
+};
+
+// The value forms that need the script file: texts with %name% references,
+// action and spec references, picture and program files. Each takes one
+// field as the field reader returned it.
+
+class CButtonSpec;
+class CDialogSpec;
+class CFontSpec;
+class CInfWalkInfo;
+class CScrollBoxAreaSpec;
+
+const unsigned kTextStripQuotes = 1;       // leading and trailing quotes go after substitution
+const unsigned kTextDecodeLineBreaks = 2;  // backslash-n becomes a line feed
+
+// Substitutes the text, then applies the options given.
+void ParseText(CInfWalkInfo& walker, std::string& text, unsigned options);
+
+// "Section" or "Section,Script" (a third part is ignored): the script name
+// is substituted and (Section, no item key, Script) registered with the
+// walker's own action map. The ActionID; its lower half is 0 for an empty
+// reference.
+ActionID ParseActionReference(CInfWalkInfo& walker, const std::string& field);
+
+// The spec of that name through the walker's files; for font, button and
+// scroll-box area specs a main script gives the system default when no
+// file defines the name.
+CFontSpec* ParseFontSpecReference(CInfWalkInfo& walker, const std::string& field);
+CButtonSpec* ParseButtonSpecReference(CInfWalkInfo& walker, const std::string& field);
+CScrollBoxAreaSpec* ParseScrollBoxAreaSpecReference(CInfWalkInfo& walker, const std::string& field);
+CDialogSpec* ParseDialogSpecReference(CInfWalkInfo& walker, const std::string& field);
+
+// A picture: substituted, then completed with the image folder.
+void ParseImageFile(CInfWalkInfo& walker, std::string& field);
+
+// A program: quotes stripped, substituted, completed from the setup base.
+// TRUE when the program file exists.
+BOOL ParseProgramFile(CInfWalkInfo& walker, std::string& field);

@@ -35,7 +35,7 @@ CActionObject* CActionMap::CreateAction(CInfWalkInfo* walker, const CActionSecti
     if (number > kFileActionLast)
         return schema->ParseMenuItemAction(*walker, key.Section, key.ItemKey, PanelType(), number);
 
-    std::string dialogSection = key.Section + ".Dialog";
+    std::string dialogSection = CompanionSection(key.Section, "Dialog");
     walker->SavePosition(TRUE);
     bool isDialog = walker->FindKey(dialogSection.c_str(), "") != FALSE;
     bool isSection = !isDialog && walker->FindKey(key.Section.c_str(), "") != FALSE;

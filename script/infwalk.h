@@ -105,3 +105,31 @@ private:
     static constexpr uint32_t kFreeSlot = 0xFFFFFFFFu;
     std::vector<uint32_t> nameTable_;
 };
+
+// Saves the walker's position for the life of the object, so a parser that
+// looks up another section can run inside an outer NextLine iteration.
+class CSavedPosition {
+public:
+    explicit CSavedPosition(CInfWalk* walker) : walker_(walker)
+    {
+        if (walker_ != nullptr)
+            walker_->SavePosition(TRUE);
+    }
+    ~CSavedPosition()
+    {
+        if (walker_ != nullptr)
+            walker_->SavePosition(FALSE);
+    }
+    CSavedPosition(const CSavedPosition&) = delete;
+    CSavedPosition& operator=(const CSavedPosition&) = delete;
+
+private:
+    CInfWalk* walker_;
+};
+
+// The companion section of a section: "<section>.<suffix>" (a panel's
+// "<panel>.MenuItem", an action's "<action>.Dialog").
+inline std::string CompanionSection(const std::string& section, const std::string& suffix)
+{
+    return section + "." + suffix;
+}

@@ -10,9 +10,9 @@
 
 #include "fuzzsupport.h"
 #include "schema/actiondialog.h"
-#include "schema/checkitems.h"
+#include "schema/menulist.h"
 #include "schema/commandoption.h"
-#include "schema/mainsectionparser.h"
+#include "schema/systemsections.h"
 #include "schema/setupschema.h"
 #include "schema/specs.h"
 #include "schema/valueforms.h"

@@ -4,7 +4,7 @@
 // Started under per-program Windows versions by the system tests.
 #include <cstdio>
 
-#include "schema/osdefinition.h"
+#include "schema/systemsections.h"
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schema/defaultspecs.h"
+#include "schema/specs.h"
 #include "schematest.h"
 
 namespace {

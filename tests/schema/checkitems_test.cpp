@@ -1,8 +1,8 @@
-#include "schema/checkitems.h"
+#include "schema/menulist.h"
 
 #include <gtest/gtest.h>
 
-#include "schema/osdefinition.h"
+#include "schema/systemsections.h"
 #include "schematest.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "schema/dialoginfoparser.h"
+#include "schema/panelparsers.h"
 
 #include <gtest/gtest.h>
 
 #include "paneltest.h"
-#include "schema/imageparsers.h"
 #include "script/scripttest.h"
 
 namespace {

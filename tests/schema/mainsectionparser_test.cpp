@@ -1,4 +1,4 @@
-#include "schema/mainsectionparser.h"
+#include "schema/systemsections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
-#include "schema/menulistparser.h"
+#include "schema/menulist.h"
 
 #include <gtest/gtest.h>
 
 #include "paneltest.h"
 #include "schema/commandoption.h"
-#include "schema/menucellparser.h"
 #include "script/scripttest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "schema/optionspecparser.h"
+#include "schema/commandoption.h"
 
 #include <gtest/gtest.h>
 

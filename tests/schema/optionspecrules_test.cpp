@@ -1,4 +1,4 @@
-#include "schema/optionspecrules.h"
+#include "schema/commandoption.h"
 
 #include <gtest/gtest.h>
 

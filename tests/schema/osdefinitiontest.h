@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "schema/osdefinition.h"
+#include "schema/systemsections.h"
 
 namespace osdefinitiontest {
 

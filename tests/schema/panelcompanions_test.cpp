@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "paneltest.h"
-#include "schema/optionsparser.h"
-#include "schema/softwareorderparser.h"
-#include "schema/statuswindowparser.h"
+#include "schema/commandoption.h"
+#include "schema/panelparsers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schema/menuitemcheck.h"
+#include "schema/menulist.h"
 #include "schema/uiinfo.h"
 #include "script/actionmap.h"
 #include "script/fakeschema.h"

@@ -1,4 +1,4 @@
-#include "schema/paneltype.h"
+#include "schema/uiinfo.h"
 
 #include <gtest/gtest.h>
 

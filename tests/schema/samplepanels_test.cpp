@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paneltest.h"
-#include "schema/dialoginfoparser.h"
-#include "schema/softwareorderparser.h"
-#include "schema/statuswindowparser.h"
+#include "schema/panelparsers.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "schema/scriptvalues.h"
+#include "schema/valueforms.h"
 
 #include <gtest/gtest.h>
 
 #include "script/fakeschema.h"
 #include "script/infwalkinfo.h"
 #include "script/scripttest.h"
-#include "schema/valueforms.h"
 
 namespace {
 

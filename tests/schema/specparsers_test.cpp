@@ -1,14 +1,12 @@
-#include "schema/specparsers.h"
+#include "schema/specs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "schema/actiondialog.h"
-#include "schema/checkitems.h"
-#include "schema/defaultspecs.h"
-#include "schema/osdefinition.h"
-#include "schema/specmaps.h"
+#include "schema/menulist.h"
+#include "schema/systemsections.h"
 #include "schema/valueforms.h"
 #include "schematest.h"
 #include "system/systemsettings.h"

@@ -1,10 +1,9 @@
-#include "schema/specrules.h"
+#include "schema/specs.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "schema/defaultspecs.h"
 #include "support/testsupport.h"
 
 static bool operator==(const CScriptColor& a, const CScriptColor& b)

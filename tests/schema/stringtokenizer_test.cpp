@@ -1,4 +1,4 @@
-#include "schema/stringtokenizer.h"
+#include "schema/valueforms.h"
 
 #include <gtest/gtest.h>
 

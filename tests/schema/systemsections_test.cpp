@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "schema/languagemappingparser.h"
-#include "schema/osdefinitionparser.h"
+#include "schema/systemsections.h"
 #include "schematest.h"
 #include "system/systemsettings.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "schema/mainsectionparser.h"
+#include "schema/systemsections.h"
 #include "script/infwalkinfo.h"
 #include "script/scriptschema.h"
 #include "script/specmap.h"

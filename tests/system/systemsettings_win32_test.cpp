@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "schema/defaultspecs.h"
-#include "schema/languagemapping.h"
-#include "schema/osdefinition.h"
+#include "schema/specs.h"
+#include "schema/systemsections.h"
 #include "schema/osdefinitiontest.h"
 #include "schema/valueforms.h"
 #include "support/childprocess_win32.h"

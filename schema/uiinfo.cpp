@@ -1,6 +1,4 @@
-#include "schema/paneltype.h"
-
-#include "schema/valueforms.h"
+#include "schema/uiinfo.h"
 
 int PanelTypeFromSectionName(const std::string& section)
 {

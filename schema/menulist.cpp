@@ -1,9 +1,9 @@
-#include "schema/menulistparser.h"
+#include "schema/menulist.h"
+
+#include <optional>
 
 #include "schema/commandoption.h"
-#include "schema/menucellparser.h"
-#include "schema/menuitemcheck.h"
-#include "schema/panelfields.h"
+#include "schema/systemsections.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
 #include "system/tracelog.h"
@@ -24,13 +24,6 @@ BOOL HasEntry(CInfWalkInfo& walker, const std::string& section, const std::strin
 {
     CSavedPosition saved(&walker);
     return walker.FindKey(section.c_str(), key.c_str());
-}
-
-// The current system passes a line's mask when it has every bit of the
-// system's OS definition number; a system without a number passes none.
-bool SystemPasses(unsigned long osDefinition, unsigned long mask)
-{
-    return osDefinition != 0 && (osDefinition & mask) == osDefinition;
 }
 
 bool IsInstallPanel(int panelType)
@@ -126,7 +119,7 @@ BOOL CExistDirParser::Parse(CInfWalkInfo* walker, const std::string& panelSectio
     if (walker == nullptr || itemKey.empty())
         return HasTarget();
     CSavedPosition saved(walker);
-    std::string panelSpecific = panelSection + ".ExistDir";
+    std::string panelSpecific = CompanionSection(panelSection, "ExistDir");
     if (!walker->FindKey(panelSpecific.c_str(), itemKey.c_str()) &&
         !walker->FindKey("ExistDir", itemKey.c_str()))
         return HasTarget();
@@ -145,7 +138,7 @@ BOOL CMenuListLineListParser::Parse(CInfWalkInfo* walker, const std::string& pan
     if (walker == nullptr)
         return HasTarget();
     CSavedPosition saved(walker);
-    std::string section = panelSection + ".MenuItem";
+    std::string section = CompanionSection(panelSection, "MenuItem");
     if (!walker->FindKey(section.c_str(), ""))
         return HasTarget();
     CMenuListLines& lines = MakeTarget();
@@ -164,13 +157,13 @@ const char* CMenuListLineListParser::LeaveOutReason(CInfWalkInfo& walker,
                                                     const std::string& mask, int panelType) const
 {
     // A mask that cannot be read is 0, which no system passes.
-    if (!mask.empty() && !SystemPasses(walker.GetOSDefinition(), ParseNumber(mask)))
+    if (!mask.empty() && !OSMaskAdmits(ParseNumber(mask), walker.GetOSDefinition()))
         return "not for this system";
 
     if (options_ == nullptr || !options_->NoAppsCheck) {
         bool check;
         if (panelType == kPanelOrdinary)
-            check = HasEntry(walker, panelSection + ".ClickableItem", itemKey) ||
+            check = HasEntry(walker, CompanionSection(panelSection, "ClickableItem"), itemKey) ||
                     HasEntry(walker, "ClickableItem", itemKey);
         else if (IsInstallPanel(panelType))
             check = true;
@@ -217,7 +210,7 @@ std::unique_ptr<CMenuListLine> CMenuListLineListParser::ReadLine(CInfWalkInfo& w
         return line;  // progress and finish panels: nothing more
 
     std::string first = Field(walker, 2);
-    std::string chainName = first.empty() ? std::string() : panelSection + "." + first;
+    std::string chainName = first.empty() ? std::string() : CompanionSection(panelSection, first);
     if (panelType == kPanelOrdinary)
         ReadNumberedAction(walker, *line);
     else
@@ -231,4 +224,162 @@ std::unique_ptr<CMenuListLine> CMenuListLineListParser::ReadLine(CInfWalkInfo& w
         line->Action = walker.RegisterAction(panelSection, itemKey, std::string());
     }
     return line;
+}
+
+namespace {
+
+const int kCellText = 0;
+const int kCellClickableText = 1;
+const int kCellButton = 2;
+const int kCellSizedButton = 3;
+const int kCellLinkField = 6;
+
+void ReadKeyCode(CInfWalkInfo& walker, CUIInfo& cell)
+{
+    std::string key = Field(walker, 8);
+    if (!key.empty())
+        cell.DefaultKey = ParseKeyCode(key);
+}
+
+void ReadText(CInfWalkInfo& walker, CTextInfo& cell)
+{
+    cell.Text = Field(walker, 2);
+    ParseText(walker, cell.Text, 0);
+    cell.Font = ParseFontSpecReference(walker, Field(walker, 3));
+    cell.Width = static_cast<int>(ParseSignedNumber(Field(walker, 4)));
+}
+
+std::unique_ptr<CUIInfo> ReadCell(CInfWalkInfo& walker)
+{
+    long kind = ParseSignedNumber(Field(walker, 1));
+    if (kind == kCellText) {
+        std::unique_ptr<CTextInfo> cell(new CTextInfo());
+        ReadText(walker, *cell);
+        return std::unique_ptr<CUIInfo>(cell.release());
+    }
+    if (kind == kCellClickableText) {
+        std::unique_ptr<CClickableTextInfo> cell(new CClickableTextInfo());
+        ReadText(walker, *cell);
+        cell->Action = ParseActionReference(walker, Field(walker, 5));
+        ReadKeyCode(walker, *cell);
+        return std::unique_ptr<CUIInfo>(cell.release());
+    }
+    if (kind == kCellButton || kind == kCellSizedButton) {
+        std::unique_ptr<CButtonInfo> cell(new CButtonInfo());
+        cell->Type = static_cast<int>(kind);
+        cell->Caption = Field(walker, 2);
+        ParseText(walker, cell->Caption, 0);
+        cell->ButtonSpec = ParseButtonSpecReference(walker, Field(walker, 3));
+        cell->Width = static_cast<int>(ParseSignedNumber(Field(walker, 4)));
+        cell->Action = ParseActionReference(walker, Field(walker, 5));
+        std::string image = Field(walker, 7);
+        if (!image.empty()) {
+            ParseImageFile(walker, image);
+            cell->ImageFile = image;
+        }
+        ReadKeyCode(walker, *cell);
+        return std::unique_ptr<CUIInfo>(cell.release());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL CUIInfoParser::Parse(CInfWalkInfo* walker)
+{
+    if (walker == nullptr)
+        return HasTarget();
+    AdoptTarget(ReadCell(*walker).release());
+    return HasTarget();
+}
+
+BOOL CMenuListCellListParser::Visited(const std::string& name) const
+{
+    // Section names match without regard to case, so a chain back to a
+    // differently written name is the same section.
+    for (const std::string& seen : visited_)
+        if (sys::CompareNoCase(seen.c_str(), name.c_str()) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CMenuListCellListParser::Parse(CInfWalkInfo* walker, const std::string& panelSection,
+                                    const std::string& itemKey, const std::string& chainName)
+{
+    // An empty key would find a section's first entry, whatever its key.
+    if (walker == nullptr || !HasTarget() || itemKey.empty())
+        return HasTarget();
+    CMenuListLine& line = *Target();
+    CSavedPosition saved(walker);
+    std::string name = chainName;
+    while (!Visited(name) && visited_.size() < kMaxCellSections) {
+        visited_.push_back(name);
+        if (!walker->FindKey(name.c_str(), itemKey.c_str()))
+            break;
+        CUIInfoParser cell;
+        if (cell.Parse(walker))
+            line.Cells.emplace_back(cell.Release());
+        std::string link = Field(*walker, kCellLinkField);
+        if (link.empty())
+            break;
+        name = CompanionSection(panelSection, link);
+    }
+    return TRUE;
+}
+
+namespace {
+
+MenuItemActionCheck& InstalledCheck()
+{
+    static MenuItemActionCheck check;
+    return check;
+}
+
+}  // namespace
+
+void SetMenuItemActionCheck(MenuItemActionCheck check) { InstalledCheck() = std::move(check); }
+
+BOOL MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
+                          const std::string& itemKey, int panelType)
+{
+    const MenuItemActionCheck& check = InstalledCheck();
+    return check ? check(walker, panelSection, itemKey, panelType) : TRUE;
+}
+
+namespace {
+
+std::string StrippedField(CInfWalkInfo& walker, int index)
+{
+    std::string field;
+    walker.GetField(index, field);
+    StripQuotes(field);
+    return field;
+}
+
+}  // namespace
+
+BOOL CCheckItemListParser::Parse(CInfWalkInfo& walker, const std::string& diagnosticPanel)
+{
+    CSavedPosition saved(&walker);
+    std::string section = CompanionSection(diagnosticPanel, "CheckItem");
+    if (!walker.FindKey(section.c_str(), ""))
+        return HasTarget();
+    CCheckItemList& list = MakeTarget();
+    do {
+        std::string filter = StrippedField(walker, 1);
+        std::optional<unsigned long> mask;
+        if (!filter.empty())
+            mask = ParseNumber(filter);
+        if (!OSMaskAdmits(mask, walker.GetOSDefinition()))
+            continue;
+        CCheckItem item;
+        item.Name = StrippedField(walker, 0);
+        item.Group = static_cast<int>(ParseSignedNumber(StrippedField(walker, 2)));
+        item.DiagAction = ParseActionReference(walker, StrippedField(walker, 3));
+        item.FailAction = ParseActionReference(walker, StrippedField(walker, 4));
+        item.ResultText = StrippedField(walker, 5);
+        ParseText(walker, item.ResultText, kTextStripQuotes | kTextDecodeLineBreaks);
+        list.push_back(item);
+    } while (walker.NextLine());
+    return TRUE;
 }
