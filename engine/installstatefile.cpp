@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "schema/stringtokenizer.h"
+#include "schema/valueforms.h"
 #include "system/handles_win32.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
