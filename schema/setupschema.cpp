@@ -1,5 +1,7 @@
 #include "schema/setupschema.h"
 
+#include "schema/panelentry.h"
+
 #include <optional>
 
 #include "schema/commandoption.h"
@@ -76,3 +78,5 @@ CActionObject* CSetupSchema::ParseMenuItemAction(CInfWalkInfo&, const std::strin
 {
     return nullptr;
 }
+
+CDialogEntry* CSetupSchema::NewDialogEntry(const std::string& section) { return new CPanelEntry(section); }
