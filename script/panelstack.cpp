@@ -43,6 +43,8 @@ void CPanelStack::ReadOptions(CDialogEntry& entry, const std::string& section,
         options = base->Options();
     else if (host_ != nullptr)
         options = host_->ProgramOptions();
+    else
+        options = CInfWalkInfo::EffectiveOptions();
     entry.ReadOptions(script_, section, options);
 }
 
@@ -187,7 +189,7 @@ void CPanelStack::Clear()
 {
     while (!panels_.empty())
         panels_.pop_back();
-    DeleteTrashDialog();
+    trash_.clear();
 }
 
 void CPanelStack::SetPreselectedValue(ActionID action)

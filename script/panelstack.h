@@ -37,7 +37,7 @@ public:
     void DeleteTrashDialog();
     // Pops the top panel until a popped one was a return point.
     BOOL DeleteToReturnPoint();
-    // Every panel goes, without notices (the script is going).
+    // Every panel and the trash go, without notices (the script is going).
     void Clear();
 
     void SetPreselectedValue(ActionID action);

@@ -326,6 +326,7 @@ TEST_F(MenuListParserTest, NoPanelOpenRegistersNoItemAction)
     // A plain script file without a top panel: menu-item references give 0.
     CInfWalkInfo plain;
     ASSERT_TRUE(plain.OpenInfFile("SETUP.OIF", "", ""));
+    plain.Panels().Clear();
     CMenuListLines lines;
     CMenuListLineListParser(&lines).Parse(&plain, "Menu", kPanelOrdinary, TRUE);
     ASSERT_FALSE(lines.empty());
