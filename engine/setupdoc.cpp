@@ -31,6 +31,7 @@ CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(null
     SetValueSubstitution(&variables_);
     SetScriptSchema(&schema_);
     CInfWalkInfo::SetEffectiveOptionsProvider([this] { return &GetEffectiveOptions(); });
+    CInfWalkInfo::SetRootDirImageProvider([this] { return scripts_.RootDirImage(); });
     CInfWalkInfo::SetBasePathProvider([this](std::string& basePath) {
         const CCommandOptionInfo& options = GetEffectiveOptions();
         if (!options.BasePath)
@@ -43,6 +44,9 @@ CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(null
 CSetupDoc::~CSetupDoc()
 {
     TraceLV2("CSetupDoc::ExitInstance()");
+    scripts_.CloseAllFiles();
+    scripts_.DeleteTrashDialog();
+    CInfWalkInfo::SetRootDirImageProvider(nullptr);
     CInfWalkInfo::SetBasePathProvider(nullptr);
     CInfWalkInfo::SetEffectiveOptionsProvider(nullptr);
     SetScriptSchema(nullptr);

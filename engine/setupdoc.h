@@ -9,6 +9,7 @@
 #include "engine/keyvaluelist.h"
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
+#include "script/infwalklist.h"
 #include "system/setupmessages.h"
 
 class CSetupDoc {
@@ -37,6 +38,8 @@ public:
         return EffectiveOptions(nullptr, *commandOptions_);
     }
     CKeyValueList& Variables() { return variables_; }
+    // The open scripts with their panels.
+    CInfWalkList& Scripts() { return scripts_; }
 
     BOOL IsSilentMode() const { return GetEffectiveOptions().Silent; }
     BOOL IsQuitRequested() const { return quitRequested_; }
@@ -49,5 +52,7 @@ private:
     CKeyValueList variables_;
     // The parsers the script files read their specs and sections with.
     CSetupSchema schema_;
+    // After the schema: its panels are made by it.
+    CInfWalkList scripts_;
     BOOL quitRequested_ = FALSE;
 };

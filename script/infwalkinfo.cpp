@@ -207,7 +207,10 @@ void CInfWalkInfo::GetImageFilePath(std::string& name)
     std::string base = main_.CurrentDirImage;
     if (base.empty()) {
         const RootDirImageProvider& provider = RootDirImageSource();
-        base = provider ? provider() : main_.DirImage;
+        if (provider)
+            base = provider();
+        if (base.empty())
+            base = main_.DirImage;
     }
     if (CombinePath(base, name)) {
         name.swap(base);

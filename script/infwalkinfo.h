@@ -123,7 +123,8 @@ public:
     typedef std::function<BOOL(std::string& basePath)> BasePathProvider;
     static void SetBasePathProvider(BasePathProvider provider);
     // The DirImage of the first script opened (the bottom of the script
-    // file stack). Without a provider a file uses its own DirImage.
+    // file stack). Without a provider, or when it answers none, a file
+    // uses its own DirImage.
     typedef std::function<std::string()> RootDirImageProvider;
     static void SetRootDirImageProvider(RootDirImageProvider provider);
     // The controller's effective options (the top panel's record, else the

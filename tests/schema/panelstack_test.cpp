@@ -400,3 +400,33 @@ TEST_F(PanelStackTest, FailedOpeningsLeaveTheStacksAsTheyWere)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PanelStackTest, PicturesComeFromTheRootScriptsImageFolder)
+{
+    std::string setup = kSetup;
+    setup.insert(setup.find("DefPanelSection"), "DirImage=IMAGES\n");
+    Write("SETUP.OIF", setup);
+    Write("OWN.OIF", "[Main]\nDefPanelSection=Start\nDirImage=OWNIMAGES\n[Start]\nA=1\n");
+    // As the controller installs it.
+    CInfWalkInfo::SetRootDirImageProvider([this] { return list.RootDirImage(); });
+    OpenAll({"Welcome"});
+    ASSERT_TRUE(list.OpenInfFile("OWN.OIF", "", ""));
+    std::string root = list.Bottom()->Main().DirImage;
+    EXPECT_EQ(root, InBase("IMAGES"));
+    std::string picture = "A.BMP";
+    list.Top()->GetImageFilePath(picture);
+    EXPECT_EQ(picture, root + "\\A.BMP");
+
+    // A root script without DirImage: each script its own.
+    list.CloseAllFiles();
+    ASSERT_TRUE(list.OpenInfFile("OWN.OIF", "", ""));
+    ASSERT_TRUE(list.OpenInfFile("OTHER.OIF", "", ""));
+    picture = "A.BMP";
+    list.Bottom()->GetImageFilePath(picture);
+    EXPECT_EQ(picture, InBase("OWNIMAGES") + "\\A.BMP");
+    CInfWalkInfo::SetRootDirImageProvider(nullptr);
+}
+
+}  // namespace
