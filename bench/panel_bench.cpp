@@ -17,6 +17,7 @@
 #include "script/actionmap.h"
 #include "script/infwalkinfo.h"
 #include "tests/script/fakeschema.h"
+#include "tests/script/testhost.h"
 
 namespace {
 
@@ -76,14 +77,10 @@ public:
         std::string text = PanelScriptText(lines);
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
-        std::string dir = dir_;
-        CInfWalkInfo::SetBasePathProvider([dir](std::string& value) {
-            value = dir;
-            return TRUE;
-        });
+        host_.basePath = dir_;
         // Stands in for building the item's action: its program entry is
         // looked up and its program file searched for.
-        SetMenuItemActionCheck([](CInfWalkInfo& walker, const std::string&, const std::string& item, int) {
+        host_.menuItemCheck = [](CInfWalkInfo& walker, const std::string&, const std::string& item, int) {
             walker.SavePosition(TRUE);
             std::string program;
             BOOL found = walker.FindKey("EasyInstall.InstallableSoftware", item.c_str()) &&
@@ -91,14 +88,12 @@ public:
             walker.SavePosition(FALSE);
             walker.ResolvePath(program, 0);
             return found;
-        });
-        if (!script_.OpenInfFile("SETUP.OIF", "", ""))
+        };
+        if (!script_.OpenInfFile("SETUP.OIF", "", "", &host_))
             std::abort();
     }
     ~PanelFiles()
     {
-        SetMenuItemActionCheck(nullptr);
-        CInfWalkInfo::SetBasePathProvider(nullptr);
         std::remove(path_.c_str());
         rmdir(dir_.c_str());
     }
@@ -108,6 +103,7 @@ private:
     std::string dir_;
     std::string path_;
     scripttest::FakeSchema schema_;
+    scripttest::TestHost host_{&schema_};
     PanelScript script_;
 };
 

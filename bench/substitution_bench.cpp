@@ -13,6 +13,7 @@
 
 #include "schema/setupschema.h"
 #include "script/infwalkinfo.h"
+#include "tests/script/testhost.h"
 
 namespace {
 
@@ -60,13 +61,8 @@ public:
                                        StringsSection("Name", 0, 24));
         Write(dir_ + "/RES.OIF", StringsSection("Name", 24, 20));
         Write(dir_ + "/INC.OIF", StringsSection("Name", 44, 20));
-        std::string dir = dir_;
-        CInfWalkInfo::SetBasePathProvider([dir](std::string& value) {
-            value = dir;
-            return TRUE;
-        });
-        SetScriptSchema(&schema_);
-        if (!script_.OpenInfFile("SETUP.OIF", "RES.OIF", ""))
+        host_.basePath = dir_;
+        if (!script_.OpenInfFile("SETUP.OIF", "RES.OIF", "", &host_))
             std::abort();
     }
     ~FileSet()
@@ -74,14 +70,13 @@ public:
         for (const char* name : {"/SETUP.OIF", "/RES.OIF", "/INC.OIF"})
             std::remove((dir_ + name).c_str());
         rmdir(dir_.c_str());
-        CInfWalkInfo::SetBasePathProvider(nullptr);
-        SetScriptSchema(nullptr);
     }
     CInfWalkInfo& Script() { return script_; }
 
 private:
     std::string dir_;
     CSetupSchema schema_;  // outlives the script
+    scripttest::TestHost host_{&schema_};
     CInfWalkInfo script_;
 };
 

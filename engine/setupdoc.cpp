@@ -1,9 +1,6 @@
 #include "engine/setupdoc.h"
 
 #include "engine/valuefeed.h"
-#include "script/infwalkinfo.h"
-#include "script/scriptschema.h"
-#include "script/valuesubstitution.h"
 #include "system/tracelog.h"
 
 static CSetupDoc* g_instance = nullptr;
@@ -23,34 +20,39 @@ void CSetupDoc::DestroyInstance()
 
 // The main window is not known to the controller yet: the OptionSpec
 // window markers get 0.
-CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(nullptr)
-{
-    // The script reader replaces %name% variables through this list, reads
-    // its sections with the schema, and completes paths from the setup base
-    // that the options name; the schema's readers take the options in effect.
-    SetValueSubstitution(&variables_);
-    SetScriptSchema(&schema_);
-    CInfWalkInfo::SetEffectiveOptionsProvider([this] { return &GetEffectiveOptions(); });
-    CInfWalkInfo::SetRootDirImageProvider([this] { return scripts_.RootDirImage(); });
-    CInfWalkInfo::SetBasePathProvider([this](std::string& basePath) {
-        const CCommandOptionInfo& options = GetEffectiveOptions();
-        if (!options.BasePath)
-            return FALSE;
-        basePath = *options.BasePath;
-        return TRUE;
-    });
-}
+CSetupDoc::CSetupDoc() : commandOptions_(new CCommandOptionInfo()), schema_(nullptr), scripts_(this) {}
 
 CSetupDoc::~CSetupDoc()
 {
     TraceLV2("CSetupDoc::ExitInstance()");
     scripts_.CloseAllFiles();
     scripts_.DeleteTrashDialog();
-    CInfWalkInfo::SetRootDirImageProvider(nullptr);
-    CInfWalkInfo::SetBasePathProvider(nullptr);
-    CInfWalkInfo::SetEffectiveOptionsProvider(nullptr);
-    SetScriptSchema(nullptr);
-    SetValueSubstitution(nullptr);
+}
+
+unsigned long CSetupDoc::LanguageOption()
+{
+    const CCommandOptionInfo& options = GetEffectiveOptions();
+    return options.LanguageId ? *options.LanguageId : 0;
+}
+
+BOOL CSetupDoc::GetBasePath(std::string& basePath)
+{
+    const CCommandOptionInfo& options = GetEffectiveOptions();
+    if (!options.BasePath)
+        return FALSE;
+    basePath = *options.BasePath;
+    return TRUE;
+}
+
+BOOL CSetupDoc::GetRootDirImage(std::string& folder)
+{
+    folder = scripts_.RootDirImage();
+    return folder.empty() ? FALSE : TRUE;
+}
+
+BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo&, const std::string&, const std::string&, int)
+{
+    return TRUE;
 }
 
 BOOL CSetupDoc::Initialize()

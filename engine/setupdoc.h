@@ -1,5 +1,6 @@
 // CSetupDoc: the setup controller singleton on the application thread. It
-// reads the scripts, opens panels and runs every action.
+// reads the scripts, opens panels and runs every action, and it is the host
+// of the scripts it opens (their options, base path, variables, schema).
 #pragma once
 
 #include <windows.h>
@@ -10,9 +11,10 @@
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
 #include "script/infwalklist.h"
+#include "script/scripthost.h"
 #include "system/setupmessages.h"
 
-class CSetupDoc {
+class CSetupDoc : public IScriptHost {
 public:
     static CSetupDoc* GetInstance();
     // Destroys the singleton (if it was ever made) and everything it owns.
@@ -35,7 +37,7 @@ public:
     // no panel has one in this build, so the command line's.
     const CCommandOptionInfo& GetEffectiveOptions() const
     {
-        return EffectiveOptions(nullptr, *commandOptions_);
+        return ::EffectiveOptions(nullptr, *commandOptions_);
     }
     CKeyValueList& Variables() { return variables_; }
     // The open scripts with their panels.
@@ -44,9 +46,21 @@ public:
     BOOL IsSilentMode() const { return GetEffectiveOptions().Silent; }
     BOOL IsQuitRequested() const { return quitRequested_; }
 
+    // The host of the scripts this controller opens.
+    const CCommandOptionInfo* EffectiveOptions() override { return &GetEffectiveOptions(); }
+    unsigned long LanguageOption() override;
+    BOOL GetBasePath(std::string& basePath) override;
+    // The DirImage of the bottom script; FALSE without one.
+    BOOL GetRootDirImage(std::string& folder) override;
+    void SubstituteValues(std::string& text) override { variables_.SubstituteValues(text); }
+    // No action classes yet: every item counts as yielding an action.
+    BOOL MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
+                              const std::string& itemKey, int panelType) override;
+    IScriptSchema* Schema() override { return &schema_; }
+
 private:
     CSetupDoc();
-    ~CSetupDoc();
+    ~CSetupDoc() override;
 
     std::unique_ptr<CCommandOptionInfo> commandOptions_;
     CKeyValueList variables_;

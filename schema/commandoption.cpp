@@ -4,7 +4,6 @@
 
 #include "schema/valueforms.h"
 #include "script/infwalkinfo.h"
-#include "script/valuesubstitution.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
 #include "system/tracelog.h"
@@ -321,7 +320,7 @@ BOOL COptionSpecParser::Parse(CInfWalkInfo& walker, const std::string& name)
     walker.GetField(1, value);
     walker.SubstituteStrings(value);
     SingleQuotesToDouble(value);
-    SubstituteValues(value);
+    walker.SubstituteValues(value);
     InsertWindowHandle(value, mainWindow_);
     return TRUE;
 }

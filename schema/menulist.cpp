@@ -170,7 +170,7 @@ const char* CMenuListLineListParser::LeaveOutReason(CInfWalkInfo& walker,
         else
             return "no items on this panel type";
         CSavedPosition saved(&walker);
-        if (check && !MenuItemYieldsAction(walker, panelSection, itemKey, panelType))
+        if (check && !walker.MenuItemYieldsAction(panelSection, itemKey, panelType))
             return "no action";
     }
 
@@ -325,25 +325,6 @@ BOOL CMenuListCellListParser::Parse(CInfWalkInfo* walker, const std::string& pan
         name = CompanionSection(panelSection, link);
     }
     return TRUE;
-}
-
-namespace {
-
-MenuItemActionCheck& InstalledCheck()
-{
-    static MenuItemActionCheck check;
-    return check;
-}
-
-}  // namespace
-
-void SetMenuItemActionCheck(MenuItemActionCheck check) { InstalledCheck() = std::move(check); }
-
-BOOL MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
-                          const std::string& itemKey, int panelType)
-{
-    const MenuItemActionCheck& check = InstalledCheck();
-    return check ? check(walker, panelSection, itemKey, panelType) : TRUE;
 }
 
 namespace {

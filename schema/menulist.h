@@ -4,7 +4,6 @@
 // panel ("<panel>.CheckItem").
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +11,6 @@
 #include "schema/parser.h"
 #include "schema/uiinfo.h"
 #include "system/types.h"
-
-// The menu list of a panel: its frame (the MenuList key) and its lines (the
-// entries of the section "<panel>.MenuItem"), with the rules that decide
-// which items a panel offers.
 
 struct CCommandOptionInfo;
 
@@ -57,8 +52,8 @@ typedef std::vector<std::unique_ptr<CMenuListLine>> CMenuListLines;
 
 // Appends the lines of the section "<panel>.MenuItem" that the panel
 // offers. An item is left out when its system mask excludes the current
-// system, when it yields no action (unless NOAPPSCHECK is in the options
-// given), or when the folder it needs is missing. With full FALSE only what
+// system, when it yields no action (the host's check, unless NOAPPSCHECK
+// is in the options given), or when the folder it needs is missing. With full FALSE only what
 // decides that is read, and the lines get neither cells nor their item
 // action (the panel stack uses this to learn whether any item is left).
 // Without a target the list is created only when the MenuItem section has
@@ -119,23 +114,6 @@ private:
 
     std::vector<std::string> visited_;
 };
-
-// Whether a menu item yields an action. A menu line is offered only when
-// its item's action can be built (an item whose program is missing has
-// none); the check builds the action and discards it. The action classes
-// live above the panel parsers, so the layer that builds them installs the
-// check here. Until one is installed every item counts as yielding an
-// action, as under the NOAPPSCHECK option.
-
-typedef std::function<BOOL(CInfWalkInfo& walker, const std::string& panelSection,
-                           const std::string& itemKey, int panelType)>
-    MenuItemActionCheck;
-
-// Installs (or, with an empty function, removes) the process-wide check.
-void SetMenuItemActionCheck(MenuItemActionCheck check);
-
-BOOL MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
-                          const std::string& itemKey, int panelType);
 
 // The check list of a diagnostic panel D: the entries of [D.CheckItem],
 // Name=osmask,group,check,onfail,result text, in order. An entry whose OS

@@ -27,7 +27,7 @@ CScrollBoxAreaSpec* CSetupSchema::DefaultScrollBoxAreaSpec() { return ::DefaultS
 BOOL CSetupSchema::ReadOptionSpec(CInfWalkInfo& walker, const std::string& name, std::string& value)
 {
     unsigned long window = mainWindow_ ? mainWindow_() : 0;
-    return COptionSpecParser(&value, CInfWalkInfo::EffectiveOptions(), window).Parse(walker, name);
+    return COptionSpecParser(&value, walker.EffectiveOptions(), window).Parse(walker, name);
 }
 
 BOOL CSetupSchema::ReadMainSection(CInfWalkInfo& walker, CMain& main)
@@ -37,7 +37,7 @@ BOOL CSetupSchema::ReadMainSection(CInfWalkInfo& walker, CMain& main)
 
 unsigned long CSetupSchema::ReadLanguageMapping(CInfWalkInfo& walker)
 {
-    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
+    const CCommandOptionInfo* options = walker.EffectiveOptions();
     std::optional<unsigned long> option = options != nullptr ? options->LanguageId : std::nullopt;
     unsigned long current =
         SelectCurrentLanguage(walker.OpenScriptsLanguage(), option, sys::UserDefaultLocale());
@@ -48,18 +48,12 @@ unsigned long CSetupSchema::ReadLanguageMapping(CInfWalkInfo& walker)
 
 unsigned long CSetupSchema::ReadOSDefinition(CInfWalkInfo& walker)
 {
-    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
+    const CCommandOptionInfo* options = walker.EffectiveOptions();
     COSMachine detected = DetectedOSMachine();
     COSMachine machine = options != nullptr ? SelectOSMachine(detected, *options) : detected;
     unsigned long number = 0;
     COSDefineSectionParser(&number, machine).Parse(walker);
     return number;
-}
-
-unsigned long CSetupSchema::LanguageOption()
-{
-    const CCommandOptionInfo* options = CInfWalkInfo::EffectiveOptions();
-    return options != nullptr && options->LanguageId ? *options->LanguageId : 0;
 }
 
 // Action objects come with the action model.

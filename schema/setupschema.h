@@ -1,7 +1,7 @@
-// CSetupSchema: the script schema that the controller installs for the
-// script files (SetScriptSchema): the four spec maps, the system default
-// specs, OptionSpec lookups, [Main], LanguagesMapping and os.definition.
-// The effective options come from CInfWalkInfo::EffectiveOptions().
+// CSetupSchema: the script schema that the controller, as the script
+// files' host, hands them: the four spec maps, the system default specs,
+// OptionSpec lookups, [Main], LanguagesMapping and os.definition. The
+// effective options come from the walker's host.
 // Actions are not built yet: every action lookup answers none.
 #pragma once
 
@@ -34,7 +34,6 @@ public:
     // Against the running system, or the one PLATFORM:, MACHINE: and OS:
     // describe when all three are given.
     unsigned long ReadOSDefinition(CInfWalkInfo& walker) override;
-    unsigned long LanguageOption() override;
 
     CActionObject* ParseDialogAction(CInfWalkInfo& walker, const std::string& dialogSection,
                                      unsigned long number) override;

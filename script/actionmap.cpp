@@ -29,17 +29,20 @@ bool CActionSectionKey::operator==(const CActionSectionKey& other) const
 CActionObject* CActionMap::CreateAction(CInfWalkInfo* walker, const CActionSectionKey& key,
                                         unsigned long number)
 {
-    IScriptSchema* schema = GetScriptSchema();
-    if (walker == nullptr || schema == nullptr || number <= kFileActionBase)
+    IScriptSchema* schema = walker != nullptr ? walker->Schema() : nullptr;
+    if (schema == nullptr || number <= kFileActionBase)
         return nullptr;
     if (number > kFileActionLast)
         return schema->ParseMenuItemAction(*walker, key.Section, key.ItemKey, PanelType(), number);
 
     std::string dialogSection = CompanionSection(key.Section, "Dialog");
-    walker->SavePosition(TRUE);
-    bool isDialog = walker->FindKey(dialogSection.c_str(), "") != FALSE;
-    bool isSection = !isDialog && walker->FindKey(key.Section.c_str(), "") != FALSE;
-    walker->SavePosition(FALSE);
+    bool isDialog;
+    bool isSection;
+    {
+        CSavedPosition saved(walker);
+        isDialog = walker->FindKey(dialogSection.c_str(), "") != FALSE;
+        isSection = !isDialog && walker->FindKey(key.Section.c_str(), "") != FALSE;
+    }
     if (isDialog)
         return schema->ParseDialogAction(*walker, dialogSection, number);
     if (isSection)

@@ -6,29 +6,10 @@
 #include "script/pathrules.h"
 #include "script/programpath.h"
 #include "script/scriptschema.h"
-#include "script/valuesubstitution.h"
 #include "system/platform.h"
 #include "system/tracelog.h"
 
 namespace {
-
-CInfWalkInfo::BasePathProvider& BasePathSource()
-{
-    static CInfWalkInfo::BasePathProvider provider;
-    return provider;
-}
-
-CInfWalkInfo::RootDirImageProvider& RootDirImageSource()
-{
-    static CInfWalkInfo::RootDirImageProvider provider;
-    return provider;
-}
-
-CInfWalkInfo::EffectiveOptionsProvider& EffectiveOptionsSource()
-{
-    static CInfWalkInfo::EffectiveOptionsProvider provider;
-    return provider;
-}
 
 // An object's identity as the trace log shows it.
 unsigned long Identity(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
@@ -51,22 +32,36 @@ CInfWalkInfo::~CInfWalkInfo()
     temporary_.reset();
 }
 
-void CInfWalkInfo::SetBasePathProvider(BasePathProvider provider) { BasePathSource() = std::move(provider); }
-
-void CInfWalkInfo::SetRootDirImageProvider(RootDirImageProvider provider)
+IScriptSchema* CInfWalkInfo::Schema() const
 {
-    RootDirImageSource() = std::move(provider);
+    IScriptHost* host = Host();
+    return host != nullptr ? host->Schema() : nullptr;
 }
 
-void CInfWalkInfo::SetEffectiveOptionsProvider(EffectiveOptionsProvider provider)
+const CCommandOptionInfo* CInfWalkInfo::EffectiveOptions() const
 {
-    EffectiveOptionsSource() = std::move(provider);
+    IScriptHost* host = Host();
+    return host != nullptr ? host->EffectiveOptions() : nullptr;
 }
 
-const CCommandOptionInfo* CInfWalkInfo::EffectiveOptions()
+void CInfWalkInfo::SubstituteValues(std::string& text) const
 {
-    const EffectiveOptionsProvider& provider = EffectiveOptionsSource();
-    return provider ? provider() : nullptr;
+    if (IScriptHost* host = Host())
+        host->SubstituteValues(text);
+}
+
+BOOL CInfWalkInfo::MenuItemYieldsAction(const std::string& panelSection, const std::string& itemKey,
+                                        int panelType)
+{
+    IScriptHost* host = Host();
+    return host != nullptr ? host->MenuItemYieldsAction(*this, panelSection, itemKey, panelType) : TRUE;
+}
+
+BOOL CInfWalkInfo::OpenFromMemory(const std::string& bytes, BOOL keepBlanks, IScriptHost* host)
+{
+    if (kind_ == kMainScript)
+        host_ = host;
+    return CInfWalk::OpenFromMemory(bytes, keepBlanks);
 }
 
 BOOL CInfWalkInfo::GetField(int index, std::string& out)
@@ -76,8 +71,11 @@ BOOL CInfWalkInfo::GetField(int index, std::string& out)
 }
 
 BOOL CInfWalkInfo::OpenInfFile(const std::string& file, const std::string& resource,
-                               const std::string& section)
+                               const std::string& section, IScriptHost* host)
 {
+    // The host is needed at once: the file is resolved from its base path.
+    if (kind_ == kMainScript && host != nullptr)
+        host_ = host;
     BOOL result = FALSE;
     std::string resolved = file;
     ResolvePath(resolved, 0);
@@ -104,9 +102,11 @@ BOOL CInfWalkInfo::OpenMainScript(const std::string& section)
     }
     if (!included_) {
         std::string include;
-        SavePosition(TRUE);
-        BOOL named = FindKey("Main", "Include") && GetField(1, include);
-        SavePosition(FALSE);
+        BOOL named;
+        {
+            CSavedPosition saved(this);
+            named = FindKey("Main", "Include") && GetField(1, include);
+        }
         // Substituted after the resource script is open, so its Strings apply.
         if (named)
             SubstituteStrings(include);
@@ -172,8 +172,8 @@ BOOL CInfWalkInfo::BaseFolder(int base, std::string& folder) const
         return TRUE;
     }
     std::string basePath;
-    const BasePathProvider& provider = BasePathSource();
-    if (provider && !provider(basePath))
+    IScriptHost* host = Host();
+    if (host == nullptr || !host->GetBasePath(basePath))
         basePath.clear();
     return SetupBaseFolder(GetProgramPath().Directory, basePath, folder) ? TRUE : FALSE;
 }
@@ -206,10 +206,8 @@ void CInfWalkInfo::GetImageFilePath(std::string& name)
 {
     std::string base = main_.CurrentDirImage;
     if (base.empty()) {
-        const RootDirImageProvider& provider = RootDirImageSource();
-        if (provider)
-            base = provider();
-        if (base.empty())
+        IScriptHost* host = Host();
+        if (host == nullptr || !host->GetRootDirImage(base))
             base = main_.DirImage;
     }
     if (CombinePath(base, name)) {
@@ -251,7 +249,7 @@ T* CInfWalkInfo::LookUpSpec(const std::string& name, T* (CInfWalkInfo::*lookUp)(
         if (companion != nullptr)
             if (T* spec = (companion->*lookUp)(name))
                 return spec;
-    IScriptSchema* schema = GetScriptSchema();
+    IScriptSchema* schema = Schema();
     if (schema == nullptr)
         return nullptr;
     if (!map)
@@ -293,7 +291,7 @@ BOOL CInfWalkInfo::GetOptionSpec(const std::string& name, std::string& value)
     for (CInfWalkInfo* companion : {temporary_.get(), resource_.get(), included_.get()})
         if (companion != nullptr && companion->GetOptionSpec(name, value))
             return TRUE;
-    IScriptSchema* schema = GetScriptSchema();
+    IScriptSchema* schema = Schema();
     return schema != nullptr ? schema->ReadOptionSpec(*this, name, value) : FALSE;
 }
 
@@ -333,7 +331,7 @@ BOOL CInfWalkInfo::OpenDialog(const std::string& section)
 
 void CInfWalkInfo::ReadSystemSections()
 {
-    IScriptSchema* schema = GetScriptSchema();
+    IScriptSchema* schema = Schema();
     if (schema == nullptr)
         return;
     languageCode_ = schema->ReadLanguageMapping(*this);
@@ -342,7 +340,7 @@ void CInfWalkInfo::ReadSystemSections()
 
 BOOL CInfWalkInfo::ReadMain()
 {
-    IScriptSchema* schema = GetScriptSchema();
+    IScriptSchema* schema = Schema();
     return schema != nullptr ? schema->ReadMainSection(*this, main_) : FALSE;
 }
 

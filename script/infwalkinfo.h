@@ -4,14 +4,15 @@
 // typically SETUPRES.OIF), an included script (its [Main] Include key) and
 // a temporary script that actions open and close. Every lookup through the
 // files asks them in the order temporary, resource, included, then the file
-// itself, and stops at the first answer.
+// itself, and stops at the first answer. What the files ask of the
+// controller (options, base path, variables, schema) they ask the main
+// script's host.
 //
 // Every CInfWalkInfo holds an instance number (FileID), the smallest
 // positive number no other live one holds; it forms the upper 16 bits of
 // the identifiers of the file's actions.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "script/infwalk.h"
 #include "script/mainsection.h"
 #include "script/panelstack.h"
+#include "script/scripthost.h"
 #include "script/specmap.h"
 #include "system/types.h"
 
@@ -37,12 +39,17 @@ public:
     explicit CInfWalkInfo(int kind = kMainScript, CInfWalkInfo* owner = nullptr);
     ~CInfWalkInfo() override;
 
+    using CInfWalk::OpenFromMemory;
+    // Loads already read bytes as a main script of host, without
+    // companions or [Main] (for tests and fuzzing).
+    BOOL OpenFromMemory(const std::string& bytes, BOOL keepBlanks, IScriptHost* host);
+
     // Empties out first, so a FALSE result always leaves it empty.
     BOOL GetField(int index, std::string& out) override;
 
     // Replaces %name% references: the companions' Strings sections first
     // (temporary, resource, included), then this file's, each followed by
-    // the controller's variables. FALSE, unchanged, for texts shorter than
+    // the host's variables. FALSE, unchanged, for texts shorter than
     // two characters.
     virtual BOOL SubstituteStrings(std::string& text);
     // The top panel's preselected action; nothing while no panel is open.
@@ -63,11 +70,12 @@ public:
     virtual BOOL OpenTmpInfFile(const std::string& path);
     virtual void CloseTmpInfWalkInfo();
 
-    // Opens the file (resolved from the setup base). A main script then
-    // opens its resource and included scripts, reads [Main] (FALSE without
+    // Opens the file (resolved from the setup base). A main script takes
+    // host as its host first (a companion's is its owner's), then opens
+    // its resource and included scripts, reads [Main] (FALSE without
     // entries) and opens section, or DefPanelSection when section is empty.
     BOOL OpenInfFile(const std::string& file, const std::string& resource,
-                     const std::string& section);
+                     const std::string& section, IScriptHost* host = nullptr);
 
     // The ActionID of the reference (section, item key, script): FileID in
     // the upper 16 bits, the number from this file's map (empty item key)
@@ -117,31 +125,26 @@ public:
     CPanelStack& Panels() { return panels_; }
     const CPanelStack& Panels() const { return panels_; }
 
-    // The BASEPATH: value of the current options (the top panel's, else the
-    // command line's), asked for on every base-0 resolution; FALSE when the
-    // options carry none. Without a provider there is none.
-    typedef std::function<BOOL(std::string& basePath)> BasePathProvider;
-    static void SetBasePathProvider(BasePathProvider provider);
-    // The DirImage of the first script opened (the bottom of the script
-    // file stack). Without a provider, or when it answers none, a file
-    // uses its own DirImage.
-    typedef std::function<std::string()> RootDirImageProvider;
-    static void SetRootDirImageProvider(RootDirImageProvider provider);
-    // The controller's effective options (the top panel's record, else the
-    // command line's), which the schema's readers consult (PLATFORM:,
-    // MACHINE:, OS:, N:, OPTSPECEX:, DEFLABTN:). The script files only
-    // pass the record on. Without a provider, or when it answers none,
-    // there are no options.
-    typedef std::function<const CCommandOptionInfo*()> EffectiveOptionsProvider;
-    static void SetEffectiveOptionsProvider(EffectiveOptionsProvider provider);
-    static const CCommandOptionInfo* EffectiveOptions();
+    // The host of the main script this file belongs to; none before a
+    // main script is opened with one.
+    IScriptHost* Host() const { return owner_ != nullptr ? owner_->Host() : host_; }
+    // The host's schema; none without a host.
+    IScriptSchema* Schema() const;
+    // The host's options in effect, which the schema's readers consult; the
+    // script files only pass the record on. None without a host.
+    const CCommandOptionInfo* EffectiveOptions() const;
+    // The host's variable expansion; nothing changes without a host.
+    void SubstituteValues(std::string& text) const;
+    // The host's menu-item check; TRUE without a host.
+    BOOL MenuItemYieldsAction(const std::string& panelSection, const std::string& itemKey,
+                              int panelType);
 
 protected:
     // Opening a panel. Main scripts: TRUE when the section has entries;
     // the first panel reads the file's LanguagesMapping and os.definition.
     // Companions only read those two sections and return TRUE.
     virtual BOOL OpenDialog(const std::string& section);
-    // Fills the [Main] record through the installed schema; TRUE when
+    // Fills the [Main] record through the host's schema; TRUE when
     // [Main] has entries (FALSE without a schema).
     virtual BOOL ReadMain();
 
@@ -169,12 +172,13 @@ private:
     std::string resourceName_;
     int kind_;
     CInfWalkInfo* owner_;
+    IScriptHost* host_ = nullptr;  // main scripts only
     std::unique_ptr<CInfWalkInfo> resource_;
     std::unique_ptr<CInfWalkInfo> included_;
     std::unique_ptr<CInfWalkInfo> temporary_;
     unsigned long languageCode_ = 0;
     unsigned long osDefinition_ = 0;
-    // Made on first use by the installed script schema.
+    // Made on first use by the host's script schema.
     std::unique_ptr<CSpecMap<CFontSpec>> fontSpecs_;
     std::unique_ptr<CSpecMap<CButtonSpec>> buttonSpecs_;
     std::unique_ptr<CSpecMap<CScrollBoxAreaSpec>> scrollBoxAreaSpecs_;

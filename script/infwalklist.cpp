@@ -40,7 +40,7 @@ BOOL CInfWalkList::OpenNewScript(const std::string& file, const std::string& res
     script->Panels().SetHost(host_);
     // On the stack while it opens: its panels ask the stack below.
     scripts_.push_back(std::move(script));
-    if (!scripts_.back()->OpenInfFile(file, resource, section)) {
+    if (!scripts_.back()->OpenInfFile(file, resource, section, scriptHost_)) {
         scripts_.pop_back();
         return FALSE;
     }

@@ -12,11 +12,16 @@
 #include "script/panelhistory.h"
 
 class IPanelHost;
+class IScriptHost;
 
 class CInfWalkList {
 public:
-    // host: the controller told of every panel change; may be null.
-    explicit CInfWalkList(IPanelHost* host = nullptr) : host_(host) {}
+    // scriptHost: the host the scripts are opened with; panelHost: the
+    // controller told of every panel change (may be null).
+    explicit CInfWalkList(IScriptHost* scriptHost, IPanelHost* panelHost = nullptr)
+        : scriptHost_(scriptHost), host_(panelHost)
+    {
+    }
     ~CInfWalkList();
     CInfWalkList(const CInfWalkList&) = delete;
     CInfWalkList& operator=(const CInfWalkList&) = delete;
@@ -95,6 +100,7 @@ private:
     // window may still be drawing one of them.
     void Retire();
 
+    IScriptHost* scriptHost_;
     IPanelHost* host_;
     std::vector<std::unique_ptr<CInfWalkInfo>> scripts_;
     std::vector<std::unique_ptr<CInfWalkInfo>> closed_;

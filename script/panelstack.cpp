@@ -44,13 +44,13 @@ void CPanelStack::ReadOptions(CDialogEntry& entry, const std::string& section,
     else if (host_ != nullptr)
         options = host_->ProgramOptions();
     else
-        options = CInfWalkInfo::EffectiveOptions();
+        options = script_.EffectiveOptions();
     entry.ReadOptions(script_, section, options);
 }
 
 BOOL CPanelStack::OpenDialog(const std::string& section)
 {
-    IScriptSchema* schema = GetScriptSchema();
+    IScriptSchema* schema = script_.Schema();
     if (schema == nullptr || !SectionHasEntries(section))
         return FALSE;
     TraceLV2("%s", kTraceSeparator);

@@ -1,6 +1,6 @@
 // The script schema as a script file calls it. Script files sit below the
-// parsers that read specs, actions and the file-wide sections, so the
-// schema layer installs its parsers here once at start-up; until it does,
+// parsers that read specs, actions and the file-wide sections, so their
+// host (script/scripthost.h) hands them the schema's parsers; without one,
 // script files find no specs, no option specs and no actions, read no
 // language or OS table, and a main script cannot be opened (its [Main]
 // section is read by the schema).
@@ -47,9 +47,6 @@ public:
     // OS definition number from its os.definition section; 0 for none.
     virtual unsigned long ReadLanguageMapping(CInfWalkInfo& walker) = 0;
     virtual unsigned long ReadOSDefinition(CInfWalkInfo& walker) = 0;
-    // The N: option of the options in effect (CInfWalkInfo::EffectiveOptions);
-    // 0 when not given.
-    virtual unsigned long LanguageOption() = 0;
 
     // New action objects with number as their Number, or none: a message
     // dialog from "<section>.Dialog", an action section, or a menu item of
@@ -65,7 +62,3 @@ public:
     // A new, empty panel entry of the type the section name gives.
     virtual CDialogEntry* NewDialogEntry(const std::string& section) = 0;
 };
-
-// Installs (or, with NULL, removes) the process-wide schema.
-void SetScriptSchema(IScriptSchema* schema);
-IScriptSchema* GetScriptSchema();

@@ -1,7 +1,7 @@
-// The controller's variable expansion, as the script reader sees it: after
-// each script file has replaced its Strings references, every %name% of the
-// controller's variable list is replaced too. The controller installs its
-// list here; with none installed, texts are left as they are.
+// A variable expansion: every %name% of a variable list replaced in a text.
+// The controller's list is one; the script files reach it through their
+// host (IScriptHost::SubstituteValues) after each has replaced its Strings
+// references.
 #pragma once
 
 #include <string>
@@ -11,8 +11,3 @@ public:
     virtual ~IValueSubstitution() {}
     virtual void SubstituteValues(std::string& text) = 0;
 };
-
-// Installs (or, with NULL, removes) the process-wide expansion.
-void SetValueSubstitution(IValueSubstitution* substitution);
-// Runs the installed expansion on text, if there is one.
-void SubstituteValues(std::string& text);

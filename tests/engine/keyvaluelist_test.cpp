@@ -82,10 +82,9 @@ TEST(KeyValueList, ExpandsThroughTheScriptReadersSeam)
     list.Set("A", "%B%");
     list.Set("B", "x");
     list.Set("Self", "[%SELF%]");
-    SetValueSubstitution(&list);
+    IValueSubstitution& seam = list;
     std::string text = "Version %app_ver% %a% %self% %unknown%";
-    SubstituteValues(text);
-    SetValueSubstitution(nullptr);
+    seam.SubstituteValues(text);
     EXPECT_EQ(text, "Version  x [%SELF%] %unknown%");
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/keyvaluelist.h"
 #include "engine/setupdoc.h"
-#include "script/valuesubstitution.h"
+#include "script/infwalkinfo.h"
 #include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 #include "system/setupmessages.h"
@@ -173,9 +173,11 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     UnregisterClassA("ValueFeedTestWindow", windowClass.hInstance);
 
     EXPECT_EQ(answer, 1u) << "the window answers TRUE to the sender";
-    // The controller's list now serves the script reader's expansion.
+    // The controller's list now serves the script reader's expansion: the
+    // controller is the host of the scripts it opens.
+    IScriptHost* host = CSetupDoc::GetInstance();
     std::string text = "%dir%\\setup.exe %A% %app_ver%";
-    SubstituteValues(text);
+    host->SubstituteValues(text);
     EXPECT_EQ(text, "C:\\Program Files\\Vendor\\setup.exe 1 9.8.7.6");
     // The peer's process id arrives as the sender; the mapping was open.
     std::string line =
@@ -186,7 +188,8 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     EXPECT_NE(log.find(line), std::string::npos);
     CSetupDoc::DestroyInstance();
     text = "%A%";
-    SubstituteValues(text);
+    CInfWalkInfo orphan;  // a script without the controller as its host
+    orphan.SubstituteValues(text);
     EXPECT_EQ(text, "%A%") << "no expansion once the controller is gone";
 }
 

@@ -16,6 +16,7 @@
 #include "script/infwalkinfo.h"
 #include "system/platform.h"
 #include "tests/script/fakeschema.h"
+#include "tests/script/testhost.h"
 
 namespace {
 
@@ -37,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     sys::SetNativeCodePage((data[0] & 1) ? 932 : 1252);
     static scripttest::FakeSchema schema;
+    static scripttest::TestHost host(&schema);
     PanelScript script;
     script.SetOSDefinition(data[0] >> 1);
-    if (!script.OpenFromMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1), FALSE))
+    if (!script.OpenFromMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1), FALSE,
+                               &host))
         return 0;
 
     CCommandOptionInfo commandLine;

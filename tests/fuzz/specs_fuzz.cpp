@@ -17,6 +17,7 @@
 #include "schema/specs.h"
 #include "schema/valueforms.h"
 #include "script/infwalkinfo.h"
+#include "tests/script/testhost.h"
 #include "system/platform.h"
 
 namespace {
@@ -44,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     sys::SetNativeCodePage((mode & 1) ? 932 : 1252);
     static CSetupSchema schema([] { return 1234ul; });
-    SetScriptSchema(&schema);
     CCommandOptionInfo options;
     if (mode & 2)
         options.OptionSpecEx = "PnP";
@@ -56,12 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (mode & 8)
         options.DefaultLicenceButton = 2;
-    CInfWalkInfo::SetEffectiveOptionsProvider([&options] { return &options; });
+    scripttest::TestHost host(&schema);
+    host.options = &options;
 
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     {
         CInfWalkInfo script;
-        if (script.OpenFromMemory(bytes, FALSE)) {
+        if (script.OpenFromMemory(bytes, FALSE, &host)) {
             CMain main;
             CMainSectionParser(&main).Parse(script);
             script.SetLanguageCode(schema.ReadLanguageMapping(script));
@@ -120,6 +121,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
         }
     }
-    CInfWalkInfo::SetEffectiveOptionsProvider(nullptr);
     return 0;
 }

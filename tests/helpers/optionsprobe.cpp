@@ -37,8 +37,10 @@ int main()
         std::fprintf(file, "ExclusiveOptions\n");
     std::fprintf(file, "SilentMode=%d\n", doc->IsSilentMode());
     // Where a script path relative to the setup base goes: BASEPATH: or the
-    // program's own folder.
+    // program's own folder, as a script with the controller as its host
+    // resolves it.
     CInfWalkInfo script;
+    script.OpenFromMemory("[Main]\n", FALSE, doc);
     std::string path = "X.OIF";
     script.ResolvePath(path, 0);
     std::fprintf(file, "Base0=%s\n", path.c_str());

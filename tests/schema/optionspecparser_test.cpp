@@ -10,8 +10,6 @@ namespace {
 // The controller's variables: %APP_VER% only; counts its runs.
 class FakeVariables : public IValueSubstitution {
 public:
-    FakeVariables() { SetValueSubstitution(this); }
-    ~FakeVariables() override { SetValueSubstitution(nullptr); }
     void SubstituteValues(std::string& text) override
     {
         ++calls;
@@ -42,6 +40,7 @@ protected:
               "First=\"/PNP first\"\n"
               "Silent=\"/S /PNP\"\n");
         Write("SETUPRES.OIF", "[OptionSpec]\nBoth=resource\n");
+        host.variables = &variables;
         script = OpenMain();
         ASSERT_NE(script, nullptr);
         mainWindow = 1234;

@@ -98,17 +98,16 @@ const char kOther[] =
 
 class PanelStackTest : public schematest::SchemaFileSetTest {
 protected:
-    PanelStackTest() : list(&host)
+    PanelStackTest() : list(&host, &panels)
     {
         Write("SETUP.OIF", kSetup);
         Write("SETUPRES.OIF", "[Strings]\n");
         Write("OTHER.OIF", kOther);
         // Items whose key starts "NoApp" have no program.
-        SetMenuItemActionCheck([](CInfWalkInfo&, const std::string&, const std::string& item, int) {
+        host.menuItemCheck = [](CInfWalkInfo&, const std::string&, const std::string& item, int) {
             return item.compare(0, 5, "NoApp") == 0 ? FALSE : TRUE;
-        });
+        };
     }
-    ~PanelStackTest() override { SetMenuItemActionCheck(nullptr); }
 
     // The open panels of all scripts, bottom first: "SCRIPT:Panel ...".
     std::string Stack() const
@@ -125,10 +124,10 @@ protected:
         for (const std::string& section : sections)
             ASSERT_TRUE(list.OpenInfFile(list.Count() == 0 ? "SETUP.OIF" : "", "SETUPRES.OIF", section))
                 << section;
-        host.events.clear();
+        panels.events.clear();
     }
 
-    RecordingHost host;
+    RecordingHost panels;
     CInfWalkList list;
 };
 
@@ -169,7 +168,7 @@ TEST_F(PanelStackTest, TheLineOfTheCurrentLanguageIsPreselected)
 
     // A refused ExecuteFirst keeps the panel but drops its preselection.
     list.CloseAllFiles();
-    host.executeFirst = FALSE;
+    panels.executeFirst = FALSE;
     ASSERT_TRUE(list.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "Welcome", &preselected));
     EXPECT_EQ(preselected, 0u);
     EXPECT_EQ(Stack(), "SETUP.OIF:Welcome");
@@ -177,7 +176,7 @@ TEST_F(PanelStackTest, TheLineOfTheCurrentLanguageIsPreselected)
 
 TEST_F(PanelStackTest, OptionsComeFromTheProgramAndProgressPanelsInheritThePanelBefore)
 {
-    host.programOptions.NoAdvance = TRUE;
+    panels.programOptions.NoAdvance = TRUE;
     OpenAll({"Welcome", "Licence", "Welcome"});
     // Welcome was open: going to it again returned to it.
     EXPECT_EQ(Stack(), "SETUP.OIF:Welcome");
@@ -230,20 +229,20 @@ TEST_F(PanelStackTest, TheDiagnosisDecidesWhatIsLeftOnTop)
         SCOPED_TRACE(c.name);
         list.CloseAllFiles();
         OpenAll({"Welcome"});
-        host.stateMode = c.stateMode;
-        host.savedHistory = c.savedHistory;
-        host.statuses.assign(c.statuses.begin(), c.statuses.end());
+        panels.stateMode = c.stateMode;
+        panels.savedHistory = c.savedHistory;
+        panels.statuses.assign(c.statuses.begin(), c.statuses.end());
         EXPECT_TRUE(list.OpenInfFile("", "", "Checked"));
         EXPECT_EQ(Stack(), c.stack);
-        EXPECT_EQ(host.events, c.events);
-        EXPECT_EQ(host.inDiag, 0);
+        EXPECT_EQ(panels.events, c.events);
+        EXPECT_EQ(panels.inDiag, 0);
         // The diagnostic panel is never part of the saved history.
         CPanelHistory history;
         list.CollectPanelHistory(history, "");
         EXPECT_EQ(history.size(), 1u + (list.TopPanel()->Name == "Checked" ? 1u : 0u));
         EXPECT_EQ(list.TopPanel()->Diagnostic, list.TopPanel()->Name == "Checked.Diag");
-        host.stateMode = kStateModeNormal;
-        host.savedHistory = FALSE;
+        panels.stateMode = kStateModeNormal;
+        panels.savedHistory = FALSE;
     }
 }
 
@@ -285,7 +284,7 @@ TEST_F(PanelStackTest, OpeningAnOpenPanelReturnsToIt)
     EXPECT_TRUE(list.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "Licence"));
     EXPECT_EQ(Stack(), "SETUP.OIF:Welcome SETUP.OIF:Licence");
     EXPECT_EQ(list.TopPanel(), licence);  // the same panel, not a new one
-    EXPECT_EQ(host.events,
+    EXPECT_EQ(panels.events,
               (std::vector<std::string>{"closed Finish", "changed Install", "closed Install",
                                         "changed CustomInstall", "closed CustomInstall",
                                         "changed Licence"}));
@@ -395,7 +394,7 @@ TEST_F(PanelStackTest, FailedOpeningsLeaveTheStacksAsTheyWere)
     EXPECT_FALSE(list.OpenInfFile("", "", ""));
     EXPECT_FALSE(list.OpenInfFile("OTHER.OIF", "", "Nowhere"));
     EXPECT_EQ(Stack(), "SETUP.OIF:Welcome");
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(panels.events.empty());
     EXPECT_EQ(list.RootDirImage(), list.Bottom()->Main().DirImage);
 }
 
@@ -409,9 +408,9 @@ TEST_F(PanelStackTest, PicturesComeFromTheRootScriptsImageFolder)
     setup.insert(setup.find("DefPanelSection"), "DirImage=IMAGES\n");
     Write("SETUP.OIF", setup);
     Write("OWN.OIF", "[Main]\nDefPanelSection=Start\nDirImage=OWNIMAGES\n[Start]\nA=1\n");
-    // As the controller installs it.
-    CInfWalkInfo::SetRootDirImageProvider([this] { return list.RootDirImage(); });
     OpenAll({"Welcome"});
+    // As the controller answers it.
+    host.rootDirImage = list.RootDirImage();
     ASSERT_TRUE(list.OpenInfFile("OWN.OIF", "", ""));
     std::string root = list.Bottom()->Main().DirImage;
     EXPECT_EQ(root, InBase("IMAGES"));
@@ -422,11 +421,11 @@ TEST_F(PanelStackTest, PicturesComeFromTheRootScriptsImageFolder)
     // A root script without DirImage: each script its own.
     list.CloseAllFiles();
     ASSERT_TRUE(list.OpenInfFile("OWN.OIF", "", ""));
+    host.rootDirImage.reset();
     ASSERT_TRUE(list.OpenInfFile("OTHER.OIF", "", ""));
     picture = "A.BMP";
     list.Bottom()->GetImageFilePath(picture);
     EXPECT_EQ(picture, InBase("OWNIMAGES") + "\\A.BMP");
-    CInfWalkInfo::SetRootDirImageProvider(nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Shared by the panel schema tests: a script set written to a temporary
 // folder that is the setup base, opened through the real file set (main
 // script and resource companion), with a top panel whose action map is a
-// real one, the fake spec schema of the script tests, and a menu-item check
-// that records what it was asked.
+// real one, the fake spec schema of the script tests, and a host whose
+// menu-item check records what it was asked.
 #pragma once
 
 #include <set>
@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "schema/menulist.h"
 #include "schema/uiinfo.h"
 #include "script/actionmap.h"
 #include "script/fakeschema.h"
 #include "script/infwalkinfo.h"
+#include "script/testhost.h"
 #include "support/testsupport.h"
 
 namespace paneltest {
@@ -36,21 +36,13 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CInfWalkInfo::SetBasePathProvider([this](std::string& value) {
-            value = dir.Path();
-            return TRUE;
-        });
+        host.basePath = dir.Path();
         // Every item yields an action except those whose key starts "NoApp".
-        SetMenuItemActionCheck([this](CInfWalkInfo&, const std::string& panel, const std::string& item,
-                                      int type) {
+        host.menuItemCheck = [this](CInfWalkInfo&, const std::string& panel, const std::string& item,
+                                    int type) {
             checks.push_back(panel + "/" + item + " type " + std::to_string(type));
             return item.compare(0, 5, "NoApp") == 0 ? FALSE : TRUE;
-        });
-    }
-    void TearDown() override
-    {
-        SetMenuItemActionCheck(nullptr);
-        CInfWalkInfo::SetBasePathProvider(nullptr);
+        };
     }
 
     // Writes the two scripts and opens them as SETUP.OIF with SETUPRES.OIF.
@@ -58,7 +50,7 @@ protected:
     {
         testsupport::WriteFile(dir.File("SETUP.OIF"), mainScript);
         testsupport::WriteFile(dir.File("SETUPRES.OIF"), resourceScript);
-        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
         ASSERT_NE(script.ResourceScript(), nullptr);
     }
     // Paths as the file set makes them: the base, a backslash, the name.
@@ -79,6 +71,7 @@ protected:
 
     testsupport::TempDir dir;
     scripttest::FakeSchema schema;
+    scripttest::TestHost host{&schema};
     PanelScript script;
     std::vector<std::string> checks;
 };

@@ -13,10 +13,7 @@ protected:
     void SetUp() override
     {
         std::string medium = testsupport::DataPath("../samples/medium");
-        CInfWalkInfo::SetBasePathProvider([medium](std::string& value) {
-            value = medium;
-            return TRUE;
-        });
+        host.basePath = medium;
         script = OpenMain();
         ASSERT_NE(script, nullptr) << medium;
     }

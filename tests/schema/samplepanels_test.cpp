@@ -12,15 +12,11 @@ protected:
     void SetUp() override
     {
         std::string medium = testsupport::DataPath("../samples/medium");
-        CInfWalkInfo::SetBasePathProvider([medium](std::string& value) {
-            value = medium;
-            return TRUE;
-        });
-        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+        host.basePath = medium;
+        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
         // As on Windows XP: the sample's OS number 8.
         script.SetOSDefinition(8);
     }
-    void TearDown() override { CInfWalkInfo::SetBasePathProvider(nullptr); }
     std::unique_ptr<CDialogInfo> Panel(const std::string& name)
     {
         std::unique_ptr<CDialogInfo> info(new CDialogInfo(PanelTypeFromSectionName(name)));
@@ -29,6 +25,7 @@ protected:
     }
 
     scripttest::FakeSchema schema;
+    scripttest::TestHost host{&schema};
     paneltest::PanelScript script;
 };
 

@@ -1,6 +1,6 @@
 // Shared by the schema tests that read through the real file set: a
-// temporary setup base holding the scripts, the real schema installed, and
-// the options in effect as the controller would hand them over.
+// temporary setup base holding the scripts, and a host with the real
+// schema and the options in effect as the controller would hand them over.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,26 +13,16 @@
 #include "script/infwalkinfo.h"
 #include "script/scriptschema.h"
 #include "script/scripttest.h"
+#include "script/testhost.h"
 
 namespace schematest {
 
 class SchemaFileSetTest : public ::testing::Test {
 protected:
-    SchemaFileSetTest() : schema([this] { return mainWindow; })
+    SchemaFileSetTest() : schema([this] { return mainWindow; }), host(&schema)
     {
-        SetScriptSchema(&schema);
-        CInfWalkInfo::SetEffectiveOptionsProvider([this] { return &options; });
-        std::string base = dir.Path();
-        CInfWalkInfo::SetBasePathProvider([base](std::string& value) {
-            value = base;
-            return TRUE;
-        });
-    }
-    ~SchemaFileSetTest() override
-    {
-        CInfWalkInfo::SetBasePathProvider(nullptr);
-        CInfWalkInfo::SetEffectiveOptionsProvider(nullptr);
-        SetScriptSchema(nullptr);
+        host.options = &options;
+        host.basePath = dir.Path();
     }
 
     void Write(const std::string& name, const std::string& text)
@@ -44,7 +34,7 @@ protected:
                                            const std::string& resource = "SETUPRES.OIF")
     {
         std::unique_ptr<CInfWalkInfo> script(new CInfWalkInfo());
-        if (!script->OpenInfFile(main, resource, ""))
+        if (!script->OpenInfFile(main, resource, "", &host))
             script.reset();
         return script;
     }
@@ -55,6 +45,7 @@ protected:
     CCommandOptionInfo options;
     unsigned long mainWindow = 0;
     CSetupSchema schema;
+    scripttest::TestHost host;
 };
 
 }  // namespace schematest

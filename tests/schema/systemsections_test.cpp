@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "schema/systemsections.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
-#include "schema/systemsections.h"
 #include "schematest.h"
 #include "system/systemsettings.h"
 
@@ -195,6 +195,165 @@ TEST_F(SystemSectionsFileSetTest, GivenSystemNeedsAllThreeOptions)
     ASSERT_TRUE(sys::GetOSVersionInfo(version));
     EXPECT_EQ(detect->GetOSDefinition(), version.PlatformId);
     EXPECT_EQ(detect->GetLanguageCode(), 5u);  // the fallback, whatever the locale
+}
+
+CLanguageMappingItem Lcid(unsigned long language)
+{
+    CLanguageMappingItem item;
+    item.Language = language;
+    return item;
+}
+
+CLanguageMappingItem Default()
+{
+    CLanguageMappingItem item;
+    item.Default = true;
+    return item;
+}
+
+TEST(LanguageMapping, DefaultWord)
+{
+    EXPECT_TRUE(IsDefaultLanguageWord("default"));
+    EXPECT_TRUE(IsDefaultLanguageWord("DEFAULT"));
+    EXPECT_TRUE(IsDefaultLanguageWord("Default"));
+    EXPECT_FALSE(IsDefaultLanguageWord("defaults"));
+    EXPECT_FALSE(IsDefaultLanguageWord(""));
+}
+
+TEST(LanguageMapping, Map)
+{
+    typedef std::vector<CLanguageMappingEntry> Table;
+    // 1041=1041 and 1033=default
+    const Table japaneseOrEnglish = {{1041, {Lcid(1041)}}, {1033, {Default()}}};
+    struct Case {
+        const char* name;
+        Table table;
+        unsigned long current;
+        unsigned long code;
+    } cases[] = {
+        {"Japanese system", japaneseOrEnglish, 1041, 1041},
+        {"German system takes the default", japaneseOrEnglish, 1031, 1033},
+        {"English system: the key itself", japaneseOrEnglish, 1033, 1033},
+        {"no entries", {}, 1041, 0},
+        {"no match, no default", {{1041, {Lcid(1041)}}}, 1031, 0},
+        {"a listed id maps to the key", {{1033, {Lcid(2057), Lcid(3081)}}}, 3081, 1033},
+        {"a later listing changes the result",
+         {{1, {Lcid(1031)}}, {2, {Lcid(1031)}}}, 1031, 2},
+        {"a later key equal to the language ends the search",
+         {{1, {Lcid(1031)}}, {1031, {}}, {3, {Lcid(1031)}}}, 1031, 1031},
+        {"an earlier key match ends before later listings",
+         {{1031, {}}, {2, {Lcid(1031)}}}, 1031, 1031},
+        {"the last default is the fallback", {{1, {Default()}}, {2, {Default()}}}, 1041, 2},
+        {"a default among other ids",
+         {{7, {Default(), Lcid(1041)}}, {9, {}}}, 1031, 7},
+        {"hexadecimal and decimal ids are the same numbers", {{0x411, {Lcid(0x411)}}}, 1041,
+         1041},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapLanguage(c.table, c.current), c.code) << c.name;
+}
+
+TEST(LanguageMapping, CurrentLanguage)
+{
+    EXPECT_EQ(SelectCurrentLanguage(1041, 1031ul, 1033), 1041ul) << "an open script's code first";
+    EXPECT_EQ(SelectCurrentLanguage(0, 1031ul, 1033), 1031ul) << "then N:";
+    EXPECT_EQ(SelectCurrentLanguage(0, {}, 1033), 1033ul) << "then the user's default";
+}
+
+class MainSectionTest : public schematest::SchemaFileSetTest {};
+
+TEST_F(MainSectionTest, EveryKey)
+{
+    Write("SETUP.OIF",
+          "[Main]\n"
+          "DirImage=%Pics%\n"
+          "CurrentDirImage=HERE\n"
+          "InstallationFlag=%Flag%\n"
+          "FirstEasyOnly=yes\n"
+          "DefPanelSection=%NotSubstituted%\n"
+          "DefPanelSection=Welcome\n"
+          "WindowCaption=\"%Product% Setup\"\n"
+          "Menubar=\"About %Product%...\",\"About,%Extra%\"\n"
+          "ExecuteFirst=Start\n"
+          "Include=INC.OIF\n"
+          "Unknown=ignored\n"
+          "WindowCaption=\n"
+          "\n"
+          "[Welcome]\nA=1\n\n"
+          "[Strings]\nPics=IMAGES\nFlag=MYFLAG\nProduct=Main\nExtra=EXTRA.OIF\n");
+    Write("SETUPRES.OIF", "[Strings]\nProduct=Widget\n");
+    std::unique_ptr<CInfWalkInfo> script = OpenMain();
+    ASSERT_NE(script, nullptr);
+    const CMain& main = script->Main();
+    EXPECT_EQ(main.DirImage, InBase("IMAGES"));
+    EXPECT_EQ(main.CurrentDirImage, InBase("HERE"));
+    EXPECT_EQ(main.InstallationFlag, "MYFLAG");
+    EXPECT_TRUE(main.FirstEasyOnly);
+    EXPECT_EQ(main.DefPanelSection, "Welcome");  // the later one wins
+    // The resource script's Strings win; an empty later value is not given.
+    EXPECT_EQ(main.WindowCaption, "Widget Setup");
+    ASSERT_NE(main.Menubar, nullptr);
+    EXPECT_EQ(main.Menubar->Caption, "About Widget...");
+    EXPECT_EQ(main.Menubar->Action, 0x103E9u);  // the first file action of FileID 1
+    EXPECT_EQ(script->ActionMap().GetKeyTriple(main.Menubar->Action & 0xFFFF),
+              (CActionSectionKey{"ABOUT", "", "EXTRA.OIF"}));
+    EXPECT_EQ(main.ExecuteFirst, 0x103EAu);
+    EXPECT_EQ(script->ActionMap().GetKeyTriple(main.ExecuteFirst & 0xFFFF),
+              (CActionSectionKey{"START", "", ""}));
+}
+
+TEST_F(MainSectionTest, DefaultsAndParserAlone)
+{
+    Write("SETUP.OIF",
+          "[Main]\nDefPanelSection=P\nFirstEasyOnly=maybe\nMenubar=\nExecuteFirst=\",,\"\n\n"
+          "[P]\nA=1\n\n[Other]\nKey=value\n\n[Empty]\n");
+    std::unique_ptr<CInfWalkInfo> script = OpenMain("SETUP.OIF", "");
+    ASSERT_NE(script, nullptr);
+    const CMain& main = script->Main();
+    EXPECT_FALSE(main.FirstEasyOnly);
+    EXPECT_EQ(main.Menubar, nullptr);  // no value, no menu bar
+    EXPECT_EQ(main.ExecuteFirst & 0xFFFF, 0u);
+    EXPECT_EQ(main.DirImage, "");
+    EXPECT_EQ(main.WindowCaption, "");
+
+    // The walker's position is the same afterwards; no [Main], no record.
+    ASSERT_TRUE(script->FindKey("Other", "Key"));
+    CMainSectionParser parser;
+    EXPECT_TRUE(parser.Parse(*script));
+    std::unique_ptr<CMain> made(parser.Release());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->DefPanelSection, "P");
+    std::string field;
+    script->GetField(1, field);
+    EXPECT_EQ(field, "value");
+
+    Write("NOMAIN.OIF", "[P]\nA=1\n");
+    std::unique_ptr<CInfWalkInfo> noMain = OpenMain("NOMAIN.OIF", "");
+    EXPECT_EQ(noMain, nullptr);  // a main script needs [Main]
+
+    // A Menubar line with only an action still makes a menu bar.
+    ASSERT_TRUE(script->FindKey("Other", "Key"));
+    CMenubarParser menubar;
+    EXPECT_TRUE(menubar.Parse(*script));
+    std::unique_ptr<CMenubar> bar(menubar.Release());
+    EXPECT_EQ(bar->Caption, "value");
+    EXPECT_EQ(bar->Action & 0xFFFF, 0u);
+}
+
+// A caption whose trail bytes are a backslash and "|" stays as written.
+TEST_F(MainSectionTest, DoubleByteCaptions)
+{
+    scripttest::CodePage932 cp;
+    if (!cp.active)
+        GTEST_SKIP() << "code page 932 not active";
+    const std::string hyoji = "\x95\x5C\x8E\xA6";  // two characters, the first ends in 0x5C
+    Write("SETUP.OIF", "[Main]\nDefPanelSection=P\nWindowCaption=" + hyoji + "%Name%\n" +
+                           "Menubar=\"" + hyoji + "\\n\",About\n\n[P]\nA=1\n\n[Strings]\nName=\x83\x7C\n");
+    std::unique_ptr<CInfWalkInfo> script = OpenMain("SETUP.OIF", "");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->Main().WindowCaption, hyoji + "\x83\x7C");
+    ASSERT_NE(script->Main().Menubar, nullptr);
+    EXPECT_EQ(script->Main().Menubar->Caption, hyoji + "\\n");  // no line breaks here
 }
 
 }  // namespace

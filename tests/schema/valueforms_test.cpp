@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "script/fakeschema.h"
+#include "script/infwalkinfo.h"
 #include "script/scripttest.h"
+#include "script/testhost.h"
 
 namespace {
 
@@ -163,6 +166,33 @@ TEST(ValueForms, TrailBackslashIsNoLineBreak)
     EXPECT_TRUE(IsKeyword("\x95\x5C", "\x95\x5C"));
 }
 
+// The two quote rules differ only for a quote right after a lead byte: a
+// field loses it, an option value keeps it as the character's trail byte.
+TEST(ValueForms, OptionQuotesKeepATrailByteQuote)
+{
+    scripttest::CodePage932 cp;
+    if (!cp.active)
+        GTEST_SKIP() << "code page 932 not active";
+    const struct {
+        const char* in;
+        const char* field;
+        const char* option;
+    } cases[] = {
+        {"\"X\x81\"", "X\x81", "X\x81\""},
+        {"\"\"a\"\"", "a", "a"},
+        {"\"\x82\xA0\"", "\x82\xA0", "\x82\xA0"},
+        {"\"\"", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string field = c.in;
+        StripQuotes(field);
+        EXPECT_EQ(field, c.field) << "field " << c.in;
+        std::string option = c.in;
+        StripOptionQuotes(option);
+        EXPECT_EQ(option, c.option) << "option " << c.in;
+    }
+}
+
 // The checked point and rectangle readers leave the value alone exactly
 // where the plain ones give zeros (the wrong number of pieces).
 TEST(ValueForms, CheckedReaders)
@@ -181,6 +211,120 @@ TEST(ValueForms, CheckedReaders)
     EXPECT_TRUE(TryParseRect("10,20,100,50", rect));
     EXPECT_EQ(rect.Right, 110);
     EXPECT_EQ(rect.Bottom, 70);
+}
+
+TEST(StringTokenizer, Pieces)
+{
+    struct Case {
+        const char* text;
+        const char* delimiter;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"", ",", {}},
+        {"a", ",", {"a"}},
+        {"a,,b", ",", {"a", "", "b"}},
+        {"a,", ",", {"a", ""}},
+        {",", ",", {"", ""}},
+        {"x--y--", "--", {"x", "y", ""}},
+        {"a,b", "", {"a,b"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStringTokenizer(c.text, c.delimiter).Pieces(), c.pieces) << '"' << c.text << '"';
+}
+
+using scripttest::SpecText;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+class ScriptValuesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile(dir.File("SETUP.OIF"),
+                  "[Main]\nDefPanelSection=P\nCurrentDirImage=IMG\n\n[P]\nA=1\n\n"
+                  "[Strings]\nExtra=EXTRA.OIF\nProg=TOOL.EXE\nPic=LOGO\n"
+                  "Lines=\"one\\ntwo\"\n\n"
+                  "[FontSpec]\nTitle=x\n");
+        WriteFile(dir.File("TOOL.EXE"), "MZ");
+        host.basePath = dir.Path();
+        {
+            scripttest::FakeSchema opening;
+            host.schema = &opening;
+            ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", "", &host));
+            host.schema = nullptr;
+        }
+        ASSERT_EQ(script.FileID(), 1);
+    }
+    std::string InBase(const std::string& name) const { return dir.Path() + "\\" + name; }
+
+    TempDir dir;
+    scripttest::TestHost host;
+    CInfWalkInfo script;
+};
+
+TEST_F(ScriptValuesTest, ActionReferences)
+{
+    const struct {
+        const char* field;
+        ActionID id;
+        CActionSectionKey key;
+    } cases[] = {
+        {"Panel2", 0x103E9, {"PANEL2", "", ""}},
+        {"Panel2,%Extra%", 0x103EA, {"PANEL2", "", "EXTRA.OIF"}},
+        {"Panel2,Extra.oif,ignored", 0x103EA, {"PANEL2", "", "EXTRA.OIF"}},
+        {"panel2", 0x103E9, {"PANEL2", "", ""}},
+        {"Panel3", 0x103EB, {"PANEL3", "", ""}},
+        {"", 0x10000, {}},  // no action: number 0 in the lower half
+        {",Extra.oif", 0x10000, {}},
+    };
+    for (const auto& c : cases) {
+        ActionID id = ParseActionReference(script, c.field);
+        EXPECT_EQ(id, c.id) << c.field;
+        EXPECT_EQ(script.ActionMap().GetKeyTriple(id & 0xFFFF), c.key) << c.field;
+    }
+}
+
+TEST_F(ScriptValuesTest, FilesAndTexts)
+{
+    std::string image = "%Pic%.BMP";
+    ParseImageFile(script, image);
+    EXPECT_EQ(image, InBase("IMG\\LOGO.BMP"));
+
+    std::string program = "\"%Prog%\"";
+    EXPECT_TRUE(ParseProgramFile(script, program));
+    EXPECT_EQ(program, InBase("TOOL.EXE"));
+    program = "NOTHERE.EXE";
+    EXPECT_FALSE(ParseProgramFile(script, program));
+    EXPECT_EQ(program, InBase("NOTHERE.EXE"));
+
+    const struct {
+        const char* text;
+        unsigned options;
+        const char* expected;
+    } texts[] = {
+        {"\"%Pic%\"", 0, "\"LOGO\""},
+        {"\"\"%Pic%\"", kTextStripQuotes, "LOGO"},
+        {"a\\nb", 0, "a\\nb"},
+        {"a\\nb", kTextDecodeLineBreaks, "a\nb"},
+        {"%Lines%", kTextDecodeLineBreaks | kTextStripQuotes, "one\ntwo"},
+    };
+    for (const auto& c : texts) {
+        std::string text = c.text;
+        ParseText(script, text, c.options);
+        EXPECT_EQ(text, c.expected) << c.text << " options " << c.options;
+    }
+}
+
+TEST_F(ScriptValuesTest, SpecReferences)
+{
+    EXPECT_EQ(ParseFontSpecReference(script, "Title"), nullptr);  // no schema handed over yet
+    scripttest::FakeSchema schema;
+    host.schema = &schema;
+    EXPECT_EQ(SpecText(ParseFontSpecReference(script, "title")), "SETUP.OIF:TITLE");
+    EXPECT_EQ(SpecText(ParseFontSpecReference(script, "Other")), "default font");
+    EXPECT_EQ(SpecText(ParseButtonSpecReference(script, "Other")), "default button");
+    EXPECT_EQ(SpecText(ParseScrollBoxAreaSpecReference(script, "")), "default scroll box");
+    EXPECT_EQ(ParseDialogSpecReference(script, "Other"), nullptr);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "fakeschema.h"
+#include "testhost.h"
 #include "scripttest.h"
 
 namespace {
 
 using scripttest::FakeSchema;
+using scripttest::TestHost;
 using scripttest::TraceCapture;
 using testsupport::TempDir;
 using testsupport::WriteFile;
@@ -99,23 +101,23 @@ protected:
                   "[Panel2]\nType=JUMP\n\n[Panel2.Dialog]\nType=INFO\n\n"
                   "[Panel3]\nType=JUMP\n\n[Empty]\n\n[Strings]\nName=main\n");
         WriteFile(dir.File("EXTRA.OIF"), "[Strings]\nName=extra\n");
-        CInfWalkInfo::SetBasePathProvider([this](std::string& value) {
-            value = dir.Path();
-            return TRUE;
-        });
-        // Opened with a schema of its own; each test installs the one it reads.
+        host.basePath = dir.Path();
+        // Opened with a schema of its own; each test hands over the one it reads.
         FakeSchema opening;
-        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", ""));
+        host.schema = &opening;
+        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", "", &host));
+        host.schema = nullptr;
     }
-    void TearDown() override { CInfWalkInfo::SetBasePathProvider(nullptr); }
 
     TempDir dir;
+    TestHost host;
     CInfWalkInfo script;
 };
 
 TEST_F(ActionMapScriptTest, CreateActionChoosesTheParser)
 {
     FakeSchema schema;
+    host.schema = &schema;
     CActionMap& map = script.ActionMap();
     unsigned long dialog = map.Register("Panel2", "", "");
     unsigned long section = map.Register("panel3", "", "");
@@ -146,6 +148,7 @@ TEST_F(ActionMapScriptTest, CreateActionChoosesTheParser)
 TEST_F(ActionMapScriptTest, ActionScriptServesTheActionsStrings)
 {
     FakeSchema schema;
+    host.schema = &schema;
     CActionMap& map = script.ActionMap();
     unsigned long withScript = map.Register("Panel3", "", "EXTRA.OIF");
     unsigned long plain = map.Register("Panel3", "", "");

@@ -1,4 +1,5 @@
-// A script schema for the script tests. The real spec records and action
+// A script schema for the script tests (handed to the scripts by a
+// TestHost). The real spec records and action
 // classes live above the script files, so this one never makes any: a
 // "spec" is a text naming the file and name that defined it (handed out
 // under the record's pointer type), and an action lookup is recorded and
@@ -20,16 +21,16 @@
 namespace scripttest {
 
 // A panel of the fake schema: it opens when its section has entries and
-// answers the schema's N: option; no options, items or check items.
+// answers its script host's N: option; no options, items or check items.
 class FakeDialogEntry : public CDialogEntry {
 public:
-    explicit FakeDialogEntry(const unsigned long* languageOption)
-        : CDialogEntry(1), languageOption_(languageOption)
+    FakeDialogEntry() : CDialogEntry(1) {}
+    void ReadOptions(CInfWalkInfo& script, const std::string&, const CCommandOptionInfo*) override
     {
+        host_ = script.Host();
     }
-    void ReadOptions(CInfWalkInfo&, const std::string&, const CCommandOptionInfo*) override {}
     const CCommandOptionInfo* Options() const override { return nullptr; }
-    unsigned long LanguageOption() const override { return *languageOption_; }
+    unsigned long LanguageOption() const override { return host_ != nullptr ? host_->LanguageOption() : 0; }
     int ReadMenuItems(CInfWalkInfo&, const std::string&, unsigned long, std::vector<ActionID>&) override
     {
         return -1;
@@ -44,7 +45,7 @@ public:
     void ReadCheckItems(CInfWalkInfo&, const std::string&) override {}
 
 private:
-    const unsigned long* languageOption_;
+    IScriptHost* host_ = nullptr;
 };
 
 // What a fake spec pointer stands for.
@@ -77,9 +78,6 @@ private:
 
 class FakeSchema : public IScriptSchema {
 public:
-    FakeSchema() { SetScriptSchema(this); }
-    ~FakeSchema() override { SetScriptSchema(nullptr); }
-
     CSpecMap<CFontSpec>* NewFontSpecMap() override { return new FakeSpecMap<CFontSpec>("FontSpec", &parses); }
     CSpecMap<CButtonSpec>* NewButtonSpecMap() override
     {
@@ -120,7 +118,6 @@ public:
         systemReads.push_back("os.definition " + walker.FileName());
         return 0;
     }
-    unsigned long LanguageOption() override { return languageOption; }
     CActionObject* ParseDialogAction(CInfWalkInfo& walker, const std::string& section,
                                      unsigned long number) override
     {
@@ -144,14 +141,13 @@ public:
 
     CDialogEntry* NewDialogEntry(const std::string&) override
     {
-        return new FakeDialogEntry(&languageOption);
+        return new FakeDialogEntry();
     }
 
     std::string defaultFont = "default font";
     std::string defaultButton = "default button";
     std::string defaultScrollBox = "default scroll box";
     int parses = 0;
-    unsigned long languageOption = 0;  // the N: option it answers
     // One line per action parse: what was asked for, and its number.
     std::vector<std::string> actions;
     // One line per system section read: the section and the file.

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "fakeschema.h"
+#include "testhost.h"
 #include "scripttest.h"
 #include "script/pathrules.h"
 #include "script/programpath.h"
-#include "script/valuesubstitution.h"
 
 namespace {
 
@@ -81,19 +81,7 @@ protected:
         WriteFile(dir.File("TMP.OIF"), kTemporaryScript);
         UseBasePath(dir.Path());
     }
-    void TearDown() override
-    {
-        CInfWalkInfo::SetBasePathProvider(nullptr);
-        CInfWalkInfo::SetRootDirImageProvider(nullptr);
-        SetValueSubstitution(nullptr);
-    }
-    static void UseBasePath(const std::string& basePath)
-    {
-        CInfWalkInfo::SetBasePathProvider([basePath](std::string& value) {
-            value = basePath;
-            return TRUE;
-        });
-    }
+    void UseBasePath(const std::string& basePath) { host.basePath = basePath; }
     std::string Substituted(CInfWalkInfo& script, const std::string& text)
     {
         std::string out = text;
@@ -105,13 +93,14 @@ protected:
 
     TempDir dir;
     scripttest::FakeSchema schema;
+    scripttest::TestHost host{&schema};
 };
 
 TEST_F(FileSetTest, OpensMainScriptWithItsCompanions)
 {
     TraceCapture trace;
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     EXPECT_EQ(script.Kind(), CInfWalkInfo::kMainScript);
     EXPECT_EQ(script.FileName(), "SETUP.OIF");
     EXPECT_EQ(script.ResourceName(), "SETUPRES.OIF");
@@ -167,7 +156,7 @@ TEST_F(FileSetTest, OpenFailures)
     for (const auto& c : cases) {
         TraceCapture trace;
         CInfWalkInfo script;
-        EXPECT_EQ(script.OpenInfFile(c.file, "SETUPRES.OIF", c.section), c.result) << c.name;
+        EXPECT_EQ(script.OpenInfFile(c.file, "SETUPRES.OIF", c.section, &host), c.result) << c.name;
         std::string line = "LV2: CInfWalkInfo::OpenInfFile() File:" + std::string(c.file) +
                            " Res:SETUPRES.OIF Section:" + c.section +
                            " Return = " + (c.result ? "1" : "0");
@@ -176,7 +165,7 @@ TEST_F(FileSetTest, OpenFailures)
 
     // Missing companions are no error: the main script works without them.
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "NORES.OIF", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "NORES.OIF", "", &host));
     EXPECT_EQ(script.ResourceScript(), nullptr);
     EXPECT_NE(script.IncludedScript(), nullptr);
     EXPECT_EQ(Substituted(script, "%Product%"), "Included Product");
@@ -185,9 +174,9 @@ TEST_F(FileSetTest, OpenFailures)
 TEST_F(FileSetTest, SubstitutionAsksTheFilesInOrder)
 {
     FakeVariables variables;
-    SetValueSubstitution(&variables);
+    host.variables = &variables;
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     const struct {
         const char* text;
         const char* expected;
@@ -235,7 +224,7 @@ TEST_F(FileSetTest, SubstitutionOutgrowsItsInput)
     WriteFile(dir.File("LONG.OIF"),
               "[Main]\nDefPanelSection=P\n\n[P]\nA=1\n\n[Strings]\nL=\"" + longValue + "\"\n");
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("LONG.OIF", "", ""));
+    ASSERT_TRUE(script.OpenInfFile("LONG.OIF", "", "", &host));
     std::string text;
     for (int i = 0; i < 20; ++i)
         text += "%L%";
@@ -246,7 +235,7 @@ TEST_F(FileSetTest, SubstitutionOutgrowsItsInput)
 TEST_F(FileSetTest, InstanceNumbersAreSmallestFree)
 {
     std::unique_ptr<CInfWalkInfo> first(new CInfWalkInfo);
-    ASSERT_TRUE(first->OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+    ASSERT_TRUE(first->OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     EXPECT_EQ(first->FileID(), 1);
     EXPECT_EQ(first->ResourceScript()->FileID(), 2);
     EXPECT_EQ(first->IncludedScript()->FileID(), 3);
@@ -288,7 +277,7 @@ TEST_F(FileSetTest, ActionWithItsOwnScriptOpensItAsTemporary)
 {
     TraceCapture trace;
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     // No action parsers are installed: the lookup finds the key, opens the
     // key's script and builds nothing.
     EXPECT_EQ(script.FindAction(script.Main().ExecuteFirst), nullptr);
@@ -303,7 +292,7 @@ TEST_F(FileSetTest, OpenTmpInfFileTwiceClosesTheFirst)
 {
     WriteFile(dir.File("TMP2.OIF"), "[Strings]\nProduct=Second\n");
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
 
     TraceCapture trace;
     EXPECT_FALSE(script.OpenTmpInfFile(""));
@@ -344,7 +333,7 @@ TEST_F(FileSetTest, ResolvePath)
     WriteFile(dir.File("A.BMP"), "x");
     sub.Write("S.OIF", "[Main]\nDefPanelSection=P\n\n[P]\nA=1\n");
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SUB\\S.OIF", "", ""));
+    ASSERT_TRUE(script.OpenInfFile("SUB\\S.OIF", "", "", &host));
     EXPECT_EQ(script.ResolvedPath(), InBase("SUB\\S.OIF"));
 
     const std::string absolute = dir.File("A.BMP");
@@ -374,7 +363,7 @@ TEST_F(FileSetTest, ResolvePath)
     }
 
     // Without BASEPATH: the setup base is the program's folder.
-    CInfWalkInfo::SetBasePathProvider(nullptr);
+    host.basePath.reset();
     std::string path = "X.OIF";
     script.ResolvePath(path, 0);
     std::string expected = GetProgramPath().Directory;
@@ -394,7 +383,7 @@ TEST_F(FileSetTest, LongPathsAreRefusedNotCut)
 {
     TraceCapture trace;
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", "", &host));
     // The base itself is short enough; with the name it would pass 259 bytes.
     std::string longBase = dir.Path() + "\\" + std::string(259 - dir.Path().size() - 5, 'd');
     UseBasePath(longBase);
@@ -425,9 +414,9 @@ TEST_F(FileSetTest, ImageFilePath)
     WriteFile(dir.File("CUR.OIF"),
               "[Main]\nDefPanelSection=P\nCurrentDirImage=HERE\nDirImage=PICS\n\n[P]\nA=1\n");
     CInfWalkInfo plain, withDir, withCurrent;
-    ASSERT_TRUE(plain.OpenInfFile("SETUP.OIF", "", ""));
-    ASSERT_TRUE(withDir.OpenInfFile("IMG.OIF", "", ""));
-    ASSERT_TRUE(withCurrent.OpenInfFile("CUR.OIF", "", ""));
+    ASSERT_TRUE(plain.OpenInfFile("SETUP.OIF", "", "", &host));
+    ASSERT_TRUE(withDir.OpenInfFile("IMG.OIF", "", "", &host));
+    ASSERT_TRUE(withCurrent.OpenInfFile("CUR.OIF", "", "", &host));
     EXPECT_EQ(withDir.Main().DirImage, InBase("PICS"));
     EXPECT_EQ(withCurrent.Main().CurrentDirImage, InBase("HERE"));
 
@@ -443,7 +432,7 @@ TEST_F(FileSetTest, ImageFilePath)
     EXPECT_EQ(name, InBase("HERE\\A.BMP"));
 
     // The DirImage that counts is the first script's.
-    CInfWalkInfo::SetRootDirImageProvider([] { return std::string("R:\\ROOT"); });
+    host.rootDirImage = "R:\\ROOT";
     name = "A.BMP";
     plain.GetImageFilePath(name);
     EXPECT_EQ(name, "R:\\ROOT\\A.BMP");
@@ -451,7 +440,7 @@ TEST_F(FileSetTest, ImageFilePath)
     withCurrent.GetImageFilePath(name);
     EXPECT_EQ(name, InBase("HERE\\A.BMP"));
 
-    CInfWalkInfo::SetRootDirImageProvider([] { return "R:\\" + std::string(250, 'r'); });
+    host.rootDirImage = "R:\\" + std::string(250, 'r');
     name = "LONGNAME.BMP";
     plain.GetImageFilePath(name);
     EXPECT_EQ(name, "");
@@ -482,7 +471,7 @@ TEST(ProgramPath, NamesRelativeToTheProgram)
 TEST_F(FileSetTest, LanguageAndOSDefinitionAskCompanionsFirst)
 {
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     EXPECT_EQ(script.GetLanguageCode(), 0u);
     EXPECT_EQ(script.GetOSDefinition(), 0u);
     script.SetLanguageCode(1033);
@@ -498,7 +487,7 @@ TEST_F(FileSetTest, LanguageAndOSDefinitionAskCompanionsFirst)
     EXPECT_EQ(script.GetOSDefinition(), 2u);
 
     // The top panel's N: comes after the companions, before the file's own.
-    schema.languageOption = 2057;
+    host.languageOption = 2057;
     EXPECT_EQ(script.GetLanguageCode(), 1031u);
     script.ResourceScript()->SetLanguageCode(0);
     script.IncludedScript()->SetLanguageCode(0);
@@ -509,7 +498,7 @@ TEST_F(FileSetTest, LanguageAndOSDefinitionAskCompanionsFirst)
 TEST_F(FileSetTest, EveryFileReadsItsLanguageAndOSTablesWhenOpened)
 {
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     std::vector<std::string> expected = {
         "LanguagesMapping SETUPRES.OIF", "os.definition SETUPRES.OIF",
         "LanguagesMapping INC.OIF",      "os.definition INC.OIF",
@@ -535,15 +524,67 @@ TEST_F(FileSetTest, EveryFileReadsItsLanguageAndOSTablesWhenOpened)
     // included script was opened before).
     schema.systemReads.clear();
     CInfWalkInfo missing;
-    EXPECT_FALSE(missing.OpenInfFile("SETUP.OIF", "", "Nowhere"));
+    EXPECT_FALSE(missing.OpenInfFile("SETUP.OIF", "", "Nowhere", &host));
     EXPECT_EQ(schema.systemReads,
               (std::vector<std::string>{"LanguagesMapping INC.OIF", "os.definition INC.OIF"}));
+}
+
+TEST_F(FileSetTest, CompanionsReachTheHostThroughTheirOwner)
+{
+    CInfWalkInfo script;
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
+    ASSERT_TRUE(script.OpenTmpInfFile("TMP.OIF"));
+    for (CInfWalkInfo* file : {&script, script.ResourceScript(), script.IncludedScript(),
+                               script.TemporaryScript()}) {
+        EXPECT_EQ(file->Host(), &host) << file->FileName();
+        EXPECT_EQ(file->Schema(), &schema) << file->FileName();
+    }
+    // A companion takes no host of its own: it asks its owner's.
+    scripttest::TestHost other;
+    CInfWalkInfo* resource = script.ResourceScript();
+    EXPECT_TRUE(resource->OpenFromMemory("[Strings]\n", FALSE, &other));
+    EXPECT_EQ(resource->Host(), &host);
+    // A file no main script was opened for has none, and so no schema.
+    CInfWalkInfo unopened;
+    EXPECT_EQ(unopened.Host(), nullptr);
+    EXPECT_EQ(unopened.Schema(), nullptr);
+    EXPECT_EQ(unopened.EffectiveOptions(), nullptr);
+    EXPECT_TRUE(unopened.MenuItemYieldsAction("Menu", "Item", 1));
+}
+
+TEST_F(FileSetTest, EachMainScriptAsksItsOwnHost)
+{
+    // Two controllers' scripts side by side: base path, variables and
+    // menu-item check each come from the script's own host.
+    scripttest::SubDir other(dir.File("OTHER"));
+    other.Write("SETUP.OIF", "[Main]\nDefPanelSection=P\n\n[P]\nA=1\n");
+    FakeVariables variables;
+    host.variables = &variables;
+    scripttest::TestHost otherHost(&schema);
+    otherHost.basePath = other.Path();
+    otherHost.menuItemCheck = [](CInfWalkInfo&, const std::string&, const std::string&, int) {
+        return FALSE;
+    };
+    CInfWalkInfo first, second;
+    ASSERT_TRUE(first.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
+    ASSERT_TRUE(second.OpenInfFile("SETUP.OIF", "", "", &otherHost));
+    EXPECT_EQ(first.ResolvedPath(), InBase("SETUP.OIF"));
+    EXPECT_EQ(second.ResolvedPath(), other.Path() + "\\SETUP.OIF");
+    EXPECT_EQ(Substituted(first, "%APP_VER%"), "1.2.3.4");
+    EXPECT_EQ(Substituted(second, "%APP_VER%"), "%APP_VER%");
+    EXPECT_TRUE(first.MenuItemYieldsAction("Menu", "Item", 1));
+    EXPECT_FALSE(second.MenuItemYieldsAction("Menu", "Item", 1));
+    // The N: option is the host's, once a panel is open.
+    host.languageOption = 1041;
+    otherHost.languageOption = 1031;
+    EXPECT_EQ(first.GetLanguageCode(), 1041u);
+    EXPECT_EQ(second.GetLanguageCode(), 1031u);
 }
 
 TEST_F(FileSetTest, GetFieldEmptiesItsOutput)
 {
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "", "", &host));
     ASSERT_TRUE(script.FindKey("Strings", "Empty"));
     std::string out = "stale";
     EXPECT_FALSE(script.GetField(1, out));
@@ -558,7 +599,7 @@ TEST_F(FileSetTest, DoubleByteTrailPercentIsNoReference)
     WriteFile(dir.File("S.OIF"),
               "[Main]\nDefPanelSection=P\n\n[P]\nA=1\n\n[Strings]\nName=value\nX\x81=trail\n");
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("S.OIF", "", ""));
+    ASSERT_TRUE(script.OpenInfFile("S.OIF", "", "", &host));
     // 0x81 0x25 is one character: its "%" neither opens nor closes a name.
     EXPECT_EQ(Substituted(script, "\x81%Name%"), "\x81%Name");
     EXPECT_EQ(Substituted(script, "%Name%\x81%"), "value\x81%");
@@ -578,7 +619,7 @@ TEST_F(FileSetTest, DoubleByteFolderName)
     sub.Write("S.OIF", "[Main]\nDefPanelSection=P\nCurrentDirImage=.\n\n[P]\nA=1\n");
     sub.Write("A.BMP", "x");
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile(hyo + "\\S.OIF", "", ""));
+    ASSERT_TRUE(script.OpenInfFile(hyo + "\\S.OIF", "", "", &host));
     EXPECT_EQ(script.ResolvedPath(), InBase(hyo + "\\S.OIF"));
     std::string path = "A.BMP";
     EXPECT_TRUE(script.ResolvePath(path, 1));

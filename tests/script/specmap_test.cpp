@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "fakeschema.h"
+#include "testhost.h"
 #include "scripttest.h"
 
 namespace {
 
 using scripttest::FakeSchema;
+using scripttest::TestHost;
 using scripttest::SpecText;
 using testsupport::TempDir;
 using testsupport::WriteFile;
@@ -66,10 +68,7 @@ class SpecLookupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CInfWalkInfo::SetBasePathProvider([this](std::string& value) {
-            value = dir.Path();
-            return TRUE;
-        });
+        host.basePath = dir.Path();
         WriteFile(dir.File("SETUP.OIF"),
                   "[Main]\nDefPanelSection=P\nInclude=INC.OIF\n\n[P]\nA=1\n\n"
                   "[FontSpec]\nBig=x\nMainOnly=x\nIncOrMain=x\n\n"
@@ -79,16 +78,17 @@ protected:
         WriteFile(dir.File("INC.OIF"), "[FontSpec]\nIncOrMain=x\n");
         WriteFile(dir.File("TMP.OIF"), "[FontSpec]\nBig=x\n");
     }
-    void TearDown() override { CInfWalkInfo::SetBasePathProvider(nullptr); }
 
     TempDir dir;
+    TestHost host;
 };
 
 TEST_F(SpecLookupTest, AsksTheFilesInOrderThenFallsBack)
 {
     FakeSchema schema;
+    host.schema = &schema;
     CInfWalkInfo script;
-    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "RES.OIF", ""));
+    ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "RES.OIF", "", &host));
     const struct {
         const char* name;
         const char* answer;
@@ -136,7 +136,9 @@ TEST_F(SpecLookupTest, NothingWithoutASchema)
     CInfWalkInfo script;
     {
         FakeSchema opening;  // a main script is not opened without one
-        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "RES.OIF", ""));
+        host.schema = &opening;
+        ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "RES.OIF", "", &host));
+        host.schema = nullptr;
     }
     EXPECT_EQ(script.GetFontSpec("Big"), nullptr);
     EXPECT_EQ(script.GetButtonSpec("Std"), nullptr);
