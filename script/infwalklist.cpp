@@ -111,7 +111,8 @@ BOOL CInfWalkList::BackDialog()
     CPanelStack& panels = Top()->Panels();
     BOOL result = panels.DeleteDialog();
     if (panels.Count() > 0 && IsProgressPanelType(panels.Top()->PanelType))
-        return panels.DeleteDialog();
+        result = panels.DeleteDialog();
+    // A script without panels shows nothing: the one below is on top.
     if (panels.Count() == 0)
         Retire();
     return result;
@@ -247,7 +248,7 @@ CActionObject* CInfWalkList::FindAction(ActionID action) const
     return nullptr;
 }
 
-CActionObject* CInfWalkList::FindActionInTop(ActionID action, const CDialogEntry* panel) const
+CActionObject* CInfWalkList::FindActionInTop(ActionID action, CDialogEntry* panel) const
 {
     CInfWalkInfo* top = Top();
     unsigned long number = action & 0xFFFF;
@@ -257,7 +258,7 @@ CActionObject* CInfWalkList::FindActionInTop(ActionID action, const CDialogEntry
         return top->FindAction(action);
     if (!top->Panels().IsOpen(panel))
         return nullptr;
-    return const_cast<CDialogEntry*>(panel)->Actions.Find(top, number);
+    return panel->Actions.Find(top, number);
 }
 
 CDialogEntry* CInfWalkList::TopPanel() const

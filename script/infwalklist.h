@@ -67,7 +67,7 @@ public:
     CActionObject* FindAction(ActionID action) const;
     // The same through the top script only; a panel action only while
     // panel is its top panel (none: the top panel).
-    CActionObject* FindActionInTop(ActionID action, const CDialogEntry* panel = nullptr) const;
+    CActionObject* FindActionInTop(ActionID action, CDialogEntry* panel = nullptr) const;
 
     size_t Count() const { return scripts_.size(); }
     CInfWalkInfo* Bottom() const { return scripts_.empty() ? nullptr : scripts_.front().get(); }

@@ -57,7 +57,10 @@ BOOL CPanelStack::OpenDialog(const std::string& section)
     TraceLV2("%s %s", "CInfWalkInfo::OpenDialog()", section.c_str());
 
     CDialogEntry* previous = Top();
-    Push(std::unique_ptr<CDialogEntry>(schema->NewDialogEntry(section)));
+    std::unique_ptr<CDialogEntry> made(schema->NewDialogEntry(section));
+    if (!made)
+        return FALSE;
+    Push(std::move(made));
     CDialogEntry& entry = *Top();
     ReadOptions(entry, section, nullptr);
     if (host_ != nullptr && host_->IsInDiag())
