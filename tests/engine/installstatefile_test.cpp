@@ -374,7 +374,8 @@ TEST_F(StateFileTest, EveryMarkNameReadsBack)
 
 TEST_F(StateFileTest, DoubleByteMarkNamesReadBack)
 {
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "needs code page 932";
     // The trail byte of 0x83 0x5B is "[" and of 0x95 0x5C a backslash.
     const MarkCase cases[] = {
