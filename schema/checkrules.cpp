@@ -173,11 +173,14 @@ const std::vector<CCheckKey>& KnownKeys(CheckSectionKind kind)
 const CCheckKey* FindKnownKey(CheckSectionKind kind, const std::string& name)
 {
     for (const CCheckKey& key : KnownKeys(kind)) {
+        // Any key that starts with TEXTAREA and goes on is one more text
+        // area; TEXTAREA alone is none.
+        if (kind == kCheckPanel && std::string(key.Name) == "TEXTAREA") {
+            if (name.size() > 8 && IsKeyword(name.substr(0, 8), "TEXTAREA"))
+                return &key;
+            continue;
+        }
         if (IsKeyword(name, key.Name))
-            return &key;
-        // Any key that starts with TEXTAREA and goes on is one more text area.
-        if (kind == kCheckPanel && std::string(key.Name) == "TEXTAREA" && name.size() > 8 &&
-            IsKeyword(name.substr(0, 8), "TEXTAREA"))
             return &key;
     }
     return nullptr;
@@ -253,12 +256,13 @@ std::string ValueFormProblem(CheckFieldForm form, const std::string& text)
 std::string NearestName(const std::string& name, const std::vector<std::string>& candidates)
 {
     std::string folded = Folded(name);
+    for (const std::string& candidate : candidates)
+        if (Folded(candidate) == folded)
+            return std::string();  // the name is known: nothing to hint at
     std::string best;
     size_t bestDistance = 0;
     for (const std::string& candidate : candidates) {
         std::string other = Folded(candidate);
-        if (other == folded)
-            continue;
         size_t distance = EditDistance(folded, other);
         // A slip of one character in short names, about a third of longer ones.
         size_t limit = std::max<size_t>(1, std::min(folded.size(), other.size()) / 3);

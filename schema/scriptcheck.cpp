@@ -326,7 +326,7 @@ void CCheck::CheckFile(unsigned line, const std::string& path, const std::string
         return;
     }
     if (!sys::PathExists(path.c_str()))
-        Add(files_[0], line, kCheckError, std::string(what) + " '" + written + "' is not on the medium (" + path + ")");
+        Add(files_[0], line, kCheckError, std::string(what) + " '" + written + "' is not on the medium (" + Shown(path) + ")");
 }
 
 void CCheck::Queue(ActionID action, bool reached)
