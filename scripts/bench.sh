@@ -11,3 +11,28 @@ for b in "$build"/bench/*_bench; do
     echo "== $(basename "$b")"
     "$b" "$@"
 done
+
+# The launcher benchmark is a Windows program: cross-built and run under
+# Wine in a prefix of its own, pinned to one CPU (unpinned timings spread
+# widely on a shared machine). BENCH_WINE=0 skips it.
+if [ "${BENCH_WINE:-1}" != 0 ]; then
+    win=${BUILD_DIR:-$root/build}/bench-win
+    cmake -S "$root" -B "$win" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+    cmake --build "$win" --target launcherbench benchchild >/dev/null
+    export WINEPREFIX=$win/wine WINEDEBUG=-all
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1 </dev/null
+        wineserver -w
+    fi
+    cpu=$(($(nproc) - 1))
+    pin=""
+    command -v taskset >/dev/null && pin="taskset -c $cpu"
+    $pin wineserver -p >/dev/null 2>&1 </dev/null &
+    $pin wine cmd /c exit >/dev/null 2>&1 </dev/null
+    echo "== launcherbench (Windows, under Wine)"
+    $pin wine "$win/launcherbench.exe" "Z:$win/benchchild.exe" "${BENCH_WAIT_MS:-10000}" \
+        "${BENCH_CHILDREN:-40}"
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+fi

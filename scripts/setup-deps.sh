@@ -1,9 +1,12 @@
 #!/bin/bash
 # Installs what building and testing need on Debian 12, when it is missing:
 # the MinGW-w64 cross compiler, Wine (32-bit), Xvfb and X tools, CMake,
-# Ninja, GoogleTest and Google Benchmark sources, clang for fuzzing, and
+# Ninja, GoogleTest and Google Benchmark sources, clang for fuzzing,
+# clang-format (the formatting of .clang-format), and
 # the host's Japanese UTF-8 locale (Wine needs it to make file names with
-# double-byte characters in the code page 932 tests).
+# double-byte characters in the code page 932 tests), and fonts for the
+# screenshots and text measures of the UI tests: Liberation Sans stands in
+# for Arial, IPAGothic for the Japanese faces.
 set -euo pipefail
 
 as_root() {
@@ -11,11 +14,12 @@ as_root() {
 }
 
 packages=(
-    cmake ninja-build g++ clang libclang-rt-dev
+    cmake ninja-build g++ clang libclang-rt-dev clang-format
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     googletest libgtest-dev libbenchmark-dev
     wine wine32:i386 wine64
     xvfb xauth x11-apps xdotool imagemagick locales python3
+    fonts-liberation fonts-ipafont-gothic
 )
 
 missing=()
