@@ -9,7 +9,28 @@
 
 #include "schema/scriptcheck.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <climits>
+#include <cstdlib>
+#endif
+
 namespace {
+
+// Script paths are completed from the medium, so it must be a full path;
+// findings still name it as the author wrote it.
+std::string FullPath(const char* path)
+{
+#ifdef _WIN32
+    char full[MAX_PATH];
+    DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::string(full) : std::string(path);
+#else
+    char full[PATH_MAX];
+    return realpath(path, full) != nullptr ? std::string(full) : std::string(path);
+#endif
+}
 
 int Usage()
 {
@@ -27,7 +48,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 4 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "/?") == 0)
         return Usage();
-    CScriptChecker checker(argv[1]);
+    CScriptChecker checker(FullPath(argv[1]), argv[1]);
     bool opened = checker.Check(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
     for (const CCheckFinding& finding : checker.Findings())
         std::printf("%s\n", CScriptChecker::Format(finding).c_str());

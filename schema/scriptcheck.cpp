@@ -167,8 +167,8 @@ void ReadFields(const std::string& line, Entry& entry)
 
 class CCheck {
 public:
-    CCheck(const std::string& medium, std::vector<CCheckFinding>& findings)
-        : medium_(medium), findings_(findings), host_(medium, &schema_)
+    CCheck(const std::string& medium, const std::string& shownAs, std::vector<CCheckFinding>& findings)
+        : medium_(medium), shownAs_(shownAs), findings_(findings), host_(medium, &schema_)
     {
     }
     bool Run(const std::string& script, const std::string& resource);
@@ -204,6 +204,7 @@ private:
     void CheckPanelsReached();
 
     std::string medium_;
+    std::string shownAs_;
     std::vector<CCheckFinding>& findings_;
     CReadTracker tracker_;
     CSetupSchema schema_;
@@ -220,7 +221,7 @@ private:
 
 std::string CCheck::Display(const std::string& name) const
 {
-    std::string display = medium_;
+    std::string display = shownAs_;
     if (!display.empty() && display.back() != '/' && display.back() != '\\')
         display += kSeparator;
     for (char c : name)
@@ -990,14 +991,17 @@ bool CCheck::Run(const std::string& script, const std::string& resource)
 
 }  // namespace
 
-CScriptChecker::CScriptChecker(const std::string& medium) : medium_(medium) {}
+CScriptChecker::CScriptChecker(const std::string& medium, const std::string& shownAs)
+    : medium_(medium), shownAs_(shownAs.empty() ? medium : shownAs)
+{
+}
 
 bool CScriptChecker::Check(const std::string& script, const std::string& resource)
 {
     findings_.clear();
     bool opened;
     {
-        CCheck check(medium_, findings_);
+        CCheck check(medium_, shownAs_, findings_);
         opened = check.Run(script, resource);
     }
     std::stable_sort(findings_.begin(), findings_.end(), [](const CCheckFinding& a, const CCheckFinding& b) {

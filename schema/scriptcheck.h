@@ -27,8 +27,10 @@ struct CCheckFinding {
 
 class CScriptChecker {
 public:
-    // medium: the folder the program would start from.
-    explicit CScriptChecker(const std::string& medium);
+    // medium: the folder the program would start from, as a full path
+    // (relative script paths are completed from it); shownAs: how findings
+    // name it (empty: as medium).
+    explicit CScriptChecker(const std::string& medium, const std::string& shownAs = std::string());
 
     // Checks the script set; script empty: the program's own search list
     // (SETUP.OIF, _SETIMG\SETUP.OIF, OIF\SETUP.OIF, each with SETUPRES.OIF
@@ -45,5 +47,6 @@ public:
 
 private:
     std::string medium_;
+    std::string shownAs_;
     std::vector<CCheckFinding> findings_;
 };
