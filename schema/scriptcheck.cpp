@@ -189,7 +189,9 @@ private:
     void OpenPanel(const std::string& name, bool reached);
     void CheckPanelFiles(const std::string& name, const CDialogInfo& info);
     void CheckMenuItems(const std::string& panel, int panelType);
-    void CheckPrograms(const Entry& entry, const std::string& section, int mode);
+    void CheckMenuLineValues(const std::string& panel, int panelType, const Entry& item);
+    void CheckForm(const Entry& entry, size_t index, CheckFieldForm form, const std::string& text);
+    void CheckPrograms(const Entry& entry, int mode);
     void FollowActions();
     void CheckAction(unsigned long number, bool reached);
     void CheckFile(unsigned line, const std::string& path, const std::string& written, const char* what);
@@ -231,6 +233,7 @@ std::string CCheck::Display(const std::string& name) const
 
 void CCheck::LoadFile(CInfWalkInfo* walker, const std::string& name)
 {
+    CPausedTracking paused(tracker_);
     ScriptFile file{walker, Display(name), {}};
     std::string bytes;
     sys::ReadWholeFile(walker->ResolvedPath().c_str(), bytes);
@@ -419,9 +422,8 @@ void CCheck::CheckPanelFiles(const std::string& name, const CDialogInfo& info)
 }
 
 // Program fields of an entry as the program-list reader takes them.
-void CCheck::CheckPrograms(const Entry& entry, const std::string& section, int mode)
+void CCheck::CheckPrograms(const Entry& entry, int mode)
 {
-    (void)section;
     for (size_t i = 0; i < entry.fields.size(); ++i) {
         unsigned position = static_cast<unsigned>(i + 1);
         bool program = mode == kPanelEasyInstall || mode == kPanelDriverInstall || mode == kPanelCustomInstall
@@ -447,6 +449,69 @@ void CCheck::CheckPrograms(const Entry& entry, const std::string& section, int m
     }
 }
 
+void CCheck::CheckForm(const Entry& entry, size_t index, CheckFieldForm form, const std::string& text)
+{
+    std::string value = text;
+    StripQuotes(value);
+    std::string problem = ValueFormProblem(form, value);
+    if (!problem.empty())
+        Add(files_[0], entry.line, kCheckWarning, "'" + entry.key + "' field " + std::to_string(index) + ": " + problem);
+}
+
+// The numbers of a menu line and of the cells its chain links, as the line
+// reader takes them.
+void CCheck::CheckMenuLineValues(const std::string& panel, int panelType, const Entry& item)
+{
+    auto field = [&item](size_t index) { return item.fields.size() >= index ? item.fields[index - 1] : std::string(); };
+    auto pieces = [&](size_t index) {
+        std::string text = field(index);
+        StripQuotes(text);
+        for (std::string piece : SplitCommaList(text)) {
+            StripQuotes(piece);
+            CheckForm(item, index, kFormNumber, piece);
+        }
+    };
+    pieces(1);
+    bool install = panelType == kPanelEasyInstall || panelType == kPanelCustomInstall || panelType == kPanelDriverInstall;
+    if (install) {
+        CheckForm(item, 3, kFormNumber, field(3));
+        CheckForm(item, 4, kFormNumber, field(4));
+        pieces(5);
+    } else if (panelType == kPanelOrdinary) {
+        std::string numbered = field(3);
+        StripQuotes(numbered);
+        std::vector<std::string> parts = SplitCommaList(numbered);
+        if (!parts.empty())
+            CheckForm(item, 3, kFormNumber, parts[0]);
+    } else {
+        return;
+    }
+    std::vector<std::string> visited;
+    for (std::string link = field(2); !link.empty() && visited.size() < kMaxCellSections;) {
+        std::string name = CompanionSection(panel, link);
+        bool seen = false;
+        for (const std::string& other : visited)
+            seen = seen || SameName(other, name);
+        if (seen)
+            break;
+        visited.push_back(name);
+        Section* cells = FindSection(files_[0], name);
+        const Entry* cell = nullptr;
+        if (cells != nullptr)
+            for (const Entry& candidate : cells->entries)
+                if (SameName(candidate.key, item.key)) {
+                    cell = &candidate;
+                    break;
+                }
+        if (cell == nullptr)
+            break;
+        CheckForm(*cell, 1, kFormNumber, cell->fields.size() >= 1 ? cell->fields[0] : std::string());
+        CheckForm(*cell, 4, kFormNumber, cell->fields.size() >= 4 ? cell->fields[3] : std::string());
+        CheckForm(*cell, 8, kFormKeyCode, cell->fields.size() >= 8 ? cell->fields[7] : std::string());
+        link = cell->fields.size() >= 6 ? cell->fields[5] : std::string();
+    }
+}
+
 void CCheck::CheckMenuItems(const std::string& panel, int panelType)
 {
     Section* items = FindSection(files_[0], CompanionSection(panel, "MenuItem"));
@@ -458,6 +523,7 @@ void CCheck::CheckMenuItems(const std::string& panel, int panelType)
     for (const Entry& item : items->entries) {
         if (item.key.empty())
             continue;
+        CheckMenuLineValues(panel, panelType, item);
         // The program entry, where the action parsers look for it.
         for (const std::string& name : {CompanionSection(panel, category), category}) {
             Section* section = FindSection(files_[0], name);
@@ -471,7 +537,7 @@ void CCheck::CheckMenuItems(const std::string& panel, int panelType)
             }
             if (entry == nullptr)
                 continue;
-            CheckPrograms(*entry, name, panelType);
+            CheckPrograms(*entry, panelType);
             break;
         }
         if (software) {
@@ -581,7 +647,7 @@ void CCheck::CheckAction(unsigned long number, bool reached)
     if (own != nullptr)
         for (const Entry& entry : own->entries)
             if (IsKeyword(entry.key, "Exec"))
-                CheckPrograms(entry, section, 0);
+                CheckPrograms(entry, 0);
     if (action->DiagLibrary && !action->DiagLibrary->Library.empty()) {
         const Entry* entry = own != nullptr ? LastEntry(*own, "DiagLibrary") : nullptr;
         CheckFile(entry != nullptr ? entry->line : line, action->DiagLibrary->Library,
