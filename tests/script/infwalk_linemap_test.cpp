@@ -2,6 +2,8 @@
 // as written, which the script checker reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "script/infwalk.h"
 #include "support/testsupport.h"
 
@@ -71,6 +73,36 @@ TEST(InfWalkLineMap, BuiltFromTheFileAsOpenRead)
     EXPECT_EQ(walk.SourceLineOf(0), 0u);
     walk.Close();
     EXPECT_FALSE(walk.MapSourceLines(bytes));
+}
+
+// Arbitrary text from the bytes that steer the normaliser: the map is
+// always made, and its lines never go back and never pass the file's end.
+TEST(InfWalkLineMap, ArbitraryTextAlwaysMaps)
+{
+    const char alphabet[] = {'\n', '\r', ' ', '\t', ';', '[', ']', '"', '=', ',', 'a', 'K', '\0', '\x1A', '\x82'};
+    unsigned seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        seed = seed * 1103515245u + 12345u;
+        size_t length = 1 + (seed >> 16) % 120;
+        for (size_t i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            bytes += alphabet[(seed >> 16) % sizeof(alphabet)];
+        }
+        CInfWalk walk;
+        if (!walk.OpenFromMemory(bytes, FALSE))
+            continue;
+        ASSERT_TRUE(walk.MapSourceLines(bytes)) << "round " << round;
+        unsigned feeds = static_cast<unsigned>(std::count(bytes.begin(), bytes.end(), '\n'));
+        unsigned last = 1;
+        const std::string text = walk.NormalisedText();
+        for (size_t at = 0; at < text.size(); ++at) {
+            unsigned line = walk.SourceLineOf(at);
+            ASSERT_GE(line, last) << "round " << round << " offset " << at;
+            ASSERT_LE(line, feeds + 1) << "round " << round << " offset " << at;
+            last = line;
+        }
+    }
 }
 
 // Every field read is reported, with the line it was read from.
