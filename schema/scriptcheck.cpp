@@ -508,6 +508,16 @@ void CCheck::CheckMenuLineValues(const std::string& panel, int panelType, const 
         CheckForm(*cell, 1, kFormNumber, cell->fields.size() >= 1 ? cell->fields[0] : std::string());
         CheckForm(*cell, 4, kFormNumber, cell->fields.size() >= 4 ? cell->fields[3] : std::string());
         CheckForm(*cell, 8, kFormKeyCode, cell->fields.size() >= 8 ? cell->fields[7] : std::string());
+        // A button cell's picture, completed as the cell reader completes it.
+        long kind = cell->fields.empty() ? -1 : ParseSignedNumber(cell->fields[0]);
+        if ((kind == 2 || kind == 3) && cell->fields.size() >= 7 && !cell->fields[6].empty()) {
+            std::string image = cell->fields[6];
+            {
+                CPausedTracking paused(tracker_);
+                ParseImageFile(*main_, image);
+            }
+            CheckFile(cell->line, image, cell->fields[6], "picture");
+        }
         link = cell->fields.size() >= 6 ? cell->fields[5] : std::string();
     }
 }
@@ -624,11 +634,17 @@ void CCheck::CheckAction(unsigned long number, bool reached)
     }
     if (auto* dialog = dynamic_cast<CActionDialog*>(object.get())) {
         std::string name = CompanionSection(section, "Dialog");
-        if (dialog->ButtonOK)
-            Queue(dialog->ButtonOK->Action, reached);
-        if (dialog->ButtonCancel)
-            Queue(dialog->ButtonCancel->Action, reached);
         Section* own = FindSection(files_[0], name);
+        const std::pair<const char*, const CButtonInfo*> buttons[] = {{"ButtonOK", dialog->ButtonOK.get()},
+                                                                     {"ButtonCancel", dialog->ButtonCancel.get()}};
+        for (const auto& button : buttons) {
+            if (button.second == nullptr)
+                continue;
+            Queue(button.second->Action, reached);
+            const Entry* entry = own != nullptr ? LastEntry(*own, button.first) : nullptr;
+            if (button.second->ImageFile && entry != nullptr && entry->fields.size() >= 5)
+                CheckFile(entry->line, *button.second->ImageFile, entry->fields[4], "picture");
+        }
         const Entry* laSpec = own != nullptr ? LastEntry(*own, "LASpec") : nullptr;
         if (dialog->LASpec && laSpec != nullptr && !laSpec->fields.empty())
             CheckFile(laSpec->line, dialog->LASpec->File, laSpec->fields[0], "licence text");
@@ -752,6 +768,10 @@ void CCheck::CheckDuplicates(ScriptFile& file, Section& section, std::set<size_t
         bool allRead = true;
         for (const Entry* entry : same)
             allRead = allRead && read.values.count(entry->offset) != 0;
+        // [Main]'s reader reads the value of every entry, but the file set
+        // looks Include up by key: the first one counts.
+        if (section.kind == kCheckMain && IsKeyword(same[0]->key, "Include"))
+            allRead = false;
         if (allRead) {
             // Read in turn: the last one wins.
             for (size_t i = 0; i + 1 < same.size(); ++i)
@@ -788,6 +808,10 @@ void CCheck::CheckEntriesRead()
             // order lists) the key is all that is read.
             bool keysCount = section.kind == kCheckOther;
             auto isRead = [&](const Entry& entry) {
+                // [Main]'s reader reads the value of every entry before it
+                // looks at the key: there only the keys it knows count.
+                if (section.kind == kCheckMain && FindKnownKey(kCheckMain, entry.key) == nullptr)
+                    return false;
                 return read.values.count(entry.offset) != 0 || (keysCount && read.keys.count(entry.offset) != 0);
             };
             bool any = false;
@@ -815,7 +839,7 @@ void CCheck::CheckEntriesRead()
             for (const CCheckKey& key : KnownKeys(section.kind))
                 candidates.push_back(key.Name);
             for (const Entry& entry : section.entries)
-                if (read.values.count(entry.offset) != 0)
+                if (isRead(entry))
                     candidates.push_back(entry.key);
             for (const Entry& entry : section.entries) {
                 if (isRead(entry) || covered.count(entry.offset) != 0)
@@ -987,7 +1011,14 @@ bool CCheck::Run(const std::string& script, const std::string& resource)
     }
     main_.reset(new CInfWalkInfo());
     host_.SetRoot(main_.get());
-    if (!main_->OpenInfFile(name, resourceName, std::string(), &host_)) {
+    // A script whose first panel cannot be opened is still read: the
+    // checks below say why its panel cannot open.
+    bool opened = main_->OpenInfFile(name, resourceName, std::string(), &host_) != FALSE;
+    if (!opened && main_->IsOpen()) {
+        CPausedTracking paused(tracker_);
+        opened = main_->FindKey("Main", "") != FALSE;
+    }
+    if (!opened) {
         none.File = Display(name);
         none.Text = "the script cannot be read or has no [Main] entries";
         findings_.push_back(none);

@@ -45,7 +45,7 @@ echo BM >"$fixture/IMAGES/BACK.BMP"
 out=$(run "$(arg "$fixture")" | tr -d '\r'); status=$?
 expect_status fixture 1 $status
 for line in "SETUP.OIF(35): error: action 'NoSuchAction'" "SETUP.OIF(33): warning: 'Buton4' is not read by anything" \
-            "9 error(s), 15 warning(s), 1 note(s)"; do
+            "11 error(s), 15 warning(s), 1 note(s)"; do
     if ! grep -qF "$line" <<<"$out"; then echo "FAIL fixture: no line '$line' in:"; echo "$out"; fail=1; fi
 done
 

@@ -124,6 +124,52 @@ TEST(ScriptChecker, FixtureMistakesAreEachFoundOnTheirLine)
     EXPECT_GT(checker.Count(kCheckError), 0u);
 }
 
+// Mistakes of a few lines each, with the line and text of the one finding
+// expected of each (the lines are those of the script as written).
+TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
+{
+    const std::string head = "[Main]\nDefPanelSection=P\n\n";  // lines 1 to 3
+    struct Case {
+        const char* name;
+        std::string script;
+        unsigned line;
+        CheckSeverity severity;
+        const char* text;
+    } cases[] = {
+        {"section given twice", head + "[P]\nButton1=a,,Q\n[Q]\nActionMode=QUIT\n[P]\nButton2=b,,Q\n", 8,
+         kCheckWarning, "section [P] is given again; panels and actions read only the first"},
+        {"key of another kind of action", head + "[P]\nButton1=a,,J\n[J]\nActionMode=JUMP\nInfSection=,P\nControlFlag=5\n",
+         9, kCheckWarning, "'ControlFlag' is not read by anything in [J]"},
+        {"first panel missing", "[Main]\nDefPanelSection=Start\n[Other]\nTitleString=x\n", 2, kCheckError,
+         "the first panel [Start] does not exist"},
+        {"jump into a script not on the medium", head + "[P]\nButton1=a,,J\n[J]\nActionMode=JUMP\nInfSection=MORE.OIF,P\n",
+         8, kCheckError, "script 'MORE.OIF' of the jump is not on the medium"},
+        {"action script not on the medium", head + "[P]\nButton1=a,,\"Q,EXTRA.OIF\"\n[Q]\nActionMode=QUIT\n", 5,
+         kCheckError, "script 'EXTRA.OIF' of action 'Q' is not on the medium"},
+        {"dialog without a known Type", head + "[P]\nButton1=a,,Ask\n[Ask.Dialog]\nType=WARN\n", 5, kCheckError,
+         "the dialog section [Ask.Dialog] has no Type ASK, INFO, LA or ABOUT"},
+        {"action section without ActionMode", head + "[P]\nButton1=a,,Q\n[Q]\nNextAction=P\n", 0, kCheckError,
+         "action section [Q] has no ActionMode"},
+        {"unknown key in [Main]", "[Main]\nDefPanelSection=P\nDefPanelSektion=Q\n[P]\nTitleString=x\n", 3,
+         kCheckWarning, "'DefPanelSektion' is not read by anything in [Main]; did you mean DefPanelSection?"},
+        {"include given twice", "[Main]\nDefPanelSection=P\nInclude=A.OIF\nInclude=B.OIF\n[P]\nTitleString=x\n", 4,
+         kCheckWarning, "'Include' is given twice; only line 3 is read"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUP.OIF"), c.script)) << c.name;
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUPRES.OIF"), "[Strings]\nA=b\n")) << c.name;
+        testsupport::WriteFile(dir.File("A.OIF"), "[Strings]\nB=c\n");
+        CScriptChecker checker(dir.Path());
+        ASSERT_TRUE(checker.Check()) << c.name;
+        bool found = false;
+        for (const CCheckFinding& finding : checker.Findings())
+            found = found || ((c.line == 0 || finding.Line == c.line) && finding.Severity == c.severity &&
+                              finding.Text.find(c.text) != std::string::npos);
+        EXPECT_TRUE(found) << c.name << "\n" << Listing(checker.Findings());
+    }
+}
+
 TEST(ScriptChecker, MediaThatCannotBeCheckedWhole)
 {
     struct Case {
