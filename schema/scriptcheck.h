@@ -8,9 +8,10 @@
 // reaches, %name% references nothing defines, fonts the system lacks.
 //
 // Which entries are read is learnt from the parsers while they run (every
-// field they read is reported to the checker), so the checker and the
-// program cannot disagree about it. Findings carry the line of the file
-// as written.
+// field they read is reported to the checker through the loader's one
+// field-read observer, so one check runs at a time in a process), and the
+// checker and the program cannot disagree about it. Findings carry the
+// line of the file as written.
 #pragma once
 
 #include <string>
