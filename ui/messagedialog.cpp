@@ -178,8 +178,10 @@ int CMessageOut::WrappedHeight(HDC dc, const CMessageFont& font, const std::stri
 
 BOOL CMessageOut::Create(HWND parent, int width)
 {
-    if (!CSubclassedWindow::Create("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, width, 0, parent,
-                                   kMessageTextId))
+    // The window text is the message, for whoever reads it (the control
+    // draws it itself).
+    if (!CSubclassedWindow::Create("STATIC", text_.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0,
+                                   0, width, 0, parent, kMessageTextId))
         return FALSE;
     LOGFONTA log = MessageLogFont(font_);
     gdiFont_.Reset(CreateFontIndirectA(&log));
@@ -215,8 +217,6 @@ LRESULT CMessageOut::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &paint);
         return 0;
     }
-    case WM_SETTEXT:
-        return TRUE;
     default:
         return CSubclassedWindow::WindowProc(message, wParam, lParam);
     }

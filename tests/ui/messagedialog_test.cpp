@@ -331,10 +331,11 @@ TEST_F(MessageDialogScreen, AboutShowsBothTexts)
     char text[64] = "";
     HWND message = GetDlgItem(window, kMessageTextId);
     ASSERT_NE(nullptr, message);
+    GetWindowTextA(message, text, sizeof text);
+    EXPECT_STREQ("Setup Version 1.0", text) << "the two texts with a blank between";
     screen::CShot shot;
     ASSERT_TRUE(shot.Take("message-about"));
     EXPECT_GT(ctltest::Count(shot, ctltest::ScreenRect(message), RGB(0, 0, 0)), 20);
-    (void)text;
     INT_PTR code = 0;
     ASSERT_TRUE(thread.AnswerByKey("Return", code));
     EXPECT_EQ(static_cast<INT_PTR>(kOkAction), code);
