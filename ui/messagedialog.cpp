@@ -532,6 +532,14 @@ BOOL CMessageEx::PreTranslateMessage(MSG* msg)
     }
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE))
         return TRUE;
+    // Without buttons Escape is the way out, whichever window has the
+    // keyboard (with none, the key arrives as a system key).
+    if (buttons_.empty() && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
+        msg->wParam == VK_ESCAPE) {
+        TraceLV2("%s closed without a button", "CMessageEx::OnCancel()");
+        EndDialog(0);
+        return TRUE;
+    }
     if (msg->message == WM_COMMAND && msg->hwnd == GetSafeHwnd() && LOWORD(msg->wParam) == IDOK &&
         msg->lParam != 0) {
         EndDialog(static_cast<INT_PTR>(msg->lParam));

@@ -40,15 +40,13 @@ inline POINT Centre(HWND hwnd)
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// Gives the window the keyboard as a person does, by clicking its top
-// edge (a message dialog's stripe).
+// Gives the window the keyboard as a person does, by clicking it: on its
+// one-pixel border, where a click neither drags a message dialog nor
+// presses one of its buttons.
 inline int ClickToFront(HWND hwnd)
 {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    POINT point = {client.right / 2, 3};
-    ClientToScreen(hwnd, &point);
-    int result = Click(point.x, point.y);
+    RECT r = ScreenRect(hwnd);
+    int result = Click(r.left, (r.top + r.bottom) / 2);
     PumpFor(100);
     return result;
 }

@@ -283,6 +283,19 @@ TEST_F(MessageDialogScreen, EachIconAndButtonSetAnsweredByKeyAndMouse)
     DeleteFileA(picture.c_str());
 }
 
+TEST_F(MessageDialogScreen, DialogWithoutButtonsEndsOnEscape)
+{
+    CDialogFixture fixture(kDialogTypeInfo);
+    ctltest::CDialogThread thread(fixture.dialog, owner_->Get());
+    HWND window = thread.WaitShown();
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(0, ctltest::ClickToFront(window));
+    EXPECT_TRUE(thread.IsRunning()) << "a click on the surface does not end it";
+    INT_PTR code = -1;
+    ASSERT_TRUE(thread.AnswerByKey("Escape", code)) << "a dialog nobody could end would hold the controller";
+    EXPECT_EQ(0, code) << "no answer";
+}
+
 TEST_F(MessageDialogScreen, EscapeWithoutBindingLeavesTheDialogOpen)
 {
     CDialogFixture fixture(kDialogTypeAsk);
@@ -302,19 +315,6 @@ TEST_F(MessageDialogScreen, EscapeWithoutBindingLeavesTheDialogOpen)
     ASSERT_TRUE(thread.WaitEnded(code));
     EXPECT_EQ(static_cast<INT_PTR>(kCancelAction), code);
     ctltest::MoveTo(5, 5);
-}
-
-TEST_F(MessageDialogScreen, DialogWithoutButtonsEndsOnEscape)
-{
-    CDialogFixture fixture(kDialogTypeInfo);
-    ctltest::CDialogThread thread(fixture.dialog, owner_->Get());
-    HWND window = thread.WaitShown();
-    ASSERT_NE(nullptr, window);
-    ASSERT_EQ(0, ctltest::ClickToFront(window));
-    EXPECT_TRUE(thread.IsRunning()) << "a click on the surface does not end it";
-    INT_PTR code = -1;
-    ASSERT_TRUE(thread.AnswerByKey("Escape", code)) << "a dialog nobody could end would hold the controller";
-    EXPECT_EQ(0, code) << "no answer";
 }
 
 TEST_F(MessageDialogScreen, AboutShowsBothTexts)
