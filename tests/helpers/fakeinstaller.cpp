@@ -13,7 +13,7 @@
 //   /report:CODE        send message 0x7FF1 with CODE to the set-up window
 //   /wait:PATH          wait until PATH exists (a test releases the program)
 //
-// Exit code 10: bad arguments.
+// Other arguments are only logged. Exit code 10: a malformed /hold.
 #include <windows.h>
 
 #include <cstdio>
@@ -78,12 +78,12 @@ int main(int argc, char** argv)
     std::string self = OwnPath();
     std::string args = GetCommandLineA();
     // The log names the program and what followed the program text.
-    const char* rest = std::strstr(args.c_str(), "exe");
-    if (rest == nullptr)
-        rest = std::strstr(args.c_str(), "EXE");
-    std::string tail = rest != nullptr ? rest + 3 : "";
-    if (!tail.empty() && tail[0] == '"')
-        tail.erase(0, 1);
+    size_t at = 0;
+    if (!args.empty() && args[0] == '"')
+        at = args.find('"', 1);
+    else
+        at = args.find(' ');
+    std::string tail = at == std::string::npos ? "" : args.substr(at + 1);
     while (!tail.empty() && tail[0] == ' ')
         tail.erase(0, 1);
     AppendLine(FolderOf(self) + "\\install.log", NameOf(self) + " [" + tail + "]");
@@ -116,9 +116,8 @@ int main(int argc, char** argv)
         } else if (Arg(argv[i], "/wait:", value)) {
             while (GetFileAttributesA(value.c_str()) == INVALID_FILE_ATTRIBUTES)
                 Sleep(20);
-        } else {
-            return 10;
         }
     }
+    AppendLine(FolderOf(self) + "\\install.log", NameOf(self) + " end");
     return static_cast<int>(code);
 }
