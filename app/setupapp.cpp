@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <exception>
+#include <new>
+
 #include "engine/setupdoc.h"
 #include "resources/resource.h"
 #include "system/dynload_win32.h"
@@ -18,19 +21,28 @@ CSetupApp::CSetupApp()
     // Control held while the program starts traces the whole run.
     if (GetAsyncKeyState(VK_CONTROL) & 0xA000)
         EnableTrace();
+    // Registered here, while this is the only thread: the UI thread reads the
+    // id for every message it handles.
+    activateMessage_ = RegisterWindowMessageA(MakeMessageName(instanceName_).c_str());
+    if (activateMessage_ == 0)
+        TraceApiError(GetLastError());
 }
 
-CSetupApp::~CSetupApp()
-{
-    if (activationEvent_ != nullptr)
-        CloseHandle(activationEvent_);
-    if (instanceMutex_ != nullptr)
-        CloseHandle(instanceMutex_);
-}
+CSetupApp::~CSetupApp() {}
 
 int CSetupApp::Main()
 {
-    if (!InitInstance())
+    BOOL started = FALSE;
+    try {
+        started = InitInstance();
+    } catch (const std::exception& e) {
+        TraceLV1("%s caught an exception. type=[%s]", "CSetupApp::InitInstance()", e.what());
+        exitCode_ = kExitFailed;
+    } catch (...) {
+        TraceLV1("%s caught an exception. type=[unknown]", "CSetupApp::InitInstance()");
+        exitCode_ = kExitFailed;
+    }
+    if (!started)
         return ExitInstance();
     return Run();
 }
@@ -88,9 +100,9 @@ BOOL CSetupApp::AppLock()
 {
     TraceLV2("CSetupApp::AppLock()");
     SetLastError(ERROR_SUCCESS);
-    instanceMutex_ = CreateMutexA(nullptr, TRUE, instanceName_.c_str());
+    instanceMutex_.Reset(CreateMutexA(nullptr, TRUE, instanceName_.c_str()));
     DWORD error = GetLastError();
-    if (instanceMutex_ == nullptr) {
+    if (!instanceMutex_) {
         // Without a mutex one copy cannot see the other; running is better
         // than ending silently.
         TraceLV1("%s GetLastError = %lu", "CSetupApp::AppLock()", error);
@@ -106,8 +118,8 @@ BOOL CSetupApp::AppLock()
 int CSetupApp::AppUnLock()
 {
     TraceLV2("CSetupApp::AppUnLock()");
-    if (ownsMutex_ && instanceMutex_ != nullptr)
-        ReleaseMutex(instanceMutex_);
+    if (ownsMutex_ && instanceMutex_)
+        ReleaseMutex(instanceMutex_.Get());
     ownsMutex_ = false;
     return 0;
 }
@@ -143,9 +155,12 @@ BOOL CSetupApp::PostAction(ActionID action)
     return TRUE;
 }
 
-void CSetupApp::PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam)
+BOOL CSetupApp::PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    PostThreadMessageA(appThreadId_, message, wParam, lParam);
+    DWORD target = appThreadId_;
+    if (message == WM_SETUP_DIALOGREADY && testFaults_.TakeReadyPostFailure())
+        target = testFaults_.DeadThreadId();
+    return PostThreadMessageA(target, message, wParam, lParam);
 }
 
 LRESULT CSetupApp::SendToDialog(UINT message, WPARAM wParam, LPARAM lParam)
@@ -164,21 +179,17 @@ void CSetupApp::DialogWindowChanged(HWND hwnd)
         uiThread_->SetDialogWindow(hwnd);
 }
 
-UINT CSetupApp::GetActivateMessage()
+BOOL CSetupApp::OnSetValue(WPARAM sender, LPARAM param)
 {
-    if (!activateRegistered_) {
-        activateMessage_ = RegisterWindowMessageA(MakeMessageName(instanceName_).c_str());
-        activateRegistered_ = true;
-        if (activateMessage_ == 0)
-            TraceApiError(GetLastError());
-    }
-    return activateMessage_;
+    // Made before the UI thread started and destroyed after it ended.
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->OnSetValue(sender, param) : FALSE;
 }
 
 void CSetupApp::SignalActivation()
 {
-    if (activationEvent_ != nullptr)
-        SetEvent(activationEvent_);
+    if (activationEvent_)
+        SetEvent(activationEvent_.Get());
 }
 
 BOOL CSetupApp::BringToFront(HWND target, BOOL wait)
@@ -187,7 +198,7 @@ BOOL CSetupApp::BringToFront(HWND target, BOOL wait)
         return TRUE;
     bool broadcast = target == HWND_BROADCAST;
     if (wait && !broadcast)
-        ResetEvent(activationEvent_);
+        ResetEvent(activationEvent_.Get());
     UINT message = GetActivateMessage();
     // Id 0 would turn every WM_NULL into an activation request.
     if (message == 0)
@@ -196,12 +207,12 @@ BOOL CSetupApp::BringToFront(HWND target, BOOL wait)
     if (!wait || broadcast)
         return posted;
     if (!posted) {
-        SetEvent(activationEvent_);
+        SetEvent(activationEvent_.Get());
         return posted;
     }
     // The dialog answers from its window procedure, whatever loop runs it;
     // the limit only guards against a UI thread that is stuck.
-    if (WaitForSingleObject(activationEvent_, kActivationTimeoutMs) == WAIT_TIMEOUT)
+    if (WaitForSingleObject(activationEvent_.Get(), kActivationTimeoutMs) == WAIT_TIMEOUT)
         TraceLV1("%s activation not answered within %lu ms", "CSetupApp::BringToFront()",
                  kActivationTimeoutMs);
     return posted;
@@ -229,7 +240,17 @@ BOOL CSetupApp::InitInstance()
     }
     InitCommonControls();
 
-    uiThread_ = new CUIThread(*this);
+    // Both threads reach the controller from now on: it exists before the
+    // UI thread can send it anything.
+    CSetupDoc::CreateInstance();
+    // The UI thread's first post must find this thread's queue; a thread has
+    // none until it calls a message function (Windows 95 makes it late).
+    MSG msg;
+    PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+
+    UINT dialogTemplate =
+        testFaults_.FailDialogCreate() ? CTestFaults::kMissingTemplate : IDD_SETUP_DIALOG;
+    uiThread_ = new CUIThread(*this, dialogTemplate);
     if (!uiThread_->CreateSuspended()) {
         delete uiThread_;
         uiThread_ = nullptr;
@@ -243,15 +264,44 @@ BOOL CSetupApp::InitInstance()
 int CSetupApp::Run()
 {
     TraceLV2("%s", "CSetupApp::Run()");
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (msg.hwnd == nullptr && DispatchThreadMessage(msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    try {
+        if (!RunMessageLoop()) {
+            TraceLV1("%s the UI thread ended without a quit request", "CSetupApp::Run()");
+            exitCode_ = kExitFailed;
+        }
+    } catch (const std::exception& e) {
+        TraceLV1("%s caught an exception. type=[%s]", "CSetupApp::Run()", e.what());
+        exitCode_ = kExitFailed;
+    } catch (...) {
+        TraceLV1("%s caught an exception. type=[unknown]", "CSetupApp::Run()");
+        exitCode_ = kExitFailed;
     }
-    exitCode_ = static_cast<int>(msg.wParam);
     return ExitInstance();
+}
+
+BOOL CSetupApp::RunMessageLoop()
+{
+    // Besides its messages the loop watches the UI thread: when that thread
+    // ends on its own (its dialog could not be made, or it gave up reaching
+    // this thread) nobody would ever post the quit.
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                exitCode_ = static_cast<int>(msg.wParam);
+                return TRUE;
+            }
+            if (msg.hwnd == nullptr && DispatchThreadMessage(msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        HANDLE uiThread = uiThread_ != nullptr ? uiThread_->Handle() : nullptr;
+        DWORD count = uiThread != nullptr ? 1 : 0;
+        DWORD woken = MsgWaitForMultipleObjects(count, &uiThread, FALSE, INFINITE, QS_ALLINPUT);
+        if (count != 0 && woken == WAIT_OBJECT_0)
+            return FALSE;
+    }
 }
 
 BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
@@ -265,6 +315,8 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
         OnQuit();
         return TRUE;
     case WM_SETUP_DIALOGREADY:
+        if (testFaults_.ThrowOnDialogReady())
+            throw std::bad_alloc();
         OnDialogReady();
         return TRUE;
     case WM_SETUP_CHECKCHANGED:
@@ -291,7 +343,13 @@ void CSetupApp::OnDialogReady()
         initialized = doc->Initialize();
     } catch (...) {
         TraceLV1("%s caught an exception. type=[unknown]", "CSetupDoc::Initialize()");
-        PostQuitMessage(0);
+        // A silent run that failed has installed nothing.
+        BOOL silent = doc != nullptr && doc->IsSilentMode();
+        PostQuitMessage(silent ? kExitFailed : 0);
+        return;
+    }
+    if (!initialized && doc->IsSilentMode()) {
+        PostQuitMessage(kExitFailed);
         return;
     }
     if (!initialized || doc->IsSilentMode() || doc->IsQuitRequested()) {

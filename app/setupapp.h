@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "app/testfaults.h"
 #include "app/uithread.h"
+#include "system/handles_win32.h"
 #include "ui/dialoghost.h"
 
 class CSetupApp : public IDialogHost {
@@ -37,16 +39,18 @@ public:
     BOOL PostAction(ActionID action) override;
     LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
     HWND GetDialogWindow() const;
-    UINT GetActivateMessage() override;
+    // Registered when the object is built, before any other thread exists.
+    UINT GetActivateMessage() const override { return activateMessage_; }
     BOOL BringToFront(HWND target, BOOL wait);
 
     // Serves one thread message of the application thread; TRUE when the
     // message was one of ours. Nested message loops call it too.
     BOOL DispatchThreadMessage(const MSG& msg);
 
-    void PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SignalActivation() override;
     void DialogWindowChanged(HWND hwnd) override;
+    BOOL OnSetValue(WPARAM sender, LPARAM param) override;
 
     const std::string& InstanceName() const { return instanceName_; }
 
@@ -58,20 +62,27 @@ public:
     static std::string MakeMessageName(const std::string& instanceName);
 
     static constexpr DWORD kActivationTimeoutMs = 5000;
+    // Exit code of a run that could not do its work: a silent run that
+    // installed nothing, a panel that could not be shown, an exception that
+    // ended a thread.
+    static const int kExitFailed = 1;
 
 private:
+    // The application thread's loop; FALSE when it ended because the UI
+    // thread ended without being asked to.
+    BOOL RunMessageLoop();
     void OnDialogReady();
     void OnQuit();
 
     volatile LONG dlgLocked_ = 0;
     volatile LONG checkLocked_ = 0;
-    HANDLE instanceMutex_ = nullptr;
+    sys::KernelHandle instanceMutex_;
     bool ownsMutex_ = false;
     std::string instanceName_;
     UINT activateMessage_ = 0;
-    bool activateRegistered_ = false;
     CUIThread* uiThread_ = nullptr;
-    HANDLE activationEvent_ = nullptr;
+    sys::KernelHandle activationEvent_;
     DWORD appThreadId_ = 0;
     int exitCode_ = 0;
+    CTestFaults testFaults_;
 };

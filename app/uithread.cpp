@@ -2,16 +2,14 @@
 
 #include <process.h>
 
+#include <exception>
+
 #include "system/tracelog.h"
 #include "ui/setupdlg.h"
 
-CUIThread::CUIThread(IDialogHost& host) : host_(host) {}
+CUIThread::CUIThread(IDialogHost& host, UINT templateId) : host_(host), templateId_(templateId) {}
 
-CUIThread::~CUIThread()
-{
-    if (handle_ != nullptr)
-        CloseHandle(handle_);
-}
+CUIThread::~CUIThread() {}
 
 BOOL CUIThread::CreateSuspended()
 {
@@ -19,21 +17,30 @@ BOOL CUIThread::CreateSuspended()
     uintptr_t h = _beginthreadex(nullptr, 0, Start, this, CREATE_SUSPENDED, &id);
     if (h == 0)
         return FALSE;
-    handle_ = reinterpret_cast<HANDLE>(h);
+    handle_.Reset(reinterpret_cast<HANDLE>(h));
     threadId_ = id;
     return TRUE;
 }
 
 void CUIThread::Resume()
 {
-    if (handle_ != nullptr)
-        ResumeThread(handle_);
+    if (handle_)
+        ResumeThread(handle_.Get());
 }
 
 unsigned __stdcall CUIThread::Start(void* self)
 {
     CUIThread* thread = static_cast<CUIThread*>(self);
-    thread->InitInstance();
+    // Nothing may leave the thread's start routine: the thread ends in order
+    // and the application thread sees it end.
+    try {
+        thread->InitInstance();
+    } catch (const std::exception& e) {
+        TraceLV1("%s caught an exception. type=[%s]", "CUIThread::InitInstance()", e.what());
+    } catch (...) {
+        TraceLV1("%s caught an exception. type=[unknown]", "CUIThread::InitInstance()");
+    }
+    thread->dialog_.store(nullptr);
     return static_cast<unsigned>(thread->ExitInstance());
 }
 
@@ -44,7 +51,7 @@ BOOL CUIThread::InitInstance()
     // Make the queue now, so that a quit posted early is not lost.
     PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     {
-        CSetupDlg dialog(host_);
+        CSetupDlg dialog(host_, templateId_);
         dialog.DoModal();
         quitCode_ = dialog.QuitCode();
         dialog.DestroyWindow();

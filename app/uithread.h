@@ -7,11 +7,13 @@
 
 #include <atomic>
 
+#include "system/handles_win32.h"
 #include "ui/dialoghost.h"
 
 class CUIThread {
 public:
-    explicit CUIThread(IDialogHost& host);
+    // templateId: the dialog template of the panel.
+    CUIThread(IDialogHost& host, UINT templateId);
     ~CUIThread();
     CUIThread(const CUIThread&) = delete;
     CUIThread& operator=(const CUIThread&) = delete;
@@ -19,7 +21,7 @@ public:
     // Creates the thread suspended; FALSE when the system refuses.
     BOOL CreateSuspended();
     void Resume();
-    HANDLE Handle() const { return handle_; }
+    HANDLE Handle() const { return handle_.Get(); }
     DWORD ThreadId() const { return threadId_; }
 
     // Sends to the dialog when its window exists; 0 otherwise.
@@ -33,7 +35,8 @@ private:
     int ExitInstance();
 
     IDialogHost& host_;
-    HANDLE handle_ = nullptr;
+    UINT templateId_;
+    sys::KernelHandle handle_;
     DWORD threadId_ = 0;
     std::atomic<HWND> dialog_{nullptr};
     WPARAM quitCode_ = 0;

@@ -12,8 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "schema/panelparsers.h"
+#include "schema/actionparsers.h"
 #include "schema/menulist.h"
+#include "schema/panelparsers.h"
 #include "script/actionmap.h"
 #include "script/infwalkinfo.h"
 #include "tests/script/fakeschema.h"
@@ -78,17 +79,7 @@ public:
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
         host_.basePath = dir_;
-        // Stands in for building the item's action: its program entry is
-        // looked up and its program file searched for.
-        host_.menuItemCheck = [](CInfWalkInfo& walker, const std::string&, const std::string& item, int) {
-            walker.SavePosition(TRUE);
-            std::string program;
-            BOOL found = walker.FindKey("EasyInstall.InstallableSoftware", item.c_str()) &&
-                         walker.GetField(1, program);
-            walker.SavePosition(FALSE);
-            walker.ResolvePath(program, 0);
-            return found;
-        };
+        host_.menuItemCheck = MenuItemHasAction;
         if (!script_.OpenInfFile("SETUP.OIF", "", "", &host_))
             std::abort();
     }

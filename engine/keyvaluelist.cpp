@@ -8,21 +8,6 @@
 const char* const CKeyValueList::kAppVersionName = "APP_VER";
 const char* const CKeyValueList::kDiagResultName = "DIAG_RESULT";
 
-namespace {
-
-class ListLock {
-public:
-    explicit ListLock(sys::Lock& lock) : lock_(lock) { lock_.Enter(); }
-    ~ListLock() { lock_.Leave(); }
-    ListLock(const ListLock&) = delete;
-    ListLock& operator=(const ListLock&) = delete;
-
-private:
-    sys::Lock& lock_;
-};
-
-}  // namespace
-
 CKeyValueList::CKeyValueList() { Set(kAppVersionName, ReadFileVersion(sys::ModuleFilePath())); }
 
 void CKeyValueList::Set(const std::string& name, const std::string& value)
@@ -30,7 +15,7 @@ void CKeyValueList::Set(const std::string& name, const std::string& value)
     std::string key = variables::MakeKey(name);
     if (key.empty())
         return;
-    ListLock hold(lock_);
+    sys::LockGuard hold(lock_);
     entries_[key] = value;
 }
 
@@ -38,7 +23,7 @@ BOOL CKeyValueList::Get(const std::string& key, std::string& value) const
 {
     std::string upper = key;
     mbcs::UpperCase(upper);
-    ListLock hold(lock_);
+    sys::LockGuard hold(lock_);
     variables::EntryMap::const_iterator found = entries_.find(upper);
     if (found == entries_.end())
         return FALSE;
@@ -51,7 +36,7 @@ BOOL CKeyValueList::Load(const char* block, size_t size)
     // Split outside the lock; store every string under one hold.
     variables::NameValueList strings;
     bool complete = block != nullptr && variables::SplitValueBlock(block, size, strings);
-    ListLock hold(lock_);
+    sys::LockGuard hold(lock_);
     for (const auto& s : strings) {
         std::string key = variables::MakeKey(s.first);
         if (!key.empty())
@@ -62,13 +47,13 @@ BOOL CKeyValueList::Load(const char* block, size_t size)
 
 void CKeyValueList::SubstituteValues(std::string& text)
 {
-    ListLock hold(lock_);
+    sys::LockGuard hold(lock_);
     variables::Expand(entries_, text);
 }
 
 variables::EntryMap CKeyValueList::Entries() const
 {
-    ListLock hold(lock_);
+    sys::LockGuard hold(lock_);
     return entries_;
 }
 

@@ -1,16 +1,21 @@
 #include "engine/setupdoc.h"
 
 #include "engine/valuefeed.h"
+#include "schema/actionparsers.h"
 #include "system/tracelog.h"
 
 static CSetupDoc* g_instance = nullptr;
 
-CSetupDoc* CSetupDoc::GetInstance()
+CSetupDoc* CSetupDoc::CreateInstance()
 {
-    if (g_instance == nullptr)
+    if (g_instance == nullptr) {
+        TraceLV2("CSetupDoc::GetInstance()");
         g_instance = new CSetupDoc();
+    }
     return g_instance;
 }
+
+CSetupDoc* CSetupDoc::GetInstance() { return g_instance; }
 
 void CSetupDoc::DestroyInstance()
 {
@@ -41,15 +46,25 @@ BOOL CSetupDoc::GetBasePath(std::string& basePath)
 
 BOOL CSetupDoc::GetRootDirImage(std::string&) { return FALSE; }
 
-BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo&, const std::string&, const std::string&, int)
+// The item's action is built and thrown away: an item whose program is
+// missing has none.
+BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
+                                     const std::string& itemKey, int panelType)
 {
-    return TRUE;
+    return MenuItemHasAction(walker, panelSection, itemKey, panelType);
 }
 
 BOOL CSetupDoc::Initialize()
 {
     TraceLV2("CSetupDoc::Initialize()");
     commandOptions_ = ParseCommandLine(GetCommandLineA());
+    // Nothing can be installed without panels: a silent run must not end
+    // as if it had installed.
+    if (IsSilentMode()) {
+        TraceLV1("%s silent mode: no installation can run in this build",
+                 "CSetupDoc::Initialize()");
+        return FALSE;
+    }
     // Panels cannot be read yet: the panel window stays empty and only its
     // close command works.
     TraceLV1("%s no panel support in this build: no script is opened", "CSetupDoc::Initialize()");

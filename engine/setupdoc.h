@@ -15,12 +15,17 @@
 
 class CSetupDoc : public IScriptHost {
 public:
+    // Makes the singleton; the application object calls it once, before
+    // the UI thread starts, so both threads find it made.
+    static CSetupDoc* CreateInstance();
+    // The singleton; NULL before CreateInstance and after DestroyInstance.
     static CSetupDoc* GetInstance();
     // Destroys the singleton (if it was ever made) and everything it owns.
     static void DestroyInstance();
 
     // First start, once the dialog is up: reads the command line and the
-    // scripts and opens the first panel. FALSE ends the program.
+    // scripts and opens the first panel. FALSE ends the program; in silent
+    // mode it means nothing was installed.
     BOOL Initialize();
     void OnAction(ActionID action, LPARAM flags);
     void OnCheckChanged(WPARAM item);

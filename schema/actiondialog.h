@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "schema/actions.h"
 #include "schema/parser.h"
 #include "schema/uiinfo.h"
 #include "system/types.h"
@@ -45,11 +46,12 @@ public:
     std::string IconFile;
 };
 
-// The dialog record, a UI element of its own kind. Its action base joins it
-// with the action model.
-class CActionDialog : public CUIInfo {
+// The dialog record: an action (running it shows the dialog and gives the
+// action of the chosen button) and a UI element of its own kind.
+class CActionDialog : public CActionObject, public CUIInfo {
 public:
-    CActionDialog() : CUIInfo(kUIActionDialog) {}
+    CActionDialog() : CActionObject(1), CUIInfo(kUIActionDialog) {}
+    CActionObject* Run(IActionController& controller) override;
 
     int DialogType = 0;
     CTextInfo Message;                      // not shown by ABOUT

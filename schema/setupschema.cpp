@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "schema/actiondialog.h"
+#include "schema/actionparsers.h"
 #include "schema/commandoption.h"
 #include "schema/specs.h"
 #include "schema/systemsections.h"
@@ -54,19 +56,41 @@ unsigned long CSetupSchema::ReadOSDefinition(CInfWalkInfo& walker)
     return number;
 }
 
-// Action objects come with the action model.
-CActionObject* CSetupSchema::ParseDialogAction(CInfWalkInfo&, const std::string&, unsigned long)
+namespace {
+
+// The parser's action with its map number, or none.
+template <class Parser>
+CActionObject* Numbered(Parser& parser, unsigned long number)
 {
-    return nullptr;
+    CActionObject* action = parser.Release();
+    if (action != nullptr)
+        action->Number = number;
+    return action;
 }
 
-CActionObject* CSetupSchema::ParseSectionAction(CInfWalkInfo&, const std::string&, unsigned long)
+}  // namespace
+
+CActionObject* CSetupSchema::ParseDialogAction(CInfWalkInfo& walker, const std::string& dialogSection,
+                                               unsigned long number)
 {
-    return nullptr;
+    CActionDialogSectionParser parser(walker.EffectiveOptions());
+    parser.Parse(walker, dialogSection);
+    return Numbered(parser, number);
 }
 
-CActionObject* CSetupSchema::ParseMenuItemAction(CInfWalkInfo&, const std::string&,
-                                                 const std::string&, int, unsigned long)
+CActionObject* CSetupSchema::ParseSectionAction(CInfWalkInfo& walker, const std::string& section,
+                                                unsigned long number)
 {
-    return nullptr;
+    CActionSectionParser parser;
+    parser.Parse(walker, section);
+    return Numbered(parser, number);
+}
+
+CActionObject* CSetupSchema::ParseMenuItemAction(CInfWalkInfo& walker, const std::string& section,
+                                                 const std::string& itemKey, int panelType,
+                                                 unsigned long number)
+{
+    CMenuItemActionSectionKeyParser parser(panelType);
+    parser.Parse(walker, section, itemKey);
+    return Numbered(parser, number);
 }

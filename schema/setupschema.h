@@ -2,7 +2,7 @@
 // files' host, hands them: the four spec maps, the system default specs,
 // OptionSpec lookups, [Main], LanguagesMapping and os.definition. The
 // effective options come from the walker's host.
-// Actions are not built yet: every action lookup answers none.
+// Actions are built by the action parsers, each with its map number.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs what building and testing need on Debian 12, when it is missing:
 # the MinGW-w64 cross compiler, Wine (32-bit), Xvfb and X tools, CMake,
-# Ninja, GoogleTest and Google Benchmark sources, clang for fuzzing, and
+# Ninja, GoogleTest and Google Benchmark sources, clang for fuzzing,
+# clang-format (the formatting of .clang-format), and
 # the host's Japanese UTF-8 locale (Wine needs it to make file names with
 # double-byte characters in the code page 932 tests).
 set -euo pipefail
@@ -11,7 +12,7 @@ as_root() {
 }
 
 packages=(
-    cmake ninja-build g++ clang libclang-rt-dev
+    cmake ninja-build g++ clang libclang-rt-dev clang-format
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     googletest libgtest-dev libbenchmark-dev
     wine wine32:i386 wine64

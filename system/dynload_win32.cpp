@@ -1,8 +1,49 @@
 #include "system/dynload_win32.h"
 
-#include <string>
+#include <vector>
+
+#include "system/mbcs.h"
+#include "system/platform.h"
 
 namespace sys {
+
+namespace {
+
+struct LoadedModule {
+    std::string name;
+    HMODULE module;  // NULL: the DLL is missing, which does not change in a process
+};
+
+// Built before any other static object: the application object's
+// constructor already looks functions up.
+Lock g_modulesLock __attribute__((init_priority(101)));
+std::vector<LoadedModule> g_modules __attribute__((init_priority(101)));
+
+HMODULE SystemModule(const char* name)
+{
+    LockGuard hold(g_modulesLock);
+    for (const LoadedModule& loaded : g_modules)
+        if (lstrcmpiA(loaded.name.c_str(), name) == 0)
+            return loaded.module;
+    // Never freed: the reference is what keeps the handed-out pointers valid.
+    HMODULE module = LoadSystemLibrary(name);
+    g_modules.push_back({name, module});
+    return module;
+}
+
+}  // namespace
+
+std::string SystemLibraryPath(const std::string& dir, const char* name)
+{
+    std::string path = dir;
+    // A double-byte folder name may end in a trail byte 0x5C, which is no separator.
+    if (!path.empty() && !mbcs::EndsWithChar(path, '\\'))
+        path += '\\';
+    path += name;
+    if (path.size() >= MAX_PATH)
+        return std::string();
+    return path;
+}
 
 HMODULE LoadSystemLibrary(const char* name)
 {
@@ -10,20 +51,15 @@ HMODULE LoadSystemLibrary(const char* name)
     UINT n = GetSystemDirectoryA(dir, MAX_PATH);
     if (n == 0 || n >= MAX_PATH)
         return nullptr;
-    std::string path(dir, n);
-    if (path[path.size() - 1] != '\\')
-        path += '\\';
-    path += name;
-    if (path.size() >= MAX_PATH)
+    std::string path = SystemLibraryPath(std::string(dir, n), name);
+    if (path.empty())
         return nullptr;
     return LoadLibraryA(path.c_str());
 }
 
 FARPROC GetSystemProc(const char* module, const char* function)
 {
-    HMODULE handle = GetModuleHandleA(module);
-    if (handle == nullptr)
-        handle = LoadSystemLibrary(module);
+    HMODULE handle = SystemModule(module);
     return handle == nullptr ? nullptr : GetProcAddress(handle, function);
 }
 

@@ -5,13 +5,22 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace sys {
 
-// LoadLibrary of <system folder>\name; NULL when it is missing.
+// LoadLibrary of <system folder>\name; NULL when it is missing. Each call
+// takes a reference of its own, which the caller gives back.
 HMODULE LoadSystemLibrary(const char* name);
 
-// GetProcAddress on a module that is already loaded (kernel32, user32) or
-// loaded from the system folder; NULL when either is missing.
+// <dir>\name, with the separator added unless dir already ends with one;
+// empty when the result would not fit MAX_PATH.
+std::string SystemLibraryPath(const std::string& dir, const char* name);
+
+// GetProcAddress on a DLL of the system folder; NULL when either is
+// missing. The DLL is loaded on the first request for it and stays loaded
+// for the life of the process (the pointers handed out point into it), so
+// repeated lookups take no further references.
 FARPROC GetSystemProc(const char* module, const char* function);
 
 template <typename F>

@@ -102,6 +102,13 @@ struct GdiObject {
     static void Close(Handle h) { DeleteObject(h); }
 };
 
+// An icon of LoadImage or CreateIcon (not one loaded with LR_SHARED).
+struct Icon {
+    using Handle = HICON;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { DestroyIcon(h); }
+};
+
 // A memory DC of CreateCompatibleDC.
 struct MemoryDC {
     using Handle = HDC;
@@ -118,6 +125,7 @@ using ModuleHandle = UniqueHandle<handle_traits::Module>;
 using MappedView = UniqueHandle<handle_traits::MappedView>;
 using RegKeyHandle = UniqueHandle<handle_traits::RegKey>;
 using GdiObject = UniqueHandle<handle_traits::GdiObject>;
+using IconHandle = UniqueHandle<handle_traits::Icon>;
 using MemoryDC = UniqueHandle<handle_traits::MemoryDC>;
 
 // A DC of GetDC, given back with ReleaseDC to the window it came from.

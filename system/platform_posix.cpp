@@ -18,9 +18,11 @@ namespace sys {
 
 // Single-byte (1252) until a test asks for another code page.
 unsigned char detail::leadBytes[256];
+static unsigned g_codePage = 1252;
 
 void SetNativeCodePage(unsigned codePage)
 {
+    g_codePage = codePage == 932 ? 932 : 1252;
     for (int c = 0; c < 256; ++c) {
         // Shift-JIS lead bytes, as code page 932 defines them.
         bool lead = codePage == 932 && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
@@ -89,22 +91,62 @@ bool PathExists(const char* path)
         return stat(native.c_str(), &st) == 0;
     }
     std::string dir = slash == std::string::npos ? "." : native.substr(0, slash + 1);
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr)
+    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
+    if (!d)
         return false;
-    bool found = false;
-    while (dirent* entry = readdir(d)) {
-        if (WildcardMatch(name.c_str(), entry->d_name)) {
-            found = true;
-            break;
-        }
-    }
-    closedir(d);
-    return found;
+    while (dirent* entry = readdir(d.get()))
+        if (WildcardMatch(name.c_str(), entry->d_name))
+            return true;
+    return false;
 }
 
 bool IsNativeAbsolutePath(const char* path) { return path != nullptr && path[0] == '/'; }
 
+// The case folding of lstrcmpiA, which the Windows build uses. Code page
+// 1252: ASCII, the accented capitals 0xC0-0xDE (not the multiplication sign)
+// and the four whose small letters sit apart (0x8A 0x8C 0x8E 0x9F). Code
+// page 932: ASCII only among single bytes (half-width katakana have no
+// case); among double-byte characters the full-width Latin, Greek and
+// Cyrillic letters.
+static unsigned char FoldSingle(unsigned char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned char>(c - ('a' - 'A'));
+    if (g_codePage == 932)
+        return c;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
+    }
+}
+
+static unsigned FoldDouble(unsigned c)
+{
+    if (c >= 0x8281 && c <= 0x829A)  // full-width a-z
+        return c - 0x21;
+    if (c >= 0x83BF && c <= 0x83D6)  // Greek small letters
+        return c - 0x20;
+    if (c >= 0x8470 && c <= 0x847E)  // Cyrillic small letters, before the gap at 0x847F
+        return c - 0x30;
+    if (c >= 0x8480 && c <= 0x8491)
+        return c - 0x31;
+    return c;
+}
+
+// Case is folded as Windows folds it; what lstrcmpiA adds beyond case (its
+// linguistic order, and equalities such as 0xDF with "ss") is left out.
+// Every caller asks for equality only, and the native build serves tests,
+// fuzzing and benchmarks, never users.
 int CompareNoCase(const char* a, const char* b)
 {
     for (;;) {
@@ -113,19 +155,17 @@ int CompareNoCase(const char* a, const char* b)
         bool leadA = IsLeadByte(ca) && a[1] != '\0';
         bool leadB = IsLeadByte(cb) && b[1] != '\0';
         if (leadA || leadB) {
-            // Double-byte characters compare whole and exactly.
-            unsigned va = leadA ? (ca << 8) | static_cast<unsigned char>(a[1]) : ca;
-            unsigned vb = leadB ? (cb << 8) | static_cast<unsigned char>(b[1]) : cb;
+            // Double-byte characters compare whole.
+            unsigned va = leadA ? FoldDouble((ca << 8) | static_cast<unsigned char>(a[1])) : ca;
+            unsigned vb = leadB ? FoldDouble((cb << 8) | static_cast<unsigned char>(b[1])) : cb;
             if (va != vb)
                 return va < vb ? -1 : 1;
             a += leadA ? 2 : 1;
             b += leadB ? 2 : 1;
             continue;
         }
-        if (ca >= 'a' && ca <= 'z')
-            ca = static_cast<unsigned char>(ca - ('a' - 'A'));
-        if (cb >= 'a' && cb <= 'z')
-            cb = static_cast<unsigned char>(cb - ('a' - 'A'));
+        ca = FoldSingle(ca);
+        cb = FoldSingle(cb);
         if (ca != cb)
             return ca < cb ? -1 : 1;
         if (ca == '\0')
@@ -144,17 +184,17 @@ bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
     struct stat st;
     if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    FILE* file = std::fopen(native.c_str(), "rb");
-    if (file == nullptr)
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(native.c_str(), "rb"), std::fclose);
+    if (!file)
         return false;
     bool ok = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long length = std::ftell(file);
-        if (length >= 0 && length < 0x40000000L && std::fseek(file, 0, SEEK_SET) == 0) {
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        long length = std::ftell(file.get());
+        if (length >= 0 && length < 0x40000000L && std::fseek(file.get(), 0, SEEK_SET) == 0) {
             size_t n = static_cast<size_t>(length);
             size_t room = leadFor(n);
             buffer.reset(new (std::nothrow) char[room + n + 1]);
-            ok = buffer && (n == 0 || std::fread(buffer.get() + room, 1, n, file) == n);
+            ok = buffer && (n == 0 || std::fread(buffer.get() + room, 1, n, file.get()) == n);
             if (ok) {
                 buffer[room + n] = '\0';
                 lead = room;
@@ -162,7 +202,6 @@ bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
             }
         }
     }
-    std::fclose(file);
     if (!ok)
         buffer.reset();
     return ok;

@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "system/handles_win32.h"
+
 namespace sys {
 
 unsigned char detail::leadBytes[256];
@@ -25,25 +27,24 @@ bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
 {
     buffer.reset();
     lead = size = 0;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     bool ok = false;
     DWORD high = 0;
-    DWORD low = GetFileSize(file, &high);
+    DWORD low = GetFileSize(file.Get(), &high);
     if (!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0 && low < 0x40000000u) {
         size_t room = leadFor(low);
         buffer.reset(new (std::nothrow) char[room + low + 1]);
         DWORD got = 0;
-        ok = buffer && (low == 0 || (ReadFile(file, buffer.get() + room, low, &got, nullptr) && got == low));
+        ok = buffer && (low == 0 || (ReadFile(file.Get(), buffer.get() + room, low, &got, nullptr) && got == low));
         if (ok) {
             buffer[room + low] = '\0';
             lead = room;
             size = low;
         }
     }
-    CloseHandle(file);
     if (!ok)
         buffer.reset();
     return ok;
@@ -54,11 +55,8 @@ bool PathExists(const char* path)
     if (path == nullptr || *path == '\0')
         return false;
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(path, &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(find);
-    return true;
+    FindHandle find(FindFirstFileA(path, &data));
+    return find.Valid();
 }
 
 bool IsDirectory(const char* path)
@@ -107,12 +105,9 @@ std::string SystemErrorText(unsigned long code)
                                  FORMAT_MESSAGE_ALLOCATE_BUFFER,
                              nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
                              reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result;
-    if (n != 0 && text != nullptr)
-        result.assign(text, n);
-    if (text != nullptr)
-        LocalFree(text);
-    return result;
+    // The system allocated the text; it goes back even if the copy throws.
+    std::unique_ptr<char, HLOCAL(WINAPI*)(HLOCAL)> owned(text, LocalFree);
+    return n != 0 && owned ? std::string(owned.get(), n) : std::string();
 }
 
 bool SearchFile(const std::string& file, std::string& fullPath, unsigned long& error)

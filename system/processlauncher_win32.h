@@ -1,8 +1,10 @@
 // Finding, starting and waiting for programs. The only way the system
-// starts a program: through the shell, with the program and its arguments
-// handed over apart, so an argument or a blank in a path can never start
-// another program. A wait serves the calling thread's messages meanwhile
-// (see system/messagewait_win32.h), so the application stays responsive.
+// starts a program: a program file directly (CreateProcess with the
+// program as the application name), anything else through the shell; in
+// both the program and its arguments are handed over apart, so an argument
+// or a blank in a path can never start another program. A wait serves the
+// calling thread's messages meanwhile (see system/messagewait_win32.h), so
+// the application stays responsive.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +17,8 @@
 namespace CProcessUtil {
 
 // Starts program (opens a document through its association) with
-// arguments. With wait, returns when the process has ended, or when a quit
+// arguments, in the program's folder (a drive root for a program there).
+// A program text holding a double quote inside is refused (123). With wait, returns when the process has ended, or when a quit
 // request arrived meanwhile. result (may be NULL) receives the exit code
 // (259 while it still runs) or, when the start failed, the system error:
 // 2 not found, 1155 no program associated with the document. TRUE when the

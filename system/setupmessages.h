@@ -25,6 +25,3 @@ const UINT WM_SETUP_BUSYCHANGED = WM_APP + 18;
 const UINT WM_SETUP_PUMPMESSAGES = WM_APP + 19;
 const UINT WM_SETUP_RESETHOVER = WM_APP + 20;
 const UINT WM_TCN_KICKMODULE = 0x7FF1;
-
-// The built-in QUIT action.
-const ActionID kSystemActionQuit = 3;

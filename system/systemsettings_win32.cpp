@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "system/dynload_win32.h"
+#include "system/handles_win32.h"
 
 namespace sys {
 
@@ -46,14 +47,13 @@ static int CALLBACK AddFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD, L
 static std::vector<std::string> EnumerateFamilies()
 {
     std::vector<std::string> families;
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr)
+    sys::WindowDC screen(nullptr);
+    if (!screen)
         return families;
     LOGFONTA query;
     ZeroMemory(&query, sizeof query);
     query.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExA(screen, &query, AddFamily, reinterpret_cast<LPARAM>(&families), 0);
-    ReleaseDC(nullptr, screen);
+    EnumFontFamiliesExA(screen.Get(), &query, AddFamily, reinterpret_cast<LPARAM>(&families), 0);
     return families;
 }
 

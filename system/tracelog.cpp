@@ -1,9 +1,15 @@
 #include "system/tracelog.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "system/mbcs.h"
 #include "system/platform.h"
@@ -44,11 +50,34 @@ void ComputePaths()
     g_logPath = dir + baseName + ".log";
 }
 
+// Writing a line opens and closes the log file, which sets the system's
+// last error; the caller's next GetLastError must still see its own.
+class LastErrorKeeper {
+public:
+#ifdef _WIN32
+    LastErrorKeeper() : error_(GetLastError()) {}
+    ~LastErrorKeeper() { SetLastError(error_); }
+#else
+    LastErrorKeeper() : error_(errno) {}
+    ~LastErrorKeeper() { errno = error_; }
+#endif
+    LastErrorKeeper(const LastErrorKeeper&) = delete;
+    LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
+
+private:
+#ifdef _WIN32
+    DWORD error_;
+#else
+    int error_;
+#endif
+};
+
 void WriteLine(const char* level, const char* format, va_list args)
 {
     if (!g_enabled.load())
         return;
-    g_lock.Enter();
+    LastErrorKeeper keepError;
+    sys::LockGuard hold(g_lock);
 
     char message[trace_detail::kMessageMax + 1];
     // msvcrt's _vsnprintf leaves no terminator when it cuts; terminate always.
@@ -70,13 +99,10 @@ void WriteLine(const char* level, const char* format, va_list args)
     ComputePaths();
 
     // Text mode: each line ends with CR LF on disk.
-    FILE* file = std::fopen(g_logPath.c_str(), "a");
-    if (file != nullptr) {
-        std::fprintf(file, "%s %s [0x%04lX]%s: %s\n", stamp, g_programFileName.c_str(), threadId,
-                     level, text.c_str());
-        std::fclose(file);
-    }
-    g_lock.Leave();
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(g_logPath.c_str(), "a"), std::fclose);
+    if (file)
+        std::fprintf(file.get(), "%s %s [0x%04lX]%s: %s\n", stamp, g_programFileName.c_str(),
+                     threadId, level, text.c_str());
 }
 
 }  // namespace

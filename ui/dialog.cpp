@@ -1,5 +1,9 @@
 #include "ui/dialog.h"
 
+#include <exception>
+
+#include "system/tracelog.h"
+
 CDialog::CDialog(UINT templateId, HWND parent) : templateId_(templateId), parent_(parent) {}
 
 CDialog::~CDialog() { DestroyWindow(); }
@@ -13,13 +17,22 @@ void CDialog::DestroyWindow()
 
 INT_PTR CDialog::DoModal()
 {
+    // Set before the window exists: a handler of the creation may end the
+    // dialog already.
+    running_ = true;
+    result_ = -1;
     HWND created = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_),
                                       parent_, DialogProc, reinterpret_cast<LPARAM>(this));
-    if (created == nullptr)
+    if (created == nullptr) {
+        DWORD error = GetLastError();
+        TraceLV1("%s CreateDialogParam Template=%u GetLastError = %lu", "CDialog::DoModal()",
+                 templateId_, error);
+        TraceApiError(error);
+        running_ = false;
         return -1;
+    }
     bool ownerDisabled = parent_ != nullptr && EnableWindow(parent_, FALSE) == FALSE;
 
-    running_ = true;
     long idleCount = 0;
     MSG msg;
     while (running_) {
@@ -87,6 +100,25 @@ bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // An exception cannot travel through the system's code that called us:
+    // it is traced here and the dialog ends, which ends its thread in order.
+    try {
+        return HandleMessage(hwnd, message, wParam, lParam);
+    } catch (const std::exception& e) {
+        TraceLV1("%s caught an exception. type=[%s] Message=0x%04X", "CDialog::DialogProc()",
+                 e.what(), message);
+    } catch (...) {
+        TraceLV1("%s caught an exception. type=[unknown] Message=0x%04X", "CDialog::DialogProc()",
+                 message);
+    }
+    CDialog* self = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    if (self != nullptr)
+        self->EndDialog(-1);
+    return FALSE;
+}
+
+INT_PTR CDialog::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CDialog* self;
     if (message == WM_INITDIALOG) {

@@ -15,7 +15,8 @@ public:
 
     // Creates the window from the template and runs the modal loop until
     // EndDialog or a WM_QUIT (which is posted again for the outer loop).
-    // The window is not destroyed here: DestroyWindow does that.
+    // The window is not destroyed here: DestroyWindow does that. -1 when the
+    // window could not be created, or a handler threw.
     INT_PTR DoModal();
     void EndDialog(INT_PTR result);
     void DestroyWindow();
@@ -37,6 +38,7 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     UINT templateId_;
     HWND parent_;

@@ -4,13 +4,24 @@
 #include "system/dynload_win32.h"
 #include "system/tracelog.h"
 
-CSetupDlg::CSetupDlg(IDialogHost& host) : CDialog(IDD_SETUP_DIALOG, nullptr), host_(host) {}
+namespace {
 
-CSetupDlg::~CSetupDlg()
+typedef HIMC(WINAPI* AssociateContextFn)(HWND, HIMC);
+
+// imm32 may be missing on Windows 95 without an input method.
+AssociateContextFn ImmAssociate()
 {
-    if (icon_ != nullptr)
-        DestroyIcon(icon_);
+    return sys::GetSystemFunction<AssociateContextFn>("imm32.dll", "ImmAssociateContext");
 }
+
+}  // namespace
+
+CSetupDlg::CSetupDlg(IDialogHost& host, UINT templateId)
+    : CDialog(templateId, nullptr), host_(host)
+{
+}
+
+CSetupDlg::~CSetupDlg() {}
 
 BOOL CSetupDlg::OnInitDialog()
 {
@@ -20,14 +31,17 @@ BOOL CSetupDlg::OnInitDialog()
     // A system menu and a task-bar button that can minimise, but no frame.
     LONG style = GetWindowLongA(hwnd, GWL_STYLE);
     SetWindowLongA(hwnd, GWL_STYLE, (style & ~WS_THICKFRAME) | WS_SYSMENU | WS_MINIMIZEBOX);
+    // The frame is computed from the style only when told it changed.
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
     accelerators_ = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATOR));
-    icon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0,
-                                          0, LR_DEFAULTSIZE));
-    if (icon_ != nullptr) {
-        SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-        SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    icon_.Reset(static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME),
+                                              IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    if (icon_) {
+        SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
+        SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.Get()));
     }
 
     SetWindowPos(hwnd, nullptr, 0, 0, kWidth, kHeight,
@@ -43,29 +57,57 @@ BOOL CSetupDlg::OnInitDialog()
 
 void CSetupDlg::SwitchImeOff()
 {
-    // imm32 may be missing on Windows 95 without an input method.
-    typedef HIMC(WINAPI * GetContextFn)(HWND);
-    typedef HIMC(WINAPI * AssociateFn)(HWND, HIMC);
-    typedef BOOL(WINAPI * DestroyFn)(HIMC);
-    GetContextFn getContext = sys::GetSystemFunction<GetContextFn>("imm32.dll", "ImmGetContext");
-    AssociateFn associate = sys::GetSystemFunction<AssociateFn>("imm32.dll", "ImmAssociateContext");
-    DestroyFn destroy = sys::GetSystemFunction<DestroyFn>("imm32.dll", "ImmDestroyContext");
-    if (getContext == nullptr || associate == nullptr || destroy == nullptr)
+    // The context the window had belongs to the system (the thread's default
+    // context): it is kept and given back before the window goes, never
+    // destroyed.
+    AssociateContextFn associate = ImmAssociate();
+    if (associate == nullptr)
         return;
-    HWND hwnd = GetSafeHwnd();
-    HIMC old = getContext(hwnd);
-    associate(hwnd, nullptr);
-    if (old != nullptr)
-        destroy(old);
+    previousIme_ = associate(GetSafeHwnd(), nullptr);
+    imeSwitchedOff_ = true;
+}
+
+void CSetupDlg::RestoreIme()
+{
+    AssociateContextFn associate = ImmAssociate();
+    if (!imeSwitchedOff_ || associate == nullptr)
+        return;
+    associate(GetSafeHwnd(), previousIme_);
+    imeSwitchedOff_ = false;
 }
 
 void CSetupDlg::OnIdle(long count)
 {
     (void)count;
-    if (readyPosted_)
+    if (!readyPosted_ && !readyRetryPending_)
+        PostDialogReady();
+}
+
+void CSetupDlg::PostDialogReady()
+{
+    readyRetryPending_ = false;
+    if (host_.PostToAppThread(WM_SETUP_DIALOGREADY, 0, 0)) {
+        readyPosted_ = true;
         return;
-    readyPosted_ = true;
-    host_.PostToAppThread(WM_SETUP_DIALOGREADY, 0, 0);
+    }
+    DWORD error = GetLastError();
+    ++readyPostFailures_;
+    TraceLV1("%s PostThreadMessage WM_SETUP_DIALOGREADY GetLastError = %lu", "CSetupDlg::OnIdle()",
+             error);
+    // Without the message the application thread never starts the panel
+    // and the hidden window would wait for good.
+    if (readyPostFailures_ >= kReadyPostAttempts) {
+        TraceLV1("%s the application thread cannot be reached after %d attempts: the panel ends",
+                 "CSetupDlg::OnIdle()", readyPostFailures_);
+        EndDialog(-1);
+        return;
+    }
+    readyRetryPending_ = SetTimer(GetSafeHwnd(), kReadyRetryTimer, kReadyRetryMs, nullptr) != 0;
+    if (!readyRetryPending_) {
+        TraceLV1("%s SetTimer GetLastError = %lu: the panel ends", "CSetupDlg::OnIdle()",
+                 GetLastError());
+        EndDialog(-1);
+    }
 }
 
 BOOL CSetupDlg::PreTranslateMessage(MSG* msg)
@@ -205,8 +247,19 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     }
     switch (message) {
     case WM_DESTROY:
+        RestoreIme();
         host_.DialogWindowChanged(nullptr);
         return false;
+    case WM_TIMER:
+        if (wParam != kReadyRetryTimer)
+            return false;
+        KillTimer(GetSafeHwnd(), kReadyRetryTimer);
+        PostDialogReady();
+        result = 0;
+        return true;
+    case WM_SETUP_SETVALUE:
+        result = host_.OnSetValue(wParam, lParam);
+        return true;
     case WM_NCHITTEST:
         // The panel can be dragged by any point of its surface while no action runs.
         result = DefWindowProcA(GetSafeHwnd(), message, wParam, lParam);
@@ -218,7 +271,7 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
             reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
         return false;
     case WM_QUERYDRAGICON:
-        result = reinterpret_cast<LRESULT>(icon_);
+        result = reinterpret_cast<LRESULT>(icon_.Get());
         return true;
     case WM_SETUP_DIALOGSHOW:
         result = OnDialogShow(wParam);

@@ -1,16 +1,28 @@
 // CSetupDlg: the 640 x 480 panel window, owned by the UI thread.
 #pragma once
 
+#include <windows.h>
+
+#include <imm.h>
+
+#include "resources/resource.h"
+#include "system/handles_win32.h"
 #include "ui/dialog.h"
 #include "ui/dialoghost.h"
 
 class CSetupDlg : public CDialog {
 public:
-    explicit CSetupDlg(IDialogHost& host);
+    // templateId: the panel template; another one only for the tests'
+    // fault of a dialog that cannot be created.
+    explicit CSetupDlg(IDialogHost& host, UINT templateId = IDD_SETUP_DIALOG);
     ~CSetupDlg() override;
 
     static const int kWidth = 640;
     static const int kHeight = 480;
+    // Posts of WM_SETUP_DIALOGREADY tried before the panel gives up, and the
+    // time between two tries.
+    static const int kReadyPostAttempts = 20;
+    static const UINT kReadyRetryMs = 100;
 
 protected:
     BOOL OnInitDialog() override;
@@ -26,12 +38,20 @@ private:
     bool IsCloseGreyed() const;
     void ForceForeground();
     void SwitchImeOff();
+    void RestoreIme();
+    void PostDialogReady();
     ActionID CommandToAction(WORD id) const;
     void PostActionId(ActionID action);
 
     IDialogHost& host_;
-    HICON icon_ = nullptr;
+    sys::IconHandle icon_;
     HACCEL accelerators_ = nullptr;
     bool suppressShow_ = true;
     bool readyPosted_ = false;
+    bool readyRetryPending_ = false;
+    int readyPostFailures_ = 0;
+    HIMC previousIme_ = nullptr;
+    bool imeSwitchedOff_ = false;
+
+    static const UINT_PTR kReadyRetryTimer = 1;
 };

@@ -44,6 +44,17 @@ TEST(SetupApp, InstanceNames)
     EXPECT_EQ(CSetupApp::MakeMessageName("C:/SHORT.EXE"), "C:/SHORT.EXE");
 }
 
+// The id is registered while the application object is built, so the UI
+// thread only ever reads it: asking for it changes nothing.
+TEST(SetupApp, ActivationMessageIsRegisteredWhenTheObjectIsBuilt)
+{
+    const CSetupApp app;
+    UINT expected =
+        RegisterWindowMessageA(CSetupApp::MakeMessageName(app.InstanceName()).c_str());
+    EXPECT_NE(expected, 0u);
+    EXPECT_EQ(app.GetActivateMessage(), expected);
+}
+
 TEST(SetupApp, PostActionRefusedWhileTheDialogLockIsHeld)
 {
     CSetupApp app;

@@ -7,119 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "support/childprocess_win32.h"
-#include "support/testsupport.h"
+#include "e2e/setupprocess.h"
 
 namespace {
 
+using e2e::Child;
+using e2e::ClosePanel;
+using e2e::CopyProgram;
+using e2e::PressControl;
+using e2e::PressKeys;
+using e2e::WaitForWindow;
+using e2e::WindowsLog;
 using testsupport::PumpFor;
 using testsupport::TempDir;
 
 const char kUnsupportedText[] = "Warning!!\nThis software is not compatible with the system in use.";
-
-std::string SetupExe()
-{
-    std::string path = SETUP_EXE_PATH;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-std::string WindowsLog(const char* baseName)
-{
-    char dir[MAX_PATH];
-    GetWindowsDirectoryA(dir, MAX_PATH);
-    return std::string(dir) + "\\" + baseName + ".log";
-}
-
-// A copy of the program under its own folder and name.
-std::string CopyProgram(const TempDir& dir, const char* name)
-{
-    std::string target = dir.File(name);
-    EXPECT_TRUE(CopyFileA(SetupExe().c_str(), target.c_str(), FALSE)) << target;
-    return target;
-}
-
-// The program under test, started as the user starts it.
-class Child : public testsupport::ChildProcess {
-public:
-    explicit Child(const std::string& exe) : ChildProcess("\"" + exe + "\"") {}
-    // While waiting this thread serves its own windows: the program may send
-    // to them (focus changes).
-    DWORD WaitExit(DWORD ms) { return ChildProcess::WaitExit(ms, true); }
-};
-
-struct FindArgs {
-    DWORD pid;
-    bool panel;  // the 640 x 480 panel, else a message box
-    HWND found;
-};
-
-BOOL CALLBACK FindProc(HWND hwnd, LPARAM lParam)
-{
-    FindArgs* args = reinterpret_cast<FindArgs*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    if (pid != args->pid || std::string(cls) != "#32770" || !IsWindowVisible(hwnd))
-        return TRUE;
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    bool panel = r.right - r.left == 640 && r.bottom - r.top == 480;
-    if (panel == args->panel) {
-        args->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForWindow(DWORD pid, bool panel, DWORD ms = 15000)
-{
-    DWORD start = GetTickCount();
-    do {
-        FindArgs args = {pid, panel, nullptr};
-        EnumWindows(FindProc, reinterpret_cast<LPARAM>(&args));
-        if (args.found != nullptr)
-            return args.found;
-        PumpFor(20);
-    } while (GetTickCount() - start < ms);
-    return nullptr;
-}
-
-void PressControl(bool down)
-{
-    INPUT input;
-    ZeroMemory(&input, sizeof input);
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_CONTROL;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof input);
-}
-
-void PressKeys(const std::vector<WORD>& keys)
-{
-    std::vector<INPUT> inputs;
-    for (size_t i = 0; i < keys.size() * 2; ++i) {
-        INPUT input;
-        ZeroMemory(&input, sizeof input);
-        input.type = INPUT_KEYBOARD;
-        bool up = i >= keys.size();
-        input.ki.wVk = up ? keys[keys.size() * 2 - 1 - i] : keys[i];
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-
-// Closes the panel as Escape or the close box would.
-DWORD ClosePanel(Child& child, HWND panel)
-{
-    PostMessageA(panel, WM_COMMAND, IDCANCEL, 0);
-    return child.WaitExit(15000);
-}
 
 TEST(Startup, ControlHeldTracesTheWholeRun)
 {

@@ -130,6 +130,26 @@ TEST(ValueFeed, ReadsTheBlockOfARunningPeer)
     }
 }
 
+// The error of the failed MapViewOfFile is the one traced, not whatever the
+// trace line before it left behind.
+TEST(ValueFeed, ABlockThatCannotBeMappedTracesItsOwnError)
+{
+    EnableTrace();
+    testsupport::RemoveFile(testsupport::TraceLogPath());
+    TraceLV2("an earlier line, so the log file exists");
+    CKeyValueList list;
+    std::string before = Entries(list);
+    WaitingPeer peer("huge");
+    ASSERT_TRUE(peer.WaitReady());
+    EXPECT_FALSE(ReadValueBlock(list, 7));
+    EXPECT_EQ(Entries(list), before);
+    EXPECT_EQ(peer.Finish(), 0u);
+    EXPECT_TRUE(TraceHasLineEnding("LV1: CSetupDoc::OnSetValue() the value block could not be mapped"));
+    std::string log;
+    ASSERT_TRUE(testsupport::ReadFile(testsupport::TraceLogPath(), log));
+    EXPECT_NE(log.find("LV1: APIERROR [0x00000008]"), std::string::npos) << log;
+}
+
 // Stands in for the panel dialog: its WM_SETUP_SETVALUE handler hands the
 // message to the controller and answers with the result.
 LRESULT CALLBACK DialogStandIn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -142,6 +162,7 @@ LRESULT CALLBACK DialogStandIn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
 {
     EnableTrace();
+    CSetupDoc::CreateInstance();
     WNDCLASSA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.lpfnWndProc = DialogStandIn;

@@ -1,5 +1,6 @@
-// Imports IsWow64Process statically on purpose: the import-table check
-// must reject this program.
+// Linked against CRTDLL like SETUP.EXE, with one fault: a static import of
+// IsWow64Process, which older systems lack. The import-table check must
+// reject it.
 #include <windows.h>
 
 int main()

@@ -14,7 +14,7 @@ int main()
     const char* outFile = std::getenv("OPTIONSPROBE_OUT");
     if (outFile == nullptr)
         return 10;
-    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CSetupDoc* doc = CSetupDoc::CreateInstance();
     doc->Initialize();
     const CCommandOptionInfo& o = doc->GetCommandOptions();
     FILE* file = std::fopen(outFile, "wb");

@@ -6,8 +6,10 @@
 //   valuepeer MODE send HWND                     exit code = the window's answer
 //   valuepeer appver OUT-FILE                    writes "Version %app_ver%" expanded
 //
-// MODE: wellformed, dbcs (Shift-JIS bytes in names and values) or
-// unterminated (a 100-byte mapping whose whole region holds no end marker).
+// MODE: wellformed, dbcs (Shift-JIS bytes in names and values),
+// unterminated (a 100-byte mapping whose whole region holds no end marker)
+// or huge (a reserved mapping of almost 2 GB, which no 32-bit reader can map
+// whole: its MapViewOfFile fails with ERROR_NOT_ENOUGH_MEMORY).
 // Exit codes: 0 or the answer; 10 bad arguments, 11 mapping failed,
 // 12 the test never said done, 13 the message could not be sent.
 #include <windows.h>
@@ -53,19 +55,29 @@ int main(int argc, char** argv)
         // Shift-JIS text as a value (trail bytes 0x5C, 't', 'g') and as a
         // name (trail bytes 0x5C only, so the name reads alike in every code page).
         block = BYTES("NAME=\x83\x5C\x83\x74\x83\x67\0\x95\x5C\x83\x5C=jp\0\0");
-    } else if (mode != "unterminated") {
+    } else if (mode != "unterminated" && mode != "huge") {
         return 10;
     }
     mappingSize = mode == "unterminated" ? 100 : static_cast<DWORD>(block.size());
+    DWORD protection = PAGE_READWRITE;
+    if (mode == "huge") {
+        mappingSize = 0x7F000000u;
+        protection |= SEC_RESERVE;
+    }
 
-    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, protection, 0,
                                         mappingSize, kValueBlockMappingName);
     if (mapping == nullptr || GetLastError() == ERROR_ALREADY_EXISTS)
         return 11;
-    char* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
-    if (view == nullptr)
-        return 11;
-    if (mode == "unterminated") {
+    char* view = nullptr;
+    if (mode != "huge") {
+        view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+        if (view == nullptr)
+            return 11;
+    }
+    if (mode == "huge") {
+        // Nothing is written: the reader cannot map the block.
+    } else if (mode == "unterminated") {
         // One complete string, then the whole rest of the mapped region
         // (a page, not just the 100 bytes asked for) without a zero byte.
         MEMORY_BASIC_INFORMATION info;
@@ -97,7 +109,8 @@ int main(int argc, char** argv)
     } else {
         return 10;
     }
-    UnmapViewOfFile(view);
+    if (view != nullptr)
+        UnmapViewOfFile(view);
     CloseHandle(mapping);
     return result;
 }

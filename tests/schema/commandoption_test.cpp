@@ -144,7 +144,8 @@ TEST(CommandOptionGrammar, Examples)
 
 TEST(CommandOptionGrammar, DoubleByteValues)
 {
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "needs code page 932";
     const GrammarCase cases[] = {
         // 0x83 0x61: the trail byte is a letter that upper-casing leaves alone.
@@ -218,7 +219,8 @@ TEST(CommandLineArguments, SkipsTheProgramName)
         EXPECT_EQ(CommandLineArguments(c.commandLine), c.arguments) << c.name;
     EXPECT_EQ(CommandLineArguments(nullptr), "");
 
-    if (testsupport::UseCodePage932()) {
+    testsupport::CodePage932 codePage;
+    if (codePage.active) {
         // 0x83 0x22 ends in a quote byte that is no quote.
         EXPECT_EQ(CommandLineArguments("\"C:\\\x83\"dir\\setup.exe\" /S"), "/S");
     }

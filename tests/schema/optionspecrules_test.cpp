@@ -54,11 +54,31 @@ TEST(OptionSpecRules, ExtendedSection)
 
 TEST(OptionSpecRules, DoubleByteTextIsSteppedWhole)
 {
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "code page 932 is not active";
     // Double-byte characters next to markers and quotes keep their bytes.
     std::string text = "\x82\xA0/W32 '\x82\xA0'";
     InsertWindowHandle(text, 3);
     SingleQuotesToDouble(text);
     EXPECT_EQ(text, "\x82\xA0/W32:3 \"\x82\xA0\"");
+
+    // Right after a lead byte the marker's first byte and the quote are the
+    // trail byte of one character: a byte-wise scan would take them.
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"slash after a lead byte", "\x82/W32", "\x82/W32"},
+        {"dash after a lead byte", "\x81-W16 /W16", "\x81-W16 /W16:3"},
+        {"quote after a lead byte", "\x82'x'", "\x82'x\""},
+        {"marker after a whole character", "\x82\xA0-W32", "\x82\xA0-W32:3"},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.text;
+        InsertWindowHandle(line, 3);
+        SingleQuotesToDouble(line);
+        EXPECT_EQ(line, c.result) << c.name;
+    }
 }

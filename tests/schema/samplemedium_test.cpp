@@ -1,6 +1,8 @@
 // The sample medium's scripts through the real file set and schema.
 #include <gtest/gtest.h>
 
+#include "samplemedium.h"
+
 #include "schema/actiondialog.h"
 #include "schema/specs.h"
 #include "schematest.h"
@@ -12,11 +14,12 @@ class SampleMediumTest : public schematest::SchemaFileSetTest {
 protected:
     void SetUp() override
     {
-        std::string medium = testsupport::DataPath("../samples/medium");
+        std::string medium = assembled.Path();
         host.basePath = medium;
         script = OpenMain();
         ASSERT_NE(script, nullptr) << medium;
     }
+    samplemedium::AssembledMedium assembled;
     std::unique_ptr<CInfWalkInfo> script;
 };
 

@@ -2,7 +2,10 @@
 // an author writes there must come out as the author means it.
 #include <gtest/gtest.h>
 
+#include "samplemedium.h"
+
 #include "paneltest.h"
+#include "schema/actionparsers.h"
 #include "schema/panelparsers.h"
 
 namespace {
@@ -11,8 +14,10 @@ class SamplePanelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string medium = testsupport::DataPath("../samples/medium");
+        std::string medium = assembled.Path();
         host.basePath = medium;
+        // The real rule: a line is offered when its item's action can be built.
+        host.menuItemCheck = MenuItemHasAction;
         ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
         // As on Windows XP: the sample's OS number 8.
         script.SetOSDefinition(8);
@@ -24,6 +29,7 @@ protected:
         return info;
     }
 
+    samplemedium::AssembledMedium assembled;
     scripttest::FakeSchema schema;
     scripttest::TestHost host{&schema};
     paneltest::PanelScript script;

@@ -163,7 +163,8 @@ TEST(SpecRules, ChooseInstalledFaceComparesDoubleByteNamesWhole)
 {
     // "\x82\x6C\x82\x72" is full-width "MS" in Shift-JIS; its trail bytes
     // 0x6C and 0x72 are the letters l and r, which must not fold.
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "code page 932 is not active";
     const std::vector<std::string> installed = {"\x82\x6C\x82\x72 Gothic"};
     std::string face;

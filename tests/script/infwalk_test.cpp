@@ -260,7 +260,8 @@ TEST_F(InfWalkTest, ExpandStrings)
 
 TEST_F(InfWalkTest, DoubleByteTrailBytesAreNeverSyntax)
 {
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "code page 932 not active";
     // 0x95 0x5C is a Shift-JIS character whose trail byte is a backslash;
     // 0x81 0x25, 0x81 0x3B, 0x81 0x22 and 0x81 0x5D end in "%", ";", '"' and "]".

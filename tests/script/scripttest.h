@@ -100,16 +100,6 @@ private:
     std::vector<std::string> files_;
 };
 
-// Code page 932 for one test; the native build goes back to single-byte
-// rules afterwards (a Wine process keeps the code page it started with).
-struct CodePage932 {
-    bool active = testsupport::UseCodePage932();
-    ~CodePage932()
-    {
-#ifndef _WIN32
-        sys::SetNativeCodePage(1252);
-#endif
-    }
-};
+using testsupport::CodePage932;
 
 }  // namespace scripttest

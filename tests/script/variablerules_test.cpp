@@ -91,7 +91,8 @@ TEST(VariableBlock, SplitsNameValueStrings)
 
 TEST(VariableBlock, DoubleByteStrings)
 {
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "needs code page 932";
     const BlockCase cases[] = {
         {"zero after a lead byte belongs to it", BYTES("N=\x81\0\0X=1\0\0"), true,
@@ -155,7 +156,8 @@ TEST(VariableExpansion, ReplacesKeysInKeyOrder)
 
 TEST(VariableExpansion, DoubleByteText)
 {
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "needs code page 932";
     const ExpandCase cases[] = {
         // 0x81 0x25: the percent sign is a trail byte, so no key starts there.
@@ -187,7 +189,8 @@ TEST(VariableKey, UpperCasedAndWrapped)
     if (UseSingleByteCodePage()) {
         EXPECT_EQ(Visible(variables::MakeKey("\x83" "a")), Visible("%\x83" "A%"));
     }
-    if (testsupport::UseCodePage932()) {
+    testsupport::CodePage932 codePage;
+    if (codePage.active) {
         EXPECT_EQ(Visible(variables::MakeKey("\x83" "a")), Visible("%\x83" "a%"));
     }
 }

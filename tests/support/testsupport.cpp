@@ -1,5 +1,7 @@
 #include "support/testsupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,26 +36,33 @@ static std::string Native(std::string path)
 TempDir::TempDir()
 {
 #ifdef _WIN32
-    char base[MAX_PATH];
+    char base[MAX_PATH] = "";
     GetTempPathA(MAX_PATH, base);
     static LONG counter = 0;
-    for (;;) {
+    // A name may be taken already; a folder that cannot be made at all
+    // (missing or read-only) must not keep the test here for good.
+    for (int attempt = 0; attempt < kAttempts && !made_; ++attempt) {
         char name[MAX_PATH];
         wsprintfA(name, "%ssetuptest_%lu_%ld", base, GetCurrentProcessId(),
                   InterlockedIncrement(&counter));
-        if (CreateDirectoryA(name, nullptr)) {
-            path_ = name;
-            break;
-        }
+        path_ = name;
+        made_ = CreateDirectoryA(name, nullptr) != FALSE;
     }
 #else
-    char pattern[] = "/tmp/setuptest_XXXXXX";
-    path_ = mkdtemp(pattern);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                          "/setuptest_XXXXXX";
+    made_ = mkdtemp(&pattern[0]) != nullptr;
+    path_ = pattern;
 #endif
+    if (!made_)
+        ADD_FAILURE() << "TempDir: no folder could be made, last tried " << path_;
 }
 
 TempDir::~TempDir()
 {
+    if (!made_)
+        return;
 #ifdef _WIN32
     std::string pattern = path_ + "\\*";
     WIN32_FIND_DATAA data;
@@ -124,13 +133,22 @@ std::string BinPath(const std::string& relative)
     return Native(std::string(TEST_BIN_DIR) + "/" + relative);
 }
 
-bool UseCodePage932()
+static bool Use932()
 {
 #ifdef _WIN32
     return GetACP() == 932;
 #else
     sys::SetNativeCodePage(932);
     return true;
+#endif
+}
+
+CodePage932::CodePage932() : wasActive_(sys::IsLeadByte(0x81)) { active = Use932(); }
+
+CodePage932::~CodePage932()
+{
+#ifndef _WIN32
+    sys::SetNativeCodePage(wasActive_ ? 932 : 1252);
 #endif
 }
 

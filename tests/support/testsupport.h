@@ -7,8 +7,10 @@
 
 namespace testsupport {
 
-// A fresh folder under the system's temporary folder, removed with its
-// files when the object goes.
+// A fresh folder under the system's temporary folder (TMP on Windows,
+// TMPDIR natively), removed with its files when the object goes. When no
+// folder can be made the running test fails, and the path then names a
+// folder that does not exist, so writes into it fail too.
 class TempDir {
 public:
     TempDir();
@@ -16,11 +18,16 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return path_; }
+    bool Made() const { return made_; }
     // Path of a file in the folder (not created).
     std::string File(const std::string& name) const;
 
+    // Names tried before giving up.
+    static const int kAttempts = 100;
+
 private:
     std::string path_;
+    bool made_ = false;
 };
 
 bool WriteFile(const std::string& path, const std::string& bytes);
@@ -33,10 +40,23 @@ std::string DataPath(const std::string& relative);
 // A file of the build folder.
 std::string BinPath(const std::string& relative);
 
-// Makes the DBCS rules of code page 932 apply: natively by switching the
-// lead-byte table, under Wine only when the process already runs with 932
-// (the *_cp932 test entries). FALSE when 932 is not available.
-bool UseCodePage932();
+// The DBCS rules of code page 932 for the life of the object: natively the
+// lead-byte table is switched to 932 and switched back when the object
+// goes, so no later test of the program runs with it by accident; under
+// Wine a process keeps the code page it started with, so 932 applies only
+// in the *_cp932 test entries. active is FALSE when 932 does not apply.
+class CodePage932 {
+public:
+    CodePage932();
+    ~CodePage932();
+    CodePage932(const CodePage932&) = delete;
+    CodePage932& operator=(const CodePage932&) = delete;
+
+    bool active;
+
+private:
+    bool wasActive_;
+};
 
 // Splits text into lines, dropping the CR of CR LF; no empty last line.
 std::vector<std::string> SplitLines(const std::string& text);

@@ -36,7 +36,8 @@ TEST(LaunchRules, WorkingDirectoryOf)
 
 TEST(LaunchRules, DoubleByteNamesUnder932)
 {
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "code page 932 not available";
     // 0x95 0x5C is one character whose trail byte is a backslash.
     std::string folder = "C:\\\x95\x5C";

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <regex>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "support/testsupport.h"
 #include "system/platform.h"
@@ -91,7 +96,8 @@ TEST_F(TraceLogTest, LongMessagesAreCutToFit)
 
 TEST_F(TraceLogTest, CutNeverLeavesHalfACharacter)
 {
-    if (!testsupport::UseCodePage932())
+    testsupport::CodePage932 codePage;
+    if (!codePage.active)
         GTEST_SKIP() << "code page 932 not active";
     // The cut falls between the lead and the trail byte of the last character.
     std::string text(trace_detail::kMessageMax - 1, 'a');
@@ -124,6 +130,21 @@ TEST_F(TraceLogTest, ConcurrentLinesStayWhole)
     }
     for (int count : counts)
         EXPECT_EQ(count, 200);
+}
+
+// A caller that traces between a failed call and its error query still
+// reads the error of its own call, although the line opened a file.
+TEST_F(TraceLogTest, WritingKeepsTheCallersLastError)
+{
+#ifdef _WIN32
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    TraceLV1("%s the value block could not be mapped", "CTest::Op()");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+#else
+    errno = ENOENT;
+    TraceLV1("%s the value block could not be mapped", "CTest::Op()");
+    EXPECT_EQ(errno, ENOENT);
+#endif
 }
 
 }  // namespace

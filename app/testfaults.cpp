@@ -1,0 +1,34 @@
+#include "app/testfaults.h"
+
+#include <cstdlib>
+#include <cstring>
+
+static DWORD WINAPI EndAtOnce(void*) { return 0; }
+
+CTestFaults::CTestFaults()
+{
+    char value[64] = "";
+    DWORD n = GetEnvironmentVariableA("SETUP_TEST_FAULT", value, sizeof value);
+    if (n == 0 || n >= sizeof value)
+        return;
+    const char kReadyPost[] = "ready-post:";
+    if (std::strcmp(value, "dialog-create") == 0)
+        failDialogCreate_ = true;
+    else if (std::strncmp(value, kReadyPost, sizeof kReadyPost - 1) == 0)
+        readyPostFailures_ = std::atol(value + sizeof kReadyPost - 1);
+    else if (std::strcmp(value, "throw-app") == 0)
+        throwOnDialogReady_ = true;
+    if (readyPostFailures_ > 0) {
+        deadThread_.Reset(CreateThread(nullptr, 0, EndAtOnce, nullptr, 0, &deadThreadId_));
+        if (deadThread_)
+            WaitForSingleObject(deadThread_.Get(), INFINITE);
+    }
+}
+
+bool CTestFaults::TakeReadyPostFailure()
+{
+    if (readyPostFailures_ <= 0)
+        return false;
+    --readyPostFailures_;
+    return true;
+}

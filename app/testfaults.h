@@ -1,0 +1,43 @@
+// Test seam: faults that the end-to-end tests provoke in the real program,
+// so that its ways out of a failed start can be seen for real. Only tests
+// set SETUP_TEST_FAULT; without it (every real run) nothing here has any
+// effect. Recognised values:
+//
+//   dialog-create      the panel dialog is created from a template that does
+//                      not exist, so CreateDialogParam fails
+//   ready-post:N       the first N posts of the dialog-ready message go to a
+//                      thread that has ended, so PostThreadMessage fails
+//   throw-app          std::bad_alloc is thrown on the application thread
+//                      when the dialog-ready message arrives
+#pragma once
+
+#include <windows.h>
+
+#include "system/handles_win32.h"
+
+class CTestFaults {
+public:
+    // Reads SETUP_TEST_FAULT from the environment.
+    CTestFaults();
+    CTestFaults(const CTestFaults&) = delete;
+    CTestFaults& operator=(const CTestFaults&) = delete;
+
+    bool FailDialogCreate() const { return failDialogCreate_; }
+    // TRUE while posts of the dialog-ready message are to fail; counts one
+    // down. Only the UI thread asks.
+    bool TakeReadyPostFailure();
+    // A thread id to which every post fails: the id of a thread that has
+    // ended (its handle is held, so the id is not given to another thread).
+    DWORD DeadThreadId() const { return deadThreadId_; }
+    bool ThrowOnDialogReady() const { return throwOnDialogReady_; }
+
+    // A template id that the program's resources do not hold.
+    static const UINT kMissingTemplate = 0x7FF0;
+
+private:
+    bool failDialogCreate_ = false;
+    long readyPostFailures_ = 0;
+    bool throwOnDialogReady_ = false;
+    sys::KernelHandle deadThread_;
+    DWORD deadThreadId_ = 0;
+};
