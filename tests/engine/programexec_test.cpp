@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/childprocess_win32.h"
+#include "system/tracelog.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -299,6 +300,58 @@ TEST(ProgramExec, WindowsInstallerRuns)
     };
     for (const Case& c : cases)
         EXPECT_EQ(programexec::IsWindowsInstallerRun({c.program, ""}), c.installer) << c.program;
+}
+
+}  // namespace
+
+namespace {
+
+std::string Package(const char* name) { return testsupport::BinPath(std::string("tests/msi/") + name); }
+
+std::string ProgramFilesFile(const char* relative)
+{
+    // A 32-bit program sees the 32-bit Program Files folder.
+    char folder[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("ProgramFiles", folder, sizeof folder);
+    return std::string(folder, n) + "\\" + relative;
+}
+
+TEST(ProgramExec, WindowsInstallerPackages)
+{
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string arguments;
+        std::vector<int> statuses;
+        const char* installed;
+        const char* trace;
+    } cases[] = {
+        {"plain package through msiexec", "msiexec.exe", "/i \"" + Package("plain.msi") + "\" /qn",
+         {}, "SetupTestPlain\\plain.txt", "The operation completed successfully."},
+        {"package asking for a restart", "msiexec.exe",
+         "/i \"" + Package("reboot.msi") + "\" /qn REBOOT=ReallySuppress", {9},
+         "SetupTestReboot\\reboot.txt", "Changes will not be effective until the system is rebooted."},
+        {"missing package: msiexec's own error", "msiexec.exe",
+         "/i \"" + Package("missing.msi") + "\" /qn", {}, nullptr, "Unknown ExitCode = "},
+    };
+    for (const Case& c : cases) {
+        if (c.installed != nullptr)
+            DeleteFileA(ProgramFilesFile(c.installed).c_str());
+        std::string log = testsupport::TraceLogPath();
+        DeleteFileA(log.c_str());
+        EnableTrace();
+        CProgramRun run = Software(0x20 | 0x04, {{c.program, c.arguments}});
+        RecordingHost host;
+        FastExecutor(host).Execute(run);
+        EXPECT_EQ(host.statuses, c.statuses) << c.name;
+        EXPECT_TRUE(host.systemActions.empty()) << c.name;
+        if (c.installed != nullptr) {
+            EXPECT_TRUE(testsupport::FileExists(ProgramFilesFile(c.installed))) << c.name;
+        }
+        std::string trace;
+        testsupport::ReadFile(log, trace);
+        EXPECT_NE(trace.find(c.trace), std::string::npos) << c.name << "\n" << trace;
+    }
 }
 
 }  // namespace
