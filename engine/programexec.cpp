@@ -69,7 +69,7 @@ void TraceOutcome(const exitcodes::ExitOutcome& outcome)
 
 namespace programexec {
 
-std::string InfoText(const std::string& format, const CExecEntry& entry, unsigned long flag)
+std::string InfoText(const std::string& format, const CProgramEntry& entry, unsigned long flag)
 {
     // Room for both texts whole, however long a script made them.
     std::vector<char> text(format.size() + entry.Program.size() + entry.Arguments.size() + 32);
@@ -78,7 +78,7 @@ std::string InfoText(const std::string& format, const CExecEntry& entry, unsigne
     return text.data();
 }
 
-bool IsWindowsInstallerRun(const CExecEntry& entry)
+bool IsWindowsInstallerRun(const CProgramEntry& entry)
 {
     std::string file;
     if (!launchrules::ProgramFileOf(entry.Program, file))
@@ -118,16 +118,28 @@ BOOL WaitForOtherInstallation()
 
 }  // namespace programexec
 
+namespace {
+
+CMonitorList MonitorList(const CProgramMonitor& monitor)
+{
+    CMonitorList list;
+    list.Names = monitor.Names;
+    list.Interval = monitor.Interval;
+    return list;
+}
+
+}  // namespace
+
 BOOL CProgramExecutor::WaitForMonitoredPrograms(const CProgramRun& run)
 {
-    BOOL waited =
-        CProcessUtil::WaitWhileMonitored(run.MonitorClass, run.MonitorWindow, run.MonitorModule);
+    BOOL waited = CProcessUtil::WaitWhileMonitored(
+        MonitorList(run.MonitorClass), MonitorList(run.MonitorWindow), MonitorList(run.MonitorModule));
     if (waited && !run.CloseMessage.empty())
         host_.ShowSystemAction(8, run.CloseMessage);
     return waited;
 }
 
-BOOL CProgramExecutor::Launch(const CProgramRun& run, const CExecEntry& entry, BOOL wait,
+BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry, BOOL wait,
                               DWORD& exitCode)
 {
     if (programexec::IsWindowsInstallerRun(entry))
@@ -157,7 +169,7 @@ BOOL CProgramExecutor::Launch(const CProgramRun& run, const CExecEntry& entry, B
     return started;
 }
 
-void CProgramExecutor::CheckMedium(const CProgramRun& run, const CExecEntry& entry)
+void CProgramExecutor::CheckMedium(const CProgramRun& run, const CProgramEntry& entry)
 {
     if (run.DiskChange == 0)
         return;
@@ -182,7 +194,7 @@ void CProgramExecutor::Execute(const CProgramRun& run)
     bool software = run.Kind == exitcodes::kKindSoftware;
     BOOL wait = WaitsForEachProgram(run.Kind, run.Async) ? TRUE : FALSE;
     for (size_t i = 0; i < run.Exec.size(); ++i) {
-        const CExecEntry& entry = run.Exec[i];
+        const CProgramEntry& entry = run.Exec[i];
         if (!software)
             WaitForMonitoredPrograms(run);
         CControlFlagMonitor engines(run.ControlFlag);

@@ -13,18 +13,29 @@
 #include <vector>
 
 #include "engine/exitcodes.h"
-#include "system/programlists.h"
 #include "system/types.h"
+
+// One program of the list and its arguments.
+struct CProgramEntry {
+    std::string Program;
+    std::string Arguments;
+};
+
+// Names of windows or processes to wait out, looked for every Interval ms.
+struct CProgramMonitor {
+    std::vector<std::string> Names;
+    unsigned long Interval = 2000;
+};
 
 // What an action hands over for its programs to run.
 struct CProgramRun {
     exitcodes::ProgramKind Kind = exitcodes::kKindExec;
-    std::vector<CExecEntry> Exec;
+    std::vector<CProgramEntry> Exec;
     BOOL Async = FALSE;
     unsigned long ControlFlag = 0;
-    CMonitorList MonitorClass;
-    CMonitorList MonitorWindow;
-    CMonitorList MonitorModule;
+    CProgramMonitor MonitorClass;
+    CProgramMonitor MonitorWindow;
+    CProgramMonitor MonitorModule;
     std::string CloseMessage;
     // A software entry: the last one of the run, and the medium check.
     BOOL IsLastSoftware = FALSE;
@@ -86,8 +97,8 @@ public:
 private:
     // Starts one program; TRUE when it ran. exitCode holds its exit code or
     // the system error.
-    BOOL Launch(const CProgramRun& run, const CExecEntry& entry, BOOL wait, DWORD& exitCode);
-    void CheckMedium(const CProgramRun& run, const CExecEntry& entry);
+    BOOL Launch(const CProgramRun& run, const CProgramEntry& entry, BOOL wait, DWORD& exitCode);
+    void CheckMedium(const CProgramRun& run, const CProgramEntry& entry);
 
     IProgramHost& host_;
     DWORD settleTime_ = 2000;
@@ -99,11 +110,11 @@ namespace programexec {
 
 // The confirmation text: "Module:%s\nOption:%s\nControlFlag:0x%08X" with
 // the program, its arguments and the control flag, of any length.
-std::string InfoText(const std::string& format, const CExecEntry& entry, unsigned long flag);
+std::string InfoText(const std::string& format, const CProgramEntry& entry, unsigned long flag);
 
 // TRUE when the program runs a Windows Installer package: msiexec itself,
 // or a package opened through its association.
-bool IsWindowsInstallerRun(const CExecEntry& entry);
+bool IsWindowsInstallerRun(const CProgramEntry& entry);
 
 // Waits, serving messages, while another installation holds the Windows
 // Installer's execution mutex. TRUE when it had to wait.

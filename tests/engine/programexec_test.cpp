@@ -99,7 +99,7 @@ std::string Joined(const std::vector<std::string>& lines)
     return out;
 }
 
-CProgramRun Software(unsigned long flags, std::vector<CExecEntry> exec)
+CProgramRun Software(unsigned long flags, std::vector<CProgramEntry> exec)
 {
     CProgramRun run;
     run.Kind = exitcodes::kKindSoftware;
