@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "system/programlists.h"
 #include "system/types.h"
 
 class CInfWalkInfo;
@@ -58,10 +59,6 @@ struct CInfSection {
     std::string Section;
 };
 
-struct CExecEntry {
-    std::string Program;    // resolved from the setup base; the file exists
-    std::string Arguments;  // the OptionSpec value the script names
-};
 
 struct CExecList {
     std::vector<CExecEntry> Entries;
@@ -69,14 +66,6 @@ struct CExecList {
     BOOL GivenEmpty = FALSE;
 };
 
-const int kDefaultMonitorInterval = 2000;
-
-// Window classes, window titles or module names that must be gone before a
-// program starts, and how often to look, in milliseconds.
-struct CMonitorList {
-    std::vector<std::string> Names;
-    int Interval = kDefaultMonitorInterval;
-};
 
 // FILECOPYCHECK's two outcomes.
 struct CFileCopyAction {

@@ -317,6 +317,13 @@ BOOL IsDirectory(const char* path)
     return find.Valid() && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// A list read from a script always has a positive interval; one built in
+// code without it must not make the wait spin.
+static DWORD PassInterval(const CMonitorList& list)
+{
+    return static_cast<DWORD>(list.Interval > 0 ? list.Interval : kDefaultMonitorInterval);
+}
+
 BOOL WaitWhileMonitored(const CMonitorList& classes, const CMonitorList& titles,
                         const CMonitorList& modules)
 {
@@ -324,11 +331,11 @@ BOOL WaitWhileMonitored(const CMonitorList& classes, const CMonitorList& titles,
     for (;;) {
         DWORD interval;
         if (AnyWindowOfClass(classes))
-            interval = classes.Interval;
+            interval = PassInterval(classes);
         else if (AnyWindowTitled(titles))
-            interval = titles.Interval;
+            interval = PassInterval(titles);
         else if (IsModuleRunning(modules.Names))
-            interval = modules.Interval;
+            interval = PassInterval(modules);
         else
             return waited;
         waited = TRUE;

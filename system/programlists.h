@@ -15,7 +15,9 @@ struct CExecEntry {
 
 // Window classes, window titles or module names, and how often (in
 // milliseconds) they are looked for while a wait lasts.
+const int kDefaultMonitorInterval = 2000;
+
 struct CMonitorList {
     std::vector<std::string> Names;
-    unsigned long Interval = 2000;
+    int Interval = kDefaultMonitorInterval;
 };

@@ -499,7 +499,7 @@ TEST(ProcessList, PerformanceCounterIndexes)
         DWORD object, counter;
     } cases[] = {
         {"English list", std::string(kCounters, sizeof kCounters), true, 230, 784},
-        {"other case", std::string("230\0PROCESS\0" "784\0id process\0", 29), true, 230, 784},
+        {"other case", std::string("230\0PROCESS\0" "784\0id process\0", 28), true, 230, 784},
         {"no id counter", std::string("230\0Process\0", 12), false, 0, 0},
         {"odd count", std::string("230\0Process\0" "784", 15), false, 0, 0},
         {"Wine's two pairs", std::string("1\0" "1847\0" "2\0System\0", 16), false, 0, 0},
