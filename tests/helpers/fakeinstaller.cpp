@@ -1,7 +1,8 @@
-// An installer program for the tests. It appends one line to install.log
-// beside itself (its file name and its arguments), does what its arguments
-// ask, and exits with a code taken from /exit:N or else from its own file
-// name, so a test can copy it under several names:
+// An installer program for the tests. It appends a line to its log
+// (install.log beside itself, or the file SETUP_TEST_INSTALL_LOG names)
+// with its file name and its arguments, does what its arguments ask,
+// appends "NAME end", and exits with a code taken from /exit:N or else from
+// its own file name, so a test can copy it under several names:
 //
 //   inst_0.exe, inst_3010.exe, inst_m1.exe (-1), inst_m2.exe (-2) ...
 //
@@ -22,6 +23,17 @@
 #include <string>
 
 namespace {
+
+// The log: SETUP_TEST_INSTALL_LOG when set (every installer of a run into
+// one file, in the order they ran), else install.log beside the program.
+std::string LogPath(const std::string& folder)
+{
+    char path[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("SETUP_TEST_INSTALL_LOG", path, sizeof path);
+    if (n > 0 && n < sizeof path)
+        return std::string(path, n);
+    return folder + "\\install.log";
+}
 
 std::string OwnPath()
 {
@@ -86,7 +98,7 @@ int main(int argc, char** argv)
     std::string tail = at == std::string::npos ? "" : args.substr(at + 1);
     while (!tail.empty() && tail[0] == ' ')
         tail.erase(0, 1);
-    AppendLine(FolderOf(self) + "\\install.log", NameOf(self) + " [" + tail + "]");
+    AppendLine(LogPath(FolderOf(self)), NameOf(self) + " [" + tail + "]");
 
     long code = CodeFromName(NameOf(self));
     for (int i = 1; i < argc; ++i) {
@@ -102,9 +114,9 @@ int main(int argc, char** argv)
             if (colon == std::string::npos)
                 return 10;
             HANDLE mutex = CreateMutexA(nullptr, TRUE, value.substr(0, colon).c_str());
-            AppendLine(FolderOf(self) + "\\install.log", NameOf(self) + " holding");
+            AppendLine(LogPath(FolderOf(self)), NameOf(self) + " holding");
             Sleep(std::strtoul(value.c_str() + colon + 1, nullptr, 10));
-            AppendLine(FolderOf(self) + "\\install.log", NameOf(self) + " released");
+            AppendLine(LogPath(FolderOf(self)), NameOf(self) + " released");
             if (mutex != nullptr) {
                 ReleaseMutex(mutex);
                 CloseHandle(mutex);
@@ -118,6 +130,6 @@ int main(int argc, char** argv)
                 Sleep(20);
         }
     }
-    AppendLine(FolderOf(self) + "\\install.log", NameOf(self) + " end");
+    AppendLine(LogPath(FolderOf(self)), NameOf(self) + " end");
     return static_cast<int>(code);
 }
