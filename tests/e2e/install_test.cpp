@@ -190,3 +190,91 @@ TEST(Install, SilentRunShowsNoWindowAndEndsWell)
 }
 
 }  // namespace
+
+namespace {
+
+void SetWriteYear(const std::string& path, int year)
+{
+    SYSTEMTIME st = {};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = 6;
+    st.wDay = 1;
+    FILETIME ft;
+    SystemTimeToFileTime(&st, &ft);
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    SetFileTime(f, nullptr, nullptr, &ft);
+    CloseHandle(f);
+}
+
+// Buttons of one panel: a diagnostic library that crashes, MESSAGE to the
+// cooperating installers, FILECOPY of the ticked line's files, QUIT.
+TEST(Install, DiagnosticCrashMessageAndFileCopy)
+{
+    Medium medium;
+    testsupport::TempDir files;
+    std::string src = files.File("new.txt"), older = files.File("older.txt"),
+                newer = files.File("newer.txt"), always = files.File("always.txt");
+    testsupport::WriteFile(src, "source");
+    SetWriteYear(src, 2020);
+    for (const std::string& destination : {older, newer, always})
+        testsupport::WriteFile(destination, "kept");
+    SetWriteYear(older, 2010);
+    SetFileAttributesA(older.c_str(), FILE_ATTRIBUTE_READONLY);
+    SetWriteYear(newer, 2024);
+    SetWriteYear(always, 2024);
+    medium.Write("TOOLS\\placeholder", "");
+    CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
+              medium.File("TOOLS\\tools_0.exe").c_str(), FALSE);
+    CopyFileA(testsupport::BinPath("tests/diagtest.dll").c_str(),
+              medium.File("TOOLS\\DIAGTEST.DLL").c_str(), FALSE);
+    medium.Write("SETUP.OIF",
+                 "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
+                 "[CustomInstall]\r\nTitleString = \"Tools\"\r\nMenuList = \"40,150,560,200\"\r\n"
+                 "Button1 = \"Check\", , Crash, \"10,420\"\r\n"
+                 "Button2 = \"Tell\", , Tell, \"110,420\"\r\n"
+                 "Button3 = \"Copy\", , Copy, \"210,420\"\r\n"
+                 "Button5 = \"Quit\", , Quit, \"520,420\"\r\n\r\n"
+                 "[CustomInstall.MenuItem]\r\nFonts = \",1,1,1\", , 10, 0\r\n\r\n"
+                 "[CustomInstall.InstallableSoftware]\r\nFonts = TOOLS\\tools_0.exe\r\n\r\n"
+                 "[FileCopy]\r\nFonts = " + src + ", " + older + ", , " + src + ", " + newer +
+                     ", , " + src + ", " + always + ", ALWAYS\r\n\r\n"
+                 "[Crash]\r\nActionMode = DIAG_OPTIONAL\r\n"
+                 "DiagLibrary = TOOLS\\DIAGTEST.DLL, DiagCrash\r\nSuccessValue = \"0\"\r\n\r\n"
+                 "[Tell]\r\nActionMode = MESSAGE\r\nMessageValue = 5\r\n\r\n"
+                 "[Copy]\r\nActionMode = FILECOPY\r\n\r\n"
+                 "[Quit]\r\nActionMode = QUIT\r\n");
+    std::string heard = files.File("heard.txt");
+    testsupport::ChildProcess listener("\"" + testsupport::BinPath("tests/messagelistener.exe") +
+                                       "\" SetupLauncherMessage \"" + heard + "\" 60000");
+    ASSERT_TRUE(listener.Started());
+
+    SetupRun run(medium, "");
+    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+
+    setuprun::ClickButton(panel, 1);
+    ASSERT_TRUE(medium.WaitForLog("caught an exception. type=[unknown]")) << medium.LogText();
+    setuprun::ClickButton(panel, 2);
+    ASSERT_TRUE(medium.WaitForLog("CSetupDoc::RunActionMessage() Return = 1")) << medium.LogText();
+    setuprun::ClickButton(panel, 3);
+    ASSERT_TRUE(medium.WaitForLog("FileCopied [" + src + "] -> [" + always + "]"))
+        << medium.LogText();
+
+    std::string text;
+    EXPECT_TRUE(setuprun::PumpUntil([&] {
+        return setuprun::ReadShared(heard, text) && text.find("0 5") != std::string::npos;
+    })) << "the listener heard: " << text;
+    testsupport::ReadFile(older, text);
+    EXPECT_EQ(text, "source") << "older read-only destination";
+    testsupport::ReadFile(newer, text);
+    EXPECT_EQ(text, "kept") << "newer destination";
+    testsupport::ReadFile(always, text);
+    EXPECT_EQ(text, "source") << "newer destination with ALWAYS";
+    // The program survived the crash of the library and still answers.
+    EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
+    SetFileAttributesA(older.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
