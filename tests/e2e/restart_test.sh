@@ -11,9 +11,9 @@
 # ends; the program is started as the RunOnce value says; the saved panels
 # bring it back to CustomInstall (its Mark button works there), and no
 # installer runs again.
-# Kill: the prefix ends while the driver's installer runs; the next start
-# comes back to CustomInstall as well, the state file says installed, and
-# nothing runs by itself.
+# Kill: the prefix ends while the driver's installer runs, and between the
+# two entries; the next start comes back to CustomInstall as well, the
+# state file says installed, and nothing runs by itself.
 set -u
 setup=$1
 helpers=$2
@@ -95,26 +95,36 @@ echo "programs run:"; installed
 [ "$(count util_0.exe)" = 1 ] || fail "the utility's installer ran $(count util_0.exe) times"
 [ "$(count mark_0.exe)" = 1 ] || fail "Mark ran $(count mark_0.exe) times"
 
-echo "== ended while an installer runs"
-make_prefix
-make_medium "/S /sleep:3000"
-(cd "$medium" && wine SETUP.EXE >/dev/null 2>&1 </dev/null &)
-click 1 || fail "no panel to click"
-wait_for "^drv_0.exe \[" || fail "the driver's installer did not start"
-wineserver -k >/dev/null 2>&1 </dev/null
-sleep 1
-echo "state after the kill:"; state
-state | grep -q '^Installed=1' || fail "the state file lost the installed mark"
-state | grep -q 'CustomInstall' || fail "the state file lost the saved panels"
-(cd "$medium" && wine SETUP.EXE >/dev/null 2>&1 </dev/null &)
-click 2 || fail "no panel after the kill"
-wait_for "^mark_0.exe end" || fail "the next start did not come back to CustomInstall: $(installed)"
-click 5
-sleep 1
-echo "programs run:"; installed
-[ "$(count drv_0.exe)" = 1 ] || fail "the driver's installer ran $(count drv_0.exe) times"
-[ "$(count util_0.exe)" = 0 ] || fail "the utility's installer ran by itself"
-[ -f "$prefix/drive_c/windows/E2ERESTART.ini.undo" ] && fail "an unfinished state change was left"
+# Ended at two points: while the driver's installer runs, and between the
+# two entries (in the pause after the driver's installer ended).
+for point in "during an installer" "between two entries"; do
+    echo "== ended $point"
+    make_prefix
+    if [ "$point" = "during an installer" ]; then
+        make_medium "/S /sleep:3000"
+        mark="^drv_0.exe \\["
+    else
+        make_medium "/S"
+        mark="^drv_0.exe end"
+    fi
+    (cd "$medium" && wine SETUP.EXE >/dev/null 2>&1 </dev/null &)
+    click 1 || fail "no panel to click"
+    wait_for "$mark" || fail "the driver's installer did not run"
+    wineserver -k >/dev/null 2>&1 </dev/null
+    sleep 1
+    echo "state after the kill:"; state
+    state | grep -q '^Installed=1' || fail "the state file lost the installed mark"
+    state | grep -q 'CustomInstall' || fail "the state file lost the saved panels"
+    (cd "$medium" && wine SETUP.EXE >/dev/null 2>&1 </dev/null &)
+    click 2 || fail "no panel after the kill"
+    wait_for "^mark_0.exe end" || fail "the next start did not come back to CustomInstall: $(installed)"
+    click 5
+    sleep 1
+    echo "programs run:"; installed
+    [ "$(count drv_0.exe)" = 1 ] || fail "the driver's installer ran $(count drv_0.exe) times"
+    [ "$(count util_0.exe)" = 0 ] || fail "the utility's installer ran by itself"
+    [ -f "$prefix/drive_c/windows/E2ERESTART.ini.undo" ] && fail "an unfinished state change was left"
+done
 
 [ $status -eq 0 ] && echo "restart and kill: resumed where the state file stood, nothing ran twice"
 exit $status
