@@ -48,22 +48,6 @@ log="$WINEPREFIX/drive_c/windows/SETUP.log"
 rm -f "$log"
 
 cd "$run/medium"
-<<<<<<< HEAD
-if [ "${INSTALL:-0}" = 1 ]; then
-    # The whole installation without a window; the exit code is SETUP.EXE's.
-    status=0
-    wine SETUP.EXE /S || status=$?
-    echo "SETUP.EXE /S ended with $status"
-    pf="$WINEPREFIX/drive_c/Program Files (x86)"
-    [ -d "$pf" ] || pf="$WINEPREFIX/drive_c/Program Files"
-    echo "installed:"
-    find "$pf/Sample Device" "$pf/Sample Manual" -type f 2>/dev/null | sed "s|^$WINEPREFIX/||" || true
-    [ -f "$log" ] && cp "$log" "$run/SETUP.log" && echo "trace log: $run/SETUP.log"
-    cd "$root"
-    tests/wine-env.sh stop "$WINEPREFIX"
-    [ "$own_display" = 1 ] && stop_xvfb
-    exit 0
-=======
 trace=${TRACE:-$own_display}
 helper_pid=
 if [ "$trace" = 1 ]; then
@@ -74,7 +58,28 @@ if [ "$trace" = 1 ]; then
     helper_window=$(timeout 20 xdotool search --sync --onlyvisible --class notepad 2>/dev/null | head -n1 || true)
     [ -n "$helper_window" ] && xdotool windowfocus --sync "$helper_window" 2>/dev/null || true
     xdotool keydown Control_L || true
->>>>>>> controller
+fi
+if [ "${INSTALL:-0}" = 1 ]; then
+    # The whole installation without a window; the exit code is SETUP.EXE's.
+    wine SETUP.EXE /S &
+    pid=$!
+    if [ "$trace" = 1 ]; then
+        for _ in $(seq 100); do [ -f "$log" ] && break; sleep 0.1; done
+        xdotool keyup Control_L || true
+        [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null || true
+    fi
+    status=0
+    wait "$pid" || status=$?
+    echo "SETUP.EXE /S ended with $status"
+    pf="$WINEPREFIX/drive_c/Program Files (x86)"
+    [ -d "$pf" ] || pf="$WINEPREFIX/drive_c/Program Files"
+    echo "installed:"
+    find "$pf/Sample Device" "$pf/Sample Manual" -type f 2>/dev/null | sed "s|^$WINEPREFIX/||" || true
+    [ -f "$log" ] && cp "$log" "$run/SETUP.log" && echo "trace log: $run/SETUP.log"
+    cd "$root"
+    tests/wine-env.sh stop "$WINEPREFIX"
+    [ "$own_display" = 1 ] && stop_xvfb
+    exit 0
 fi
 wine SETUP.EXE &
 pid=$!
