@@ -60,8 +60,10 @@ if [ "$trace" = 1 ]; then
     xdotool keydown Control_L || true
 fi
 if [ "${INSTALL:-0}" = 1 ]; then
-    # The whole installation without a window; the exit code is SETUP.EXE's.
-    wine SETUP.EXE /S &
+    # The whole installation without a window, from the EasyInstall panel
+    # (the first panel, Welcome, installs nothing); the exit code is
+    # SETUP.EXE's.
+    wine SETUP.EXE /S /S:EasyInstall &
     pid=$!
     if [ "$trace" = 1 ]; then
         for _ in $(seq 100); do [ -f "$log" ] && break; sleep 0.1; done
