@@ -86,12 +86,15 @@ CActionObject* CSetupInstallHost::Install(ActionID target, BOOL skip)
         return captured_.release();
     if (next == kInstallNextNone)
         return nullptr;
+    // A silent run ends with its installation; one that installed nothing
+    // must end as a failure, not through an ordinary QUIT.
+    if (next == kInstallNextQuit && doc_.silentInstallRunning_ && !doc_.installationRan_)
+        return nullptr;
     return doc_.GetAction(next);
 }
 
 void CSetupInstallHost::PrepareRun()
 {
-    doc_.installationRan_ = TRUE;
     if ((GetAsyncKeyState(VK_CONTROL) & 0xA000) != 0 && doc_.files_ && doc_.files_->Count() > 0)
         doc_.infoMode_ = TRUE;
     // FirstEasyOnly: the first installation from this medium records where
@@ -261,6 +264,8 @@ void CSetupInstallHost::RunSoftware()
     software_->EntryFlags = state.Group;
     software_->IsLastSoftware = state.IsLastSoftware;
     software_->InstallState = state.InstallState;
+    // A silent run that installed nothing ends with a failure.
+    doc_.installationRan_ = TRUE;
     std::unique_ptr<CActionObject> next(software_->Run(doc_));
     software_->InstallState = runner_.CurrentSnapshot().InstallState;
 }
