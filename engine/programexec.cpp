@@ -20,7 +20,9 @@ const char kExecute[] = "CSetupDoc::Execute()";
 const char kShowInfoFallback[] = "Module:%s\nOption:%s\nControlFlag:0x%08X";
 
 // The Windows Installer holds this mutex while a package installs; a
-// second package started meanwhile fails with 1618.
+// second package started meanwhile fails with 1618. (Wine 8's msiexec
+// creates none: under Wine only an installer holding one itself is waited
+// for.)
 const char kInstallerMutex[] = "_MSIExecute";
 const char kInstallerMutexGlobal[] = "Global\\_MSIExecute";
 
