@@ -20,16 +20,11 @@ namespace {
 exitcodes::ProgramKind ProgramKindOf(int kind)
 {
     switch (kind) {
-    case kActionHide:
-        return exitcodes::kKindHide;
-    case kActionItem:
-        return exitcodes::kKindItem;
-    case kActionSoftware:
-        return exitcodes::kKindSoftware;
-    case kActionQuit:
-        return exitcodes::kKindQuit;
-    default:
-        return exitcodes::kKindExec;
+    case kActionHide: return exitcodes::kKindHide;
+    case kActionItem: return exitcodes::kKindItem;
+    case kActionSoftware: return exitcodes::kKindSoftware;
+    case kActionQuit: return exitcodes::kKindQuit;
+    default: return exitcodes::kKindExec;
     }
 }
 
@@ -46,24 +41,20 @@ installrules::WatchedKind WatchedKindOf(const CActionObject& action)
     if (action.IsDialog())
         return installrules::kWatchOther;
     switch (static_cast<const CAction&>(action).Kind) {
-    case kActionJump:
-        return installrules::kWatchJump;
-    case kActionQuit:
-        return installrules::kWatchQuit;
-    case kActionReboot:
-        return installrules::kWatchReboot;
-    case kActionRetry:
-        return installrules::kWatchRetry;
-    case kActionProceed:
-        return installrules::kWatchProceed;
-    default:
-        return installrules::kWatchOther;
+    case kActionJump: return installrules::kWatchJump;
+    case kActionQuit: return installrules::kWatchQuit;
+    case kActionReboot: return installrules::kWatchReboot;
+    case kActionRetry: return installrules::kWatchRetry;
+    case kActionProceed: return installrules::kWatchProceed;
+    default: return installrules::kWatchOther;
     }
 }
 
 }  // namespace
 
-CSetupInstallHost::CSetupInstallHost(CSetupDoc& doc) : doc_(doc), runner_(*this), executor_(*this) {}
+CSetupInstallHost::CSetupInstallHost(CSetupDoc& doc) : doc_(doc), runner_(*this), executor_(*this)
+{
+}
 
 CSetupInstallHost::~CSetupInstallHost() = default;
 
@@ -111,7 +102,10 @@ void CSetupInstallHost::PrepareRun()
     InterlockedExchange(&doc_.deviceopSkip_, 0);
 }
 
-BOOL CSetupInstallHost::TakeDeviceopSkip() { return InterlockedExchange(&doc_.deviceopSkip_, 0) != 0; }
+BOOL CSetupInstallHost::TakeDeviceopSkip()
+{
+    return InterlockedExchange(&doc_.deviceopSkip_, 0) != 0;
+}
 
 int CSetupInstallHost::CurrentPanelType()
 {
@@ -119,14 +113,10 @@ int CSetupInstallHost::CurrentPanelType()
     if (panel == nullptr)
         return kInstallPanelNone;
     switch (panel->PanelType) {
-    case kPanelEasyInstall:
-        return kInstallPanelEasy;
-    case kPanelCustomInstall:
-        return kInstallPanelCustom;
-    case kPanelDriverInstall:
-        return kInstallPanelDriver;
-    default:
-        return kInstallPanelOther;
+    case kPanelEasyInstall: return kInstallPanelEasy;
+    case kPanelCustomInstall: return kInstallPanelCustom;
+    case kPanelDriverInstall: return kInstallPanelDriver;
+    default: return kInstallPanelOther;
     }
 }
 
@@ -134,16 +124,11 @@ BOOL CSetupInstallHost::Option(InstallOption option)
 {
     const CCommandOptionInfo& options = doc_.GetEffectiveOptions();
     switch (option) {
-    case kOptionNoSW:
-        return options.NoShowWindow;
-    case kOptionImmediateReboot:
-        return options.ImmediateReboot;
-    case kOptionPreventReboot:
-        return options.PreventReboot;
-    case kOptionImmediateFinish:
-        return options.ImmediateFinish;
-    case kOptionNoRebootDeny:
-        return options.NoRebootDeny;
+    case kOptionNoSW: return options.NoShowWindow;
+    case kOptionImmediateReboot: return options.ImmediateReboot;
+    case kOptionPreventReboot: return options.PreventReboot;
+    case kOptionImmediateFinish: return options.ImmediateFinish;
+    case kOptionNoRebootDeny: return options.NoRebootDeny;
     }
     return FALSE;
 }
@@ -157,7 +142,10 @@ BOOL CSetupInstallHost::HasMainWindow()
 
 void CSetupInstallHost::ShowMainWindow(BOOL show) { doc_.ShowMainWindow(show); }
 
-void CSetupInstallHost::EnableClose(BOOL enable) { doc_.SendToDialog(WM_SETUP_ENABLECLOSE, enable, 0); }
+void CSetupInstallHost::EnableClose(BOOL enable)
+{
+    doc_.SendToDialog(WM_SETUP_ENABLECLOSE, enable, 0);
+}
 
 BOOL CSetupInstallHost::OpenProgressPanel(const std::string& section)
 {
@@ -436,9 +424,9 @@ void CSetupInstallHost::RunAction(ActionID action, BOOL noMedium)
 
 void CSetupInstallHost::SetRunningProgram(const CProgramRun* run)
 {
-    bool exec = run != nullptr && (run->Kind == exitcodes::kKindExec ||
-                                   run->Kind == exitcodes::kKindHide ||
-                                   run->Kind == exitcodes::kKindQuit);
+    bool exec =
+        run != nullptr && (run->Kind == exitcodes::kKindExec || run->Kind == exitcodes::kKindHide ||
+                           run->Kind == exitcodes::kKindQuit);
     InterlockedExchange(&runningExec_, exec ? 1 : 0);
 }
 
@@ -481,7 +469,8 @@ BOOL CSetupInstallHost::BroadcastMessage(long value, ActionID next)
 
 namespace {
 
-std::vector<installeractions::FileCopyList> TickedFileCopyLists(CSetupDoc& doc, CInfWalkInfo* script)
+std::vector<installeractions::FileCopyList> TickedFileCopyLists(CSetupDoc& doc,
+                                                                CInfWalkInfo* script)
 {
     std::vector<installeractions::FileCopyList> lists;
     const CDialogInfo* panel = doc.CurrentPanel();

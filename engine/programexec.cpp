@@ -38,12 +38,9 @@ bool WaitsForEachProgram(exitcodes::ProgramKind kind, BOOL async)
     switch (kind) {
     case exitcodes::kKindExec:
     case exitcodes::kKindHide:
-    case exitcodes::kKindItem:
-        return !async;
-    case exitcodes::kKindQuit:
-        return false;
-    default:
-        return true;
+    case exitcodes::kKindItem: return !async;
+    case exitcodes::kKindQuit: return false;
+    default: return true;
     }
 }
 
@@ -51,18 +48,10 @@ void TraceOutcome(const exitcodes::ExitOutcome& outcome)
 {
     for (const exitcodes::TraceLine& line : outcome.Trace) {
         switch (line.Level) {
-        case 1:
-            TraceLV1("%s", line.Text.c_str());
-            break;
-        case 2:
-            TraceLV2("%s", line.Text.c_str());
-            break;
-        case 3:
-            TraceLV3("%s", line.Text.c_str());
-            break;
-        default:
-            TraceLV4("%s", line.Text.c_str());
-            break;
+        case 1: TraceLV1("%s", line.Text.c_str()); break;
+        case 2: TraceLV2("%s", line.Text.c_str()); break;
+        case 3: TraceLV3("%s", line.Text.c_str()); break;
+        default: TraceLV4("%s", line.Text.c_str()); break;
         }
     }
 }
@@ -134,8 +123,9 @@ CMonitorList MonitorList(const CProgramMonitor& monitor)
 
 BOOL CProgramExecutor::WaitForMonitoredPrograms(const CProgramRun& run)
 {
-    BOOL waited = CProcessUtil::WaitWhileMonitored(
-        MonitorList(run.MonitorClass), MonitorList(run.MonitorWindow), MonitorList(run.MonitorModule));
+    BOOL waited = CProcessUtil::WaitWhileMonitored(MonitorList(run.MonitorClass),
+                                                   MonitorList(run.MonitorWindow),
+                                                   MonitorList(run.MonitorModule));
     if (waited && !run.CloseMessage.empty())
         host_.ShowSystemAction(8, run.CloseMessage);
     return waited;
@@ -150,8 +140,8 @@ BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry
     BOOL started = FALSE;
     for (int attempt = 1;; ++attempt) {
         exitCode = 0;
-        started = CProcessUtil::Execute(entry.Program.c_str(), entry.Arguments.c_str(), wait,
-                                        &exitCode);
+        started =
+            CProcessUtil::Execute(entry.Program.c_str(), entry.Arguments.c_str(), wait, &exitCode);
         if (started || host_.NoAppsCheck() || run.Kind != exitcodes::kKindSoftware ||
             exitCode != ERROR_FILE_NOT_FOUND ||
             !CProcessUtil::FindProgramFile(entry.Program.c_str(), "", TRUE))
@@ -159,8 +149,8 @@ BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry
         // The file is there but the start failed: a medium still spinning
         // up. Tried a bounded number of times, then reported.
         if (attempt >= kLaunchTries || host_.StopRequested() || sys::QuitPending()) {
-            TraceLV1("%s %s could not be started after %d tries", kExecute,
-                     entry.Program.c_str(), attempt);
+            TraceLV1("%s %s could not be started after %d tries", kExecute, entry.Program.c_str(),
+                     attempt);
             break;
         }
         TraceLV2("%s ShellExecute Error = ERROR_FILE_NOT_FOUND but exist the file.", kExecute);
@@ -215,8 +205,8 @@ void CProgramExecutor::Execute(const CProgramRun& run)
         input.Kind = run.Kind;
         input.ControlFlag = run.ControlFlag;
         DWORD exitCode = 0;
-        if (host_.ShowInfoBeforeStart() &&
-            !host_.ConfirmProgram(programexec::InfoText(ShowInfoFormat(), entry, run.ControlFlag))) {
+        if (host_.ShowInfoBeforeStart() && !host_.ConfirmProgram(programexec::InfoText(
+                                               ShowInfoFormat(), entry, run.ControlFlag))) {
             input.Cancelled = true;
             input.Started = false;
             exitCode = ERROR_FILE_NOT_FOUND;
