@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 #include "support/childprocess_win32.h"
 #include "support/testsupport.h"
+#include "e2e/setupprocess.h"
 
 namespace setuprun {
 
@@ -201,42 +202,8 @@ private:
     }
 };
 
-struct FindArgs {
-    DWORD pid;
-    bool panel;  // the 640 x 480 panel, else a message box
-    HWND found;
-};
-
-inline BOOL CALLBACK FindProc(HWND hwnd, LPARAM lParam)
-{
-    FindArgs* args = reinterpret_cast<FindArgs*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    char cls[64] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    if (pid != args->pid || std::string(cls) != "#32770" || !IsWindowVisible(hwnd))
-        return TRUE;
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    bool panel = r.right - r.left == 640 && r.bottom - r.top == 480;
-    if (panel == args->panel) {
-        args->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-inline HWND WaitForWindow(DWORD pid, bool panel, DWORD ms = 15000)
-{
-    HWND found = nullptr;
-    PumpUntil([&] {
-        FindArgs args = {pid, panel, nullptr};
-        EnumWindows(FindProc, reinterpret_cast<LPARAM>(&args));
-        found = args.found;
-        return found != nullptr;
-    }, ms);
-    return found;
-}
+// The visible panel (or message box) of the process.
+using e2e::WaitForWindow;
 
 // The text of a message box's message.
 inline std::string MessageText(HWND box)
