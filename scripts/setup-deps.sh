@@ -4,7 +4,9 @@
 # Ninja, GoogleTest and Google Benchmark sources, clang for fuzzing,
 # clang-format (the formatting of .clang-format), and
 # the host's Japanese UTF-8 locale (Wine needs it to make file names with
-# double-byte characters in the code page 932 tests).
+# double-byte characters in the code page 932 tests), and fonts for the
+# screenshots and text measures of the UI tests: Liberation Sans stands in
+# for Arial, IPAGothic for the Japanese faces.
 set -euo pipefail
 
 as_root() {
@@ -17,6 +19,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     wine wine32:i386 wine64
     xvfb xauth x11-apps xdotool imagemagick locales python3
+    fonts-liberation fonts-ipafont-gothic
 )
 
 missing=()

@@ -67,13 +67,23 @@ echo "== Windows build under Wine"
 if configure_and_build "$build/win" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"; then
     . scripts/xvfb.sh
+    # A second X server of 256 colours, with a Wine prefix of its own, for
+    # the tests of palette displays (they read its display and prefix from
+    # the environment and skip without them).
+    start_xvfb 8
+    depth8_pid=$XVFB_PID
+    export SETUP_XVFB_DEPTH8=$DISPLAY
+    export SETUP_WINE_PREFIX_DEPTH8="$build/win/wine/depth8"
+    tests/wine-env.sh start "$SETUP_WINE_PREFIX_DEPTH8"
     start_xvfb 24
     tests/wine-env.sh start "$build/win/wine/default"
     tests/wine-env.sh start "$build/win/wine/ja" ja_JP.UTF-8
     run_ctest "$build/win" win
     tests/wine-env.sh stop "$build/win/wine/default"
     tests/wine-env.sh stop "$build/win/wine/ja"
+    tests/wine-env.sh stop "$SETUP_WINE_PREFIX_DEPTH8"
     stop_xvfb
+    kill "$depth8_pid" 2>/dev/null && wait "$depth8_pid" 2>/dev/null
 else
     tail -n 40 "$build/win.build.log" "$build/win.configure.log" 2>/dev/null
     failed=$((failed + 1))

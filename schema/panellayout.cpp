@@ -1,0 +1,263 @@
+#include "schema/panellayout.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "system/platform.h"
+
+namespace {
+
+const int kButtonsRight = 610;
+const int kButtonsBottom = 460;
+const int kButtonGap = 10;
+const int kMargin = 20;
+const int kContentWidth = 600;
+const int kLowestTop = 100;  // default texts and lists start no higher
+const int kDiskSpaceRight = 620;
+const int kDiskSpaceLowest = 430;
+
+bool IsSizedButton(const CButtonInfo& button) { return button.Type == kUISizedButton; }
+
+CTextPlace PlaceAt(const CScriptPoint& at)
+{
+    CTextPlace place;
+    place.Shown = true;
+    place.Explicit = true;
+    place.X = at.X;
+    place.Y = at.Y;
+    place.Max = {kPanelWidth - at.X, kPanelHeight - at.Y};
+    return place;
+}
+
+}  // namespace
+
+CButtonLayout LayoutPanelButtons(const CDialogInfo& panel, ILayoutButtons& buttons)
+{
+    CButtonLayout layout;
+    int textButtons = 0;
+    int sizedWidth = 0;
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        const CButtonInfo* button = panel.Buttons[i].get();
+        if (button == nullptr || button->Position)
+            continue;
+        if (IsSizedButton(*button))
+            sizedWidth += buttons.PreferredSize(i).Width;
+        else
+            ++textButtons;
+    }
+    layout.MaxTextButton = {kPanelWidth, kPanelHeight};
+    if (textButtons > 0)
+        layout.MaxTextButton = {((590 - kButtonGap * textButtons) - sizedWidth) / textButtons, 440};
+
+    // Every text button, placed by the script or not, gets the size of
+    // the largest of them.
+    CLayoutSize common;
+    std::array<CLayoutSize, kPanelButtonCount> sizes;
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        const CButtonInfo* button = panel.Buttons[i].get();
+        if (button == nullptr)
+            continue;
+        if (IsSizedButton(*button)) {
+            sizes[i] = buttons.PreferredSize(i);
+            continue;
+        }
+        CLayoutSize fitted = buttons.FitToSize(i, layout.MaxTextButton);
+        if (fitted.Width > common.Width)
+            common.Width = fitted.Width;
+        if (fitted.Height > common.Height)
+            common.Height = fitted.Height;
+    }
+
+    int cursor = kButtonsRight;
+    int highest = kButtonsBottom;
+    bool anyDefault = false;
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        const CButtonInfo* button = panel.Buttons[i].get();
+        if (button == nullptr)
+            continue;
+        CLayoutSize size = IsSizedButton(*button) ? sizes[i] : common;
+        CLayoutRect place;
+        place.Width = size.Width;
+        place.Height = size.Height;
+        if (button->Position) {
+            place.Left = button->Position->X;
+            place.Top = button->Position->Y - size.Height;
+        } else {
+            place.Left = cursor - size.Width;
+            place.Top = kButtonsBottom - size.Height;
+            cursor = place.Left - kButtonGap;
+            anyDefault = true;
+            if (place.Top < highest)
+                highest = place.Top;
+        }
+        layout.Places[i] = place;
+    }
+    layout.ButtonLine = anyDefault ? highest - kMargin : kButtonsBottom;
+    return layout;
+}
+
+CTextPlace TitlePlace(const CDialogInfo& panel, int buttonLine)
+{
+    if (!panel.Title)
+        return CTextPlace();
+    if (panel.Title->Position)
+        return PlaceAt(*panel.Title->Position);
+    CTextPlace place;
+    place.Shown = true;
+    place.X = kMargin;
+    place.Y = kMargin;
+    place.Max = {kContentWidth, buttonLine - kMargin};
+    return place;
+}
+
+CTextPlace MessagePlace(const CDialogInfo& panel, int buttonLine, const CTextPlace& title,
+                        int titleHeight)
+{
+    if (!panel.Message)
+        return CTextPlace();
+    if (panel.Message->Position)
+        return PlaceAt(*panel.Message->Position);
+    int top = kLowestTop;
+    if (title.Shown && !title.Explicit && title.Y + titleHeight + 10 > top)
+        top = title.Y + titleHeight + 10;
+    CTextPlace place;
+    place.Shown = true;
+    place.X = kMargin;
+    place.Y = top;
+    place.Max = {kContentWidth, buttonLine - top};
+    return place;
+}
+
+CTextPlace DiskSpacePlace(const CDialogInfo& panel, int fontHeight)
+{
+    if (!panel.DiskSpace)
+        return CTextPlace();
+    CTextPlace place;
+    if (panel.DiskSpace->Position) {
+        place.Explicit = true;
+        place.X = panel.DiskSpace->Position->X;
+        place.Y = panel.DiskSpace->Position->Y;
+    }
+    place.Shown = true;
+    place.Max = {kContentWidth, fontHeight};
+    return place;
+}
+
+CLayoutRect DiskSpaceRect(const CTextPlace& place, CLayoutSize size, int buttonLine)
+{
+    CLayoutRect rect;
+    rect.Width = size.Width;
+    rect.Height = size.Height;
+    if (place.Explicit) {
+        rect.Left = place.X;
+        rect.Top = place.Y;
+    } else {
+        int bottom = buttonLine < kDiskSpaceLowest ? buttonLine : kDiskSpaceLowest;
+        rect.Left = kDiskSpaceRight - size.Width;
+        rect.Top = bottom - size.Height;
+    }
+    return rect;
+}
+
+CLayoutRect MenuListRect(const CDialogInfo& panel, int buttonLine, const CTextPlace& title,
+                         const CLayoutRect& titleRect, const CTextPlace& message,
+                         const CLayoutRect& messageRect, const CTextPlace& diskSpace,
+                         const CLayoutRect& diskSpaceRect)
+{
+    CLayoutRect rect;
+    if (panel.MenuList.Frame) {
+        const CScriptRect& frame = *panel.MenuList.Frame;
+        rect.Left = frame.Left;
+        rect.Top = frame.Top;
+        rect.Width = frame.Right - frame.Left;
+        rect.Height = frame.Bottom - frame.Top;
+        return rect;
+    }
+    int top = kLowestTop;
+    if (message.Shown && !message.Explicit)
+        top = messageRect.Bottom() + 10;
+    else if (title.Shown && !title.Explicit)
+        top = titleRect.Bottom() + 10;
+    if (top < kLowestTop)
+        top = kLowestTop;
+    int bottom;
+    if (diskSpace.Shown && !diskSpace.Explicit)
+        bottom = diskSpaceRect.Top - 10;
+    else
+        bottom = buttonLine > 0 ? buttonLine : 419;
+    rect.Left = kMargin;
+    rect.Top = top;
+    rect.Width = kContentWidth;
+    rect.Height = bottom - top;
+    return rect;
+}
+
+CTextPlace InstallingTitlePlace(const CDialogInfo& panel, int fontHeight, bool statusDefault,
+                                int statusTop, int titleHeight)
+{
+    if (panel.InstallingTitlePosition)
+        return PlaceAt(*panel.InstallingTitlePosition);
+    CTextPlace place;
+    place.Shown = true;
+    place.X = 50;
+    place.Y = 150;
+    place.Max = {570, fontHeight};
+    int above = statusTop - 10;
+    if (statusDefault && above > 0 && above < titleHeight + 150)
+        place.Y = above - titleHeight;
+    return place;
+}
+
+double DiskSpaceKilobytes(const CMenuList& menu)
+{
+    // Sums in floating point: many large lines must not wrap around.
+    double shown = 0;
+    double checked = 0;
+    for (const auto& line : menu.Lines) {
+        if (!line->Checked)
+            continue;
+        checked += line->Size;
+        if (line->Visible)
+            shown += line->Size;
+    }
+    return shown > 0 ? checked : 0;
+}
+
+CDiskSpaceText FormatDiskSpace(double kilobytes, int firstUnitId)
+{
+    CDiskSpaceText text;
+    int divisions = 0;
+    // Past TB the figure grows instead of reaching for a unit that does
+    // not exist.
+    while (kilobytes > 1023 && divisions < 3) {
+        kilobytes /= 1024;
+        ++divisions;
+    }
+    if (kilobytes <= 0) {
+        text.Number = "0";
+    } else {
+        // Halves go up (1.5 MB shows as 2), whatever the C library rounds.
+        char number[64];
+        std::snprintf(number, sizeof number, "%.0f", std::floor(kilobytes + 0.5));
+        text.Number = number;
+    }
+    text.UnitId = firstUnitId + divisions;
+    return text;
+}
+
+std::string DiskSpaceText(const std::string& pattern, const std::string& size)
+{
+    std::string text;
+    for (size_t i = 0; i < pattern.size();) {
+        if (sys::IsLeadByte(static_cast<unsigned char>(pattern[i])) && i + 1 < pattern.size()) {
+            text.append(pattern, i, 2);
+            i += 2;
+        } else if (pattern.compare(i, 2, "%1") == 0) {
+            text += size;
+            i += 2;
+        } else {
+            text += pattern[i++];
+        }
+    }
+    return text;
+}
