@@ -1,5 +1,7 @@
 #include "schema/setupschema.h"
 
+#include "schema/panelentry.h"
+
 #include <optional>
 
 #include "schema/actiondialog.h"
@@ -94,3 +96,5 @@ CActionObject* CSetupSchema::ParseMenuItemAction(CInfWalkInfo& walker, const std
     parser.Parse(walker, section, itemKey);
     return Numbered(parser, number);
 }
+
+CDialogEntry* CSetupSchema::NewDialogEntry(const std::string& section) { return new CPanelEntry(section); }

@@ -42,6 +42,7 @@ public:
     CActionObject* ParseMenuItemAction(CInfWalkInfo& walker, const std::string& section,
                                        const std::string& itemKey, int panelType,
                                        unsigned long number) override;
+    CDialogEntry* NewDialogEntry(const std::string& section) override;
 
 private:
     MainWindowProvider mainWindow_;

@@ -17,12 +17,14 @@ unsigned long Identity(const void* p) { return static_cast<unsigned long>(reinte
 }  // namespace
 
 CInfWalkInfo::CInfWalkInfo(int kind, CInfWalkInfo* owner)
-    : kind_(kind), owner_(owner), actions_(kFileActionBase), fileId_(TakeInstanceNumber())
+    : kind_(kind), owner_(owner), actions_(kFileActionBase), panels_(*this), fileId_(TakeInstanceNumber())
 {
 }
 
 CInfWalkInfo::~CInfWalkInfo()
 {
+    // Panels first: their descriptions point into this file's spec maps.
+    panels_.Clear();
     Close();
     ReleaseInstanceNumber(fileId_);
     resource_.reset();
@@ -159,9 +161,7 @@ BOOL CInfWalkInfo::SubstituteStrings(std::string& text)
     return TRUE;
 }
 
-// Stand-in until the panel stack exists: with no panel open there is
-// nothing to preselect.
-void CInfWalkInfo::SetPreselectedValue(ActionID) {}
+void CInfWalkInfo::SetPreselectedValue(ActionID action) { panels_.SetPreselectedValue(action); }
 
 BOOL CInfWalkInfo::IsAbsolutePath(const std::string& path) { return ::IsAbsolutePath(path) ? TRUE : FALSE; }
 
@@ -320,26 +320,13 @@ unsigned long CInfWalkInfo::GetOSDefinition()
     return osDefinition_;
 }
 
-// Stand-in until the panel stack exists: a main script "opens" a panel
-// when the section has entries.
 BOOL CInfWalkInfo::OpenDialog(const std::string& section)
 {
     if (kind_ != kMainScript) {
         ReadSystemSections();
         return TRUE;
     }
-    if (section.empty())
-        return FALSE;
-    BOOL found;
-    {
-        CSavedPosition saved(this);
-        found = FindKey(section.c_str(), "");
-    }
-    if (found && !panelOpened_) {
-        panelOpened_ = true;
-        ReadSystemSections();
-    }
-    return found;
+    return panels_.OpenDialog(section);
 }
 
 void CInfWalkInfo::ReadSystemSections()
@@ -357,12 +344,14 @@ BOOL CInfWalkInfo::ReadMain()
     return schema != nullptr ? schema->ReadMainSection(*this, main_) : FALSE;
 }
 
-CActionMap* CInfWalkInfo::TopPanelActionMap() { return nullptr; }
+CActionMap* CInfWalkInfo::TopPanelActionMap()
+{
+    CDialogEntry* top = panels_.Top();
+    return top != nullptr ? &top->Actions : nullptr;
+}
 
-// Stand-in until panels keep their options: a panel's record starts as a
-// copy of the options in effect, so their N: is the top panel's N:.
 unsigned long CInfWalkInfo::TopPanelLanguageOption()
 {
-    IScriptHost* host = Host();
-    return panelOpened_ && host != nullptr ? host->LanguageOption() : 0;
+    CDialogEntry* top = panels_.Top();
+    return top != nullptr ? top->LanguageOption() : 0;
 }

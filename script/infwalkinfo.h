@@ -19,6 +19,7 @@
 #include "script/actionmap.h"
 #include "script/infwalk.h"
 #include "script/mainsection.h"
+#include "script/panelstack.h"
 #include "script/scripthost.h"
 #include "script/specmap.h"
 #include "system/types.h"
@@ -120,6 +121,9 @@ public:
     CInfWalkInfo* TemporaryScript() const { return temporary_.get(); }
     CInfWalkInfo* Owner() const { return owner_; }
     CActionMap& ActionMap() { return actions_; }
+    // The open panels of a main script (companions have none).
+    CPanelStack& Panels() { return panels_; }
+    const CPanelStack& Panels() const { return panels_; }
 
     // The host of the main script this file belongs to; none before a
     // main script is opened with one.
@@ -143,8 +147,12 @@ protected:
     // Fills the [Main] record through the host's schema; TRUE when
     // [Main] has entries (FALSE without a schema).
     virtual BOOL ReadMain();
+
+public:
     // Stores this file's LanguagesMapping and os.definition results.
     void ReadSystemSections();
+
+protected:
     // The action map of the top panel; none while no panel is open.
     virtual CActionMap* TopPanelActionMap();
     // The N: option of the top panel's options; 0 when not given or while
@@ -170,8 +178,6 @@ private:
     std::unique_ptr<CInfWalkInfo> temporary_;
     unsigned long languageCode_ = 0;
     unsigned long osDefinition_ = 0;
-    // Stand-in for "no panel was open before" until the panel stack exists.
-    bool panelOpened_ = false;
     // Made on first use by the host's script schema.
     std::unique_ptr<CSpecMap<CFontSpec>> fontSpecs_;
     std::unique_ptr<CSpecMap<CButtonSpec>> buttonSpecs_;
@@ -179,5 +185,6 @@ private:
     std::unique_ptr<CSpecMap<CDialogSpec>> dialogSpecs_;
     CActionMap actions_;
     CMain main_;
+    CPanelStack panels_;
     unsigned short fileId_;
 };

@@ -13,6 +13,7 @@
 
 class CActionObject;
 class CButtonSpec;
+class CDialogEntry;
 class CDialogSpec;
 class CFontSpec;
 class CInfWalkInfo;
@@ -57,4 +58,7 @@ public:
     virtual CActionObject* ParseMenuItemAction(CInfWalkInfo& walker, const std::string& section,
                                                const std::string& itemKey, int panelType,
                                                unsigned long number) = 0;
+
+    // A new, empty panel entry of the type the section name gives.
+    virtual CDialogEntry* NewDialogEntry(const std::string& section) = 0;
 };

@@ -328,6 +328,7 @@ TEST_F(MenuListParserTest, NoPanelOpenRegistersNoItemAction)
     // A plain script file without a top panel: menu-item references give 0.
     CInfWalkInfo plain;
     ASSERT_TRUE(plain.OpenInfFile("SETUP.OIF", "", "", &host));
+    plain.Panels().Clear();
     CMenuListLines lines;
     CMenuListLineListParser(&lines).Parse(&plain, "Menu", kPanelOrdinary, TRUE);
     ASSERT_FALSE(lines.empty());

@@ -295,7 +295,9 @@ TEST_F(SpecParsersTest, MalformedValues)
     EXPECT_EQ(main.DirImage, "");
     EXPECT_EQ(main.WindowCaption, "");
     EXPECT_EQ(bad->GetOSDefinition(), 0u);
-    options.LanguageId.reset();  // the file's own code, not the panel's N:
+    // The file's own code, not the panel's N: (which it read when it opened).
+    EXPECT_EQ(bad->GetLanguageCode(), 1031u);
+    bad->Panels().Clear();
     EXPECT_EQ(bad->GetLanguageCode(), 0u);
     std::string arguments = "stale";
     EXPECT_TRUE(bad->GetOptionSpec("Empty", arguments));

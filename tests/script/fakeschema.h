@@ -13,11 +13,40 @@
 #include <vector>
 
 #include "schema/systemsections.h"
+#include "script/dialogentry.h"
 #include "script/infwalkinfo.h"
 #include "script/scriptschema.h"
 #include "script/specmap.h"
 
 namespace scripttest {
+
+// A panel of the fake schema: it opens when its section has entries and
+// answers its script host's N: option; no options, items or check items.
+class FakeDialogEntry : public CDialogEntry {
+public:
+    FakeDialogEntry() : CDialogEntry(1) {}
+    void ReadOptions(CInfWalkInfo& script, const std::string&, const CCommandOptionInfo*) override
+    {
+        host_ = script.Host();
+    }
+    const CCommandOptionInfo* Options() const override { return nullptr; }
+    unsigned long LanguageOption() const override { return host_ != nullptr ? host_->LanguageOption() : 0; }
+    int ReadMenuItems(CInfWalkInfo&, const std::string&, unsigned long, std::vector<ActionID>&) override
+    {
+        return -1;
+    }
+    BOOL ReadDescription(CInfWalkInfo& script, const std::string& section) override
+    {
+        script.SavePosition(TRUE);
+        BOOL found = script.FindKey(section.c_str(), "");
+        script.SavePosition(FALSE);
+        return found;
+    }
+    void ReadCheckItems(CInfWalkInfo&, const std::string&) override {}
+
+private:
+    IScriptHost* host_ = nullptr;
+};
 
 // What a fake spec pointer stands for.
 inline std::string SpecText(const void* spec)
@@ -108,6 +137,11 @@ public:
         Record(walker, "menu item " + section + "/" + itemKey + " type " + std::to_string(panelType),
                number);
         return nullptr;
+    }
+
+    CDialogEntry* NewDialogEntry(const std::string&) override
+    {
+        return new FakeDialogEntry();
     }
 
     std::string defaultFont = "default font";

@@ -128,6 +128,8 @@ TEST_F(FileSetTest, OpensMainScriptWithItsCompanions)
         "LV2: " + std::string(kTraceSeparator),
         "LV2: CInfWalkInfo::OpenInfFile() File:INC.OIF Res: Section: Return = 1",
         "LV2: " + std::string(kTraceSeparator),
+        "LV2: CInfWalkInfo::OpenDialog() Welcome",
+        "LV2: " + std::string(kTraceSeparator),
         "LV2: CInfWalkInfo::OpenInfFile() File:SETUP.OIF Res:SETUPRES.OIF Section: Return = 1",
     };
     EXPECT_EQ(trace.Messages(), expected);
