@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "schema/defaultspecs.h"
 #include "schema/specs.h"
 #include "schema/uiinfo.h"
 #include "system/setupmessages.h"
