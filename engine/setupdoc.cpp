@@ -8,6 +8,7 @@
 #include "engine/installerinterface.h"
 #include "engine/installstatefile.h"
 #include "engine/panelrecording.h"
+#include "engine/programstart.h"
 #include "engine/quitnotice.h"
 #include "engine/valuefeed.h"
 #include "schema/actiondialog.h"
@@ -16,7 +17,6 @@
 #include "schema/panelentry.h"
 #include "schema/uiinfo.h"
 #include "script/infwalklist.h"
-#include "system/processlauncher_win32.h"
 #include "system/tracelog.h"
 
 namespace {
@@ -72,7 +72,10 @@ CSetupDoc::CSetupDoc()
 CSetupDoc::~CSetupDoc()
 {
     TraceLV2("CSetupDoc::ExitInstance()");
-    // Scripts first: their panels report to this object while they close.
+    // Scripts first: their panels report to this object while they close,
+    // and what the program shut down with must not overwrite the panels
+    // saved for the next start.
+    closing_ = TRUE;
     if (files_)
         files_->CloseAllFiles();
     files_.reset();
@@ -109,7 +112,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
     initializing_ = TRUE;
     TraceLV2("CSetupDoc::Initialize()");
     commandOptions_ = ParseCommandLine(commandLine);
-    files_.reset(new CInfWalkList(this));
+    files_.reset(new CInfWalkList(this, this));
 
     ActionID preselected = 0;
     if (!OpenFirstScript(preselected)) {
@@ -393,7 +396,7 @@ const CCommandOptionInfo* CSetupDoc::CurrentPanelOptions() const
 
 const CCommandOptionInfo& CSetupDoc::GetEffectiveOptions() const
 {
-    return EffectiveOptions(CurrentPanelOptions(), *commandOptions_);
+    return ::EffectiveOptions(CurrentPanelOptions(), *commandOptions_);
 }
 
 BOOL CSetupDoc::OpenPanel(const CInfSection& target, const std::string& resource, BOOL returnPoint)
@@ -428,6 +431,8 @@ void CSetupDoc::BackToReturnPoint()
 
 void CSetupDoc::PanelChanged(CDialogEntry& top)
 {
+    if (closing_)
+        return;
     TraceLV3("!CHANGEPANEL! %s", top.Name.c_str());
     InterlockedIncrement(&panelSerial_);
     // Not while the first script is searched or saved panels are reopened:
@@ -440,6 +445,8 @@ void CSetupDoc::PanelClosed(CDialogEntry& panel)
 {
     if (&panel == installPanel_)
         installPanel_ = nullptr;
+    if (closing_)
+        return;
     InterlockedIncrement(&panelSerial_);
     if (files_ && files_->GetDialogCount() == 0)
         SendToDialog(WM_SETUP_DIALOGSHOW, SW_HIDE, 0);
@@ -643,24 +650,16 @@ CActionObject* CSetupDoc::RunDialog(CActionDialog& dialog)
 
 // ---------------------------------------------------------------- the end
 
-void CSetupDoc::StartProgramNoWait(const std::string& program, const std::string& arguments)
-{
-    DWORD result = 0;
-    if (!CProcessUtil::Execute(program.c_str(), arguments.c_str(), FALSE, &result))
-        TraceLV1("%s %s could not be started (%lu)", "CSetupDoc::RunActionQuit()", program.c_str(),
-                 static_cast<unsigned long>(result));
-}
-
 void CSetupDoc::Quit(CActionQuit& action)
 {
     TraceLV2("%s", "CSetupDoc::RunActionQuit()");
     SendToDialog(WM_SETUP_DIALOGSHOW, SW_HIDE, 0);
     const CCommandOptionInfo& options = GetEffectiveOptions();
     if (options.QuitProgram && !options.QuitProgram->empty())
-        StartProgramNoWait(*options.QuitProgram, std::string());
+        StartWithoutWaiting("CSetupDoc::RunActionQuit()", *options.QuitProgram, std::string());
     if (!IsExecuted(action.Executed)) {
         for (const CExecEntry& entry : action.Exec.Entries)
-            StartProgramNoWait(entry.Program, entry.Arguments);
+            StartWithoutWaiting("CSetupDoc::RunActionQuit()", entry.Program, entry.Arguments);
         SetExecuted(action.Executed);
     }
     const CCommandOptionInfo* panelOptions = files_ ? CurrentPanelOptions() : nullptr;

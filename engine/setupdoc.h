@@ -206,7 +206,6 @@ private:
     BOOL IsMainWindowVisible() const;
     void AnnouncePanelChange();
     CMenuListLine* CurrentCheckLine(unsigned long serial, size_t line) const;
-    void StartProgramNoWait(const std::string& program, const std::string& arguments);
     void NotBuilt(const char* operation) const;
 
     IControllerHost* host_ = nullptr;
@@ -222,6 +221,7 @@ private:
     BOOL firstActionRunning_ = FALSE;
     BOOL executeFirstAsked_ = FALSE;
     BOOL installationRan_ = FALSE;
+    BOOL closing_ = FALSE;
     std::unique_ptr<CActionWatcher> watcher_;
     HANDLE watcherEvent_ = nullptr;
     CKeyValueList variables_;

@@ -46,7 +46,7 @@ public:
         if (hwnd != nullptr && throwAt_ == kWindowProcedure)
             throw std::bad_alloc();
     }
-    BOOL PostCheckItem(unsigned long, size_t) override { return FALSE; }
+    BOOL PostCheckItem(unsigned long, size_t) override { return TRUE; }
     const CDialogInfo* CurrentPanel() override { return nullptr; }
     unsigned long PanelSerial() override { return 0; }
     std::string WindowCaption() override { return std::string(); }

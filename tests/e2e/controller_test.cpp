@@ -15,7 +15,7 @@ namespace {
 
 using setuprun::ClickButton;
 using setuprun::Medium;
-using setuprun::Run;
+using setuprun::SetupRun;
 using setuprun::WaitForWindow;
 
 const char kNoScriptText[] = "OXTAN information file error Execution program specified does not exist.";
@@ -73,6 +73,19 @@ std::string NavigationScript(const std::string& stateName, const std::string& ex
            "[Quit]\r\nActionMode = QUIT\r\n";
 }
 
+// Clicks a button and waits until its chain has written expect and ended
+// (the dialog lock is released): a click while an action runs is refused,
+// as a person's second quick click is.
+bool ClickAndSettle(const Medium& medium, HWND panel, int button, const std::string& expect)
+{
+    size_t from = medium.LogText().size();
+    ClickButton(panel, button);
+    if (!medium.WaitForLog(expect, 5000, from))
+        return false;
+    size_t at = medium.LogText().find(expect, from);
+    return medium.WaitForLog("CSetupApp::DlgUnLock()", 5000, at);
+}
+
 // The "!CHANGEPANEL!" lines of a trace, in order, joined by blanks.
 std::string PanelChanges(const std::string& log)
 {
@@ -96,7 +109,7 @@ TEST(Controller, TheSampleMediumOpensItsFirstPanel)
             << file;
         ASSERT_TRUE(medium.Write(file, text));
     }
-    Run run(medium, "");
+    SetupRun run(medium, "");
     ASSERT_TRUE(run.Started());
     HWND panel = WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr) << medium.LogText();
@@ -119,8 +132,8 @@ TEST(Controller, ScriptAndSectionChoice)
         {"then _SETIMG", "SO", "", "SetimgPanel"},
         {"then OIF", "O", "", "OifPanel"},
         {"F: names the script", "RF", "/F:OTHER\\OTHER.OIF", "OtherPanel"},
-        {"S: names the section", "R", "/S:Second", "Second"},
-        {"F: and S: together", "RF", "/F:OTHER\\OTHER.OIF /S:Second", "Second"},
+        {"S: names the section (options are upper-cased)", "R", "/S:Second", "SECOND"},
+        {"F: and S: together", "RF", "/F:OTHER\\OTHER.OIF /S:Second", "SECOND"},
     };
     for (const Case& c : cases) {
         Medium medium;
@@ -133,7 +146,7 @@ TEST(Controller, ScriptAndSectionChoice)
             medium.Write("OIF\\SETUP.OIF", OnePanelScript("OifPanel"));
         if (files.find('F') != std::string::npos)
             medium.Write("OTHER\\OTHER.OIF", OnePanelScript("OtherPanel"));
-        Run run(medium, c.arguments);
+        SetupRun run(medium, c.arguments);
         HWND panel = WaitForWindow(run.Pid(), true);
         ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
         EXPECT_TRUE(medium.WaitForLog("!CHANGEPANEL! ", 5000)) << c.name;
@@ -153,11 +166,11 @@ TEST(Controller, TheResourceScriptThatRESNames)
     medium.Write("SETUPRES.OIF", "[Strings]\r\nTarget = \"Second\"\r\n");
     medium.Write("MYRES.OIF", "[Strings]\r\nTarget = \"Third\"\r\n");
     for (const char* res : {"", "/RES:MYRES.OIF"}) {
-        Run run(medium, std::string("/S:Start ") + res);
+        SetupRun run(medium, std::string("/S:Start ") + res);
         HWND panel = WaitForWindow(run.Pid(), true);
         ASSERT_NE(panel, nullptr) << res;
         ClickButton(panel, 1);
-        const char* expected = *res != '\0' ? "Start Third" : "Start Second";
+        const char* expected = *res != '\0' ? "START Third" : "START Second";
         EXPECT_TRUE(medium.WaitForLog(std::string("!CHANGEPANEL! ") + (expected + 6), 5000))
             << res << "\n" << medium.LogText();
         EXPECT_EQ(PanelChanges(medium.LogText()), expected) << res;
@@ -169,13 +182,12 @@ TEST(Controller, TheResourceScriptThatRESNames)
 TEST(Controller, NoScriptShowsTheInformationFileError)
 {
     Medium medium;  // the program alone, no script anywhere
-    Run run(medium, "");
+    SetupRun run(medium, "");
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << medium.LogText();
     EXPECT_EQ(setuprun::MessageText(box), kNoScriptText);
     EXPECT_EQ(WaitForWindow(run.Pid(), true, 200), nullptr) << "no panel behind the error";
-    SetForegroundWindow(box);
-    EXPECT_EQ(setuprun::PressKey("Return"), 0);
+    EXPECT_TRUE(setuprun::AnswerWithKey(box, "Return"));
     EXPECT_EQ(run.WaitExit(15000), 0u);
     std::string log = medium.LogText();
     EXPECT_NE(log.find("!ACTION! CActionDialog::Run()"), std::string::npos) << log;
@@ -186,7 +198,7 @@ TEST(Controller, AScriptWhoseFirstPanelCannotOpenIsNoScript)
 {
     Medium medium;
     medium.Write("SETUP.OIF", "[Main]\r\nDefPanelSection = Missing\r\n\r\n[Other]\r\nA = 1\r\n");
-    Run run(medium, "");
+    SetupRun run(medium, "");
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << medium.LogText();
     EXPECT_EQ(setuprun::MessageText(box), kNoScriptText);
@@ -198,12 +210,11 @@ TEST(Controller, SilentModeOnAPanelThatCannotInstall)
 {
     Medium medium;
     medium.Write("SETUP.OIF", OnePanelScript("Welcome"));
-    Run run(medium, "/S");
+    SetupRun run(medium, "/S");
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << "the error dialog shows even in silent mode\n" << medium.LogText();
     EXPECT_EQ(setuprun::MessageText(box), kNotSilentText);
-    SetForegroundWindow(box);
-    EXPECT_EQ(setuprun::PressKey("Return"), 0);
+    EXPECT_TRUE(setuprun::AnswerWithKey(box, "Return"));
     EXPECT_EQ(run.WaitExit(15000), 1u) << "a silent run that installed nothing fails";
     EXPECT_NE(medium.LogText().find("!CHANGEPANEL! Welcome"), std::string::npos);
 }
@@ -212,7 +223,7 @@ TEST(Controller, AChainJumpsBetweenPanelsAndBack)
 {
     Medium medium;
     medium.Write("SETUP.OIF", NavigationScript(""));
-    Run run(medium, "");
+    SetupRun run(medium, "");
     HWND panel = WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! First"));
@@ -228,10 +239,11 @@ TEST(Controller, AChainJumpsBetweenPanelsAndBack)
         {2, "First Second Third Second First Third"},  // PROCEED, PROCEED, JUMP
     };
     for (const Step& step : steps) {
-        ClickButton(panel, step.button);
-        EXPECT_TRUE(setuprun::PumpUntil(
-            [&] { return PanelChanges(medium.LogText()) == step.changes; }, 5000))
-            << "after button " << step.button << ": " << PanelChanges(medium.LogText());
+        std::string changes = step.changes;
+        EXPECT_TRUE(ClickAndSettle(medium, panel, step.button,
+                                   "!CHANGEPANEL! " + changes.substr(changes.rfind(' ') + 1)))
+            << "button " << step.button;
+        EXPECT_EQ(PanelChanges(medium.LogText()), step.changes) << "after button " << step.button;
     }
     EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
     EXPECT_NE(medium.LogText().find("!ACTION! CActionProceed::Run()"), std::string::npos);
@@ -241,7 +253,7 @@ TEST(Controller, ALoopingChainIsStoppedAndAMissingPanelIsAnError)
 {
     Medium medium;
     medium.Write("SETUP.OIF", NavigationScript(""));
-    Run run(medium, "");
+    SetupRun run(medium, "");
     HWND panel = WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! First"));
@@ -255,6 +267,11 @@ TEST(Controller, ALoopingChainIsStoppedAndAMissingPanelIsAnError)
     ASSERT_NE(box, nullptr) << "a jump to a missing panel shows the information file error";
     EXPECT_EQ(setuprun::MessageText(box), kNoScriptText);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
+    // The click after the answer comes once that chain has ended (a click
+    // while an action runs is refused).
+    ASSERT_TRUE(medium.WaitForLog("!ACTION! CActionOK::Run()", 5000));
+    size_t answered = medium.LogText().find("!ACTION! CActionOK::Run()");
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 5000, answered));
     ClickButton(panel, 1);
     EXPECT_TRUE(medium.WaitForLog("!CHANGEPANEL! Second", 5000)) << medium.LogText();
     EXPECT_EQ(PanelChanges(medium.LogText()), "First Second");
@@ -270,32 +287,30 @@ TEST(Controller, SavedPanelsAreResumedAfterARestart)
     medium.Write("SETUP.OIF", NavigationScript(state));
 
     {
-        Run first(medium, "");
+        SetupRun first(medium, "");
         HWND panel = WaitForWindow(first.Pid(), true);
         ASSERT_NE(panel, nullptr) << medium.LogText();
-        ClickButton(panel, 1);
-        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Second", 5000));
-        ClickButton(panel, 2);
-        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Third", 5000));
+        ASSERT_TRUE(ClickAndSettle(medium, panel, 1, "!CHANGEPANEL! Second"));
+        ASSERT_TRUE(ClickAndSettle(medium, panel, 2, "!CHANGEPANEL! Third"));
         ClickButton(panel, 5);  // QUIT
         EXPECT_EQ(first.WaitExit(15000), 0u);
     }
     std::string saved;
     ASSERT_TRUE(testsupport::ReadFile(ini, saved)) << ini;
-    EXPECT_NE(saved.find("2=\"SETUP.OIF\",\"SETUPRES.OIF\",Third"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("2=\"SETUP.OIF\",\"SETUPRES.OIF\",Third"), std::string::npos)
+        << saved << medium.LogText();
 
     DeleteFileA(medium.Log().c_str());
-    Run second(medium, "");
+    SetupRun second(medium, "");
     HWND panel = WaitForWindow(second.Pid(), true);
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Third", 5000)) << medium.LogText();
     EXPECT_EQ(PanelChanges(medium.LogText()), "First First Second Third")
         << "the first panel, then the saved ones reopened in order";
     // Back goes through the resumed stack.
-    ClickButton(panel, 1);
-    EXPECT_TRUE(setuprun::PumpUntil(
-        [&] { return PanelChanges(medium.LogText()) == "First First Second Third Second"; }, 5000))
-        << PanelChanges(medium.LogText());
+    size_t resumed = medium.LogText().size();
+    EXPECT_TRUE(ClickAndSettle(medium, panel, 1, "!CHANGEPANEL! Second"));
+    EXPECT_EQ(PanelChanges(medium.LogText().substr(resumed)), "Second");
     EXPECT_EQ(setuprun::ClosePanel(second, panel), 0u);
     DeleteFileA(ini.c_str());
 }
@@ -320,7 +335,7 @@ TEST(Controller, ABrokenStateFileIsDeletedAndTheFirstPanelOpens)
         Medium medium;
         medium.Write("SETUP.OIF", NavigationScript(state));
         ASSERT_TRUE(testsupport::WriteFile(ini, c.ini)) << c.name;
-        Run run(medium, "");
+        SetupRun run(medium, "");
         HWND panel = WaitForWindow(run.Pid(), true);
         ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
         ASSERT_TRUE(medium.WaitForLog("could not be reopened", 5000)) << c.name << "\n"
@@ -373,7 +388,7 @@ TEST(Controller, QuitNotifiesTheCallerAndEnds)
         g_quitMessages = 0;
         std::string args = std::string(c.option) + std::to_string(c.message) + " /W:" +
                            std::to_string(reinterpret_cast<ULONG_PTR>(caller));
-        Run run(medium, args);
+        SetupRun run(medium, args);
         HWND panel = WaitForWindow(run.Pid(), true);
         ASSERT_NE(panel, nullptr) << c.name;
         ClickButton(panel, 5);
@@ -396,7 +411,7 @@ TEST(Controller, QuitWithACallerWindowThatIsGone)
     DestroyWindow(caller);
     Medium medium;
     medium.Write("SETUP.OIF", NavigationScript(""));
-    Run run(medium, "/Q:32769 /W:" + std::to_string(handle));
+    SetupRun run(medium, "/Q:32769 /W:" + std::to_string(handle));
     HWND panel = WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr);
     DWORD start = GetTickCount();
@@ -414,10 +429,10 @@ TEST(Controller, ACooperatingInstallersMessagesReachTheController)
                  NavigationScript("") +
                      "\r\n[ToTarget]\r\nActionMode = JUMP\r\nInfSection = , %Target%\r\n"
                      "\r\n[Start]\r\nButton1 = \"Go\", , ToTarget, \"10,10\"\r\n");
-    Run run(medium, "/S:Start");
+    SetupRun run(medium, "/S:Start");
     HWND panel = WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start"));
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! START"));
 
     std::string installer = "\"" + testsupport::BinPath("cooperatinginstaller.exe") + "\" /W32:" +
                             std::to_string(reinterpret_cast<ULONG_PTR>(panel)) +
@@ -446,7 +461,7 @@ TEST(Controller, ADialogMessageFromOutsideIsIgnored)
 {
     Medium medium;
     medium.Write("SETUP.OIF", NavigationScript(""));
-    Run run(medium, "");
+    SetupRun run(medium, "");
     HWND panel = WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr);
     // Another program's pointer would point anywhere in the program.

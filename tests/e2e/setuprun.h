@@ -107,6 +107,20 @@ inline int RunHost(const std::string& command, DWORD ms = 20000)
 // A key as a person presses it, to whatever window has the focus.
 inline int PressKey(const char* key) { return RunHost(std::string("xdotool key ") + key); }
 
+// Answers a message box with a key, as a person does once it has come to
+// the front; the box may still be taking the focus when it is found, so
+// the key is pressed again while the box stays. TRUE when it closed.
+inline bool AnswerWithKey(HWND box, const char* key)
+{
+    for (int attempt = 0; attempt < 5 && IsWindow(box); ++attempt) {
+        SetForegroundWindow(box);
+        testsupport::PumpFor(100);
+        PressKey(key);
+        PumpUntil([&] { return !IsWindow(box); }, 1500);
+    }
+    return !IsWindow(box);
+}
+
 // A folder with a copy of the program and the test's scripts; the program
 // file's name names its trace log (<WINDIR>\<name>.log).
 class Medium {
@@ -166,9 +180,9 @@ inline void PressControl(bool down)
 // The program started from its folder with arguments. Traced: Control is
 // held while it starts (the program then traces its whole run) and let go
 // once its log exists.
-class Run : public testsupport::ChildProcess {
+class SetupRun : public testsupport::ChildProcess {
 public:
-    Run(const Medium& medium, const std::string& arguments, bool traced = true)
+    SetupRun(const Medium& medium, const std::string& arguments, bool traced = true)
         : ChildProcess(Start(medium, arguments, traced))
     {
         if (traced) {
@@ -239,7 +253,7 @@ inline void ClickButton(HWND panel, int number)
 }
 
 // Closes the panel as Escape or the close box would.
-inline DWORD ClosePanel(Run& run, HWND panel)
+inline DWORD ClosePanel(SetupRun& run, HWND panel)
 {
     PostMessageA(panel, WM_COMMAND, IDCANCEL, 0);
     return run.WaitExit(15000);

@@ -114,7 +114,7 @@ protected:
     }
     std::string CurrentName()
     {
-        const CDialogEntry* top = doc_->Files()->TopDialog();
+        const CDialogEntry* top = doc_->Files()->TopPanel();
         return top != nullptr ? top->Name : std::string();
     }
 
@@ -133,6 +133,8 @@ const char kPanels[] =
     "Button5 = \"Quit\", , Quit\r\n"
     "[Second]\r\nSavePoint = Yes\r\nButton1 = \"Back\", , Back\r\n"
     "[Clearing]\r\nSavePoint = Clear\r\n"
+    "[Quiet]\r\noptions = \"/S\"\r\nButton3 = \"Ask\", , Ask\r\n"
+    "[ToQuiet]\r\nActionMode = JUMP\r\nInfSection = , Quiet\r\n"
     "[ToSecond]\r\nActionMode = JUMP\r\nInfSection = , Second\r\n"
     "[ToClearing]\r\nActionMode = JUMP\r\nInfSection = , Clearing\r\n"
     "[Loop]\r\nActionMode = PROCEED\r\nNextAction = Loop\r\n"
@@ -194,8 +196,8 @@ TEST_F(SetupDocTest, JumpAndBackWithTheFlags)
     ASSERT_TRUE(Start());
     EXPECT_TRUE(doc_->OnAction(Button(1), kActionFlagReturnPoint));
     EXPECT_EQ(CurrentName(), "Second");
-    ASSERT_NE(doc_->Files()->TopDialog(), nullptr);
-    EXPECT_TRUE(doc_->Files()->TopDialog()->ReturnPoint) << "the return-point flag reaches the jump";
+    ASSERT_NE(doc_->Files()->TopPanel(), nullptr);
+    EXPECT_TRUE(doc_->Files()->TopPanel()->ReturnPoint) << "the return-point flag reaches the jump";
     EXPECT_TRUE(doc_->OnAction(Button(1), 0));
     EXPECT_EQ(CurrentName(), "First");
 }
@@ -241,7 +243,7 @@ TEST_F(SetupDocTest, DialogAnswers)
     } cases[] = {
         {"answered yes, then taken from the state file", "", 1, 1, 1, "Second"},
         {"answered no records nothing", "", 2, 1, 2, "First"},
-        {"silent mode answers button 1 unseen", "/S", 2, 0, 0, "Second"},
+        {"silent mode answers button 1 unseen", "quiet", 2, 0, 0, "Second"},
     };
     for (const Case& c : cases) {
         char windows[MAX_PATH];
@@ -253,7 +255,13 @@ TEST_F(SetupDocTest, DialogAnswers)
         host_ = RecordingHost();
         host_.answerButton = c.button;
         Write("SETUP.OIF", Panels("InstallationFlag = " + state));
-        ASSERT_TRUE(Start(c.options)) << c.name;
+        const bool quiet = std::string(c.options) == "quiet";
+        ASSERT_TRUE(Start(quiet ? "" : c.options)) << c.name;
+        // A panel whose options say /S makes the options in effect silent.
+        if (quiet) {
+            ASSERT_TRUE(doc_->Files()->OpenInfFile("", "", "Quiet", nullptr)) << c.name;
+        }
+        EXPECT_EQ(doc_->IsSilentMode() != FALSE, quiet) << c.name;
         doc_->OnAction(Button(3), 0);
         if (c.askTwice) {
             doc_->Files()->OpenInfFile("", "", "First", nullptr);
@@ -261,11 +269,19 @@ TEST_F(SetupDocTest, DialogAnswers)
         }
         EXPECT_EQ(host_.dialogsShown, c.shown) << c.name;
         EXPECT_EQ(CurrentName(), c.panel) << c.name;
-        if (c.shown != 0)
+        if (c.shown != 0) {
             EXPECT_TRUE(host_.pendingWasSet) << c.name;
+        }
         EXPECT_FALSE(doc_->IsPendingActionDialog(1)) << c.name;
         DeleteFileA((std::string(windows) + "\\" + state + ".ini").c_str());
     }
+}
+
+TEST_F(SetupDocTest, SilentModeStillShowsAnAlwaysShowError)
+{
+    Write("SETUP.OIF", Panels());
+    EXPECT_FALSE(Start("/S")) << "the first panel cannot install";
+    EXPECT_EQ(host_.dialogsShown, 1) << "system action 11 is shown";
 }
 
 TEST_F(SetupDocTest, LicenceDialogRules)
