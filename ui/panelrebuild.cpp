@@ -140,6 +140,12 @@ void CSetupDlg::BuildBackground()
     backgroundDc_.Reset(CreateCompatibleDC(windowDc.Get()));
     if (backgroundDc_ && background_.Picture() != nullptr) {
         previousBitmap_ = SelectObject(backgroundDc_.Get(), background_.Picture());
+        // The copy to the window maps the picture's colours through the
+        // palette of the DC it comes from.
+        if (background_.Palette() != nullptr) {
+            SelectPalette(backgroundDc_.Get(), background_.Palette(), FALSE);
+            RealizePalette(backgroundDc_.Get());
+        }
         if (!loaded) {
             sys::GdiObject brush(CreateSolidBrush(fill));
             RECT all = {0, 0, kWidth, kHeight};
@@ -384,6 +390,10 @@ void CSetupDlg::RealizeBackgroundPalette(bool forceBackground, bool redraw)
         return;
     HWND hwnd = GetSafeHwnd();
     sys::WindowDC dc(hwnd);
+    // A palette realised before (while the window was hidden, or behind
+    // another) is mapped afresh; without this the system keeps the old
+    // mapping of a palette it realised last.
+    UnrealizeObject(palette);
     HPALETTE previous = SelectPalette(dc.Get(), palette, forceBackground ? TRUE : FALSE);
     UINT mapped = RealizePalette(dc.Get());
     SelectPalette(dc.Get(), previous, TRUE);

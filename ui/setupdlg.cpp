@@ -244,6 +244,11 @@ LRESULT CSetupDlg::OnDialogShow(WPARAM show)
             ForceForeground();
             RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
+        // Only the window in front realises its palette into the display's
+        // own; Wine does not always ask with WM_QUERYNEWPALETTE when a
+        // window comes to the front.
+        if (background_.Palette() != nullptr)
+            RealizeBackgroundPalette(false, true);
     }
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "resources/resource.h"
 #include "setuprun.h"
 #include "system/setupmessages.h"
+#include "system/handles_win32.h"
 #include "ui/screen.h"
 
 namespace {
@@ -438,6 +439,130 @@ TEST(PanelWindowCp932, DoubleByteTitleIsDrawn)
     ASSERT_TRUE(ShotShows(shot, "panel-cp932", view, 620, 300, RGB(0, 0, 96), &seen)) << ColorText(seen);
     const RECT band = {40, 30, 300, 60};
     EXPECT_TRUE(AnyPixel(shot, view, band, kTitleColor)) << "no title drawn";
+    EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
+}
+
+std::string Environment(const char* name)
+{
+    char value[512] = "";
+    DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? value : "";
+}
+
+// A 640 x 480 picture of 256 colours in eight upright stripes.
+const COLORREF kStripes[8] = {RGB(10, 200, 30),  RGB(250, 120, 10), RGB(90, 10, 160),
+                              RGB(30, 60, 90),   RGB(200, 200, 60), RGB(5, 5, 100),
+                              RGB(170, 40, 110), RGB(60, 180, 170)};
+
+std::string StripeBmp()
+{
+    const int width = 640, height = 480;
+    std::string file(54 + 256 * 4 + width * height, '\0');
+    auto put32 = [&](size_t at, unsigned long v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<unsigned long>(file.size()));
+    put32(10, 54 + 256 * 4);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    file[26] = 1;
+    file[28] = 8;
+    put32(46, 256);
+    for (int i = 0; i < 8; ++i) {
+        file[54 + 4 * i] = static_cast<char>(GetBValue(kStripes[i]));
+        file[54 + 4 * i + 1] = static_cast<char>(GetGValue(kStripes[i]));
+        file[54 + 4 * i + 2] = static_cast<char>(GetRValue(kStripes[i]));
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            file[54 + 256 * 4 + static_cast<size_t>(y) * width + x] = static_cast<char>(x / 80);
+    return file;
+}
+
+// On a 256-colour display the panel shows its palette picture, and a
+// palette change of another window makes it realise its palette again. The
+// test program runs itself again on the test run's X server of depth 8
+// (scripts/test.sh names it and its Wine prefix); skipped without one.
+TEST(PanelWindowDepth8, PalettePictureAndPaletteChange)
+{
+    std::string display = Environment("SETUP_XVFB_DEPTH8");
+    std::string prefix = Environment("SETUP_WINE_PREFIX_DEPTH8");
+    if (display.empty() || prefix.empty())
+        GTEST_SKIP() << "no depth-8 X server (SETUP_XVFB_DEPTH8, SETUP_WINE_PREFIX_DEPTH8)";
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string log = screen::HostPath(screen::ShotFolder()) + "/panel-depth8.log";
+    int code = screen::RunHost("DISPLAY=" + display + " WINEPREFIX='" + prefix +
+                                   "' WINEDEBUG=-all SETUP_DEPTH8_CHILD=1 wine '" +
+                                   screen::HostPath(self) +
+                                   "' --gtest_filter=PanelWindowDepth8Child.* > '" + log + "' 2>&1",
+                               120000);
+    std::string output;
+    testsupport::ReadFile(screen::ShotFolder() + "\\panel-depth8.log", output);
+    EXPECT_EQ(0, code) << output;
+    EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
+}
+
+TEST(PanelWindowDepth8Child, OnTheDepth8Display)
+{
+    if (Environment("SETUP_DEPTH8_CHILD").empty())
+        GTEST_SKIP() << "run by PanelWindowDepth8 on the depth-8 display";
+    HDC screenDc = GetDC(nullptr);
+    ASSERT_TRUE(GetDeviceCaps(screenDc, RASTERCAPS) & RC_PALETTE) << "not a palette display";
+    ReleaseDC(nullptr, screenDc);
+    Medium medium;
+    ASSERT_TRUE(medium.Write("IMAGES\\STRIPES.BMP", StripeBmp()));
+    ASSERT_TRUE(medium.Write("SETUP.OIF", "[Main]\r\nDefPanelSection = Start\r\nDirImage = IMAGES\r\n\r\n"
+                                          "[Start]\r\nScreenImage = STRIPES.BMP\r\n"
+                                          "Button1 = \"Quit\", , Quit, \"520,420\"\r\n\r\n"
+                                          "[Quit]\r\nActionMode = QUIT\r\n"));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    CPanelView view = ViewOf(panel);
+    screen::CShot shot;
+    // The panel is drawn from its picture; which of its colours the display
+    // shows is printed for a person (under Wine the panel's palette is not
+    // yet mapped into the display's, see README).
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start")) << medium.LogText();
+    screen::PumpFor(500);
+    ASSERT_TRUE(shot.Take("depth8-panel"));
+    for (int i = 0; i < 8; ++i) {
+        POINT p = view.Screen(i * 80 + 40, 100);
+        std::printf("stripe %d: %s shown as %s\n", i, ColorText(kStripes[i]).c_str(),
+                    ColorText(shot.At(p.x, p.y)).c_str());
+    }
+
+    // Another window realises a palette of other colours in the front; the
+    // system tells the panel, which realises its own again and redraws.
+    screen::CHostWindow other(0, 0, 100, 100, RGB(255, 255, 255));
+    struct {
+        WORD version;
+        WORD count;
+        PALETTEENTRY entries[64];
+    } colours = {0x300, 64, {}};
+    for (int i = 0; i < 64; ++i) {
+        colours.entries[i].peRed = static_cast<BYTE>(i * 4);
+        colours.entries[i].peGreen = static_cast<BYTE>(255 - i * 4);
+        colours.entries[i].peBlue = static_cast<BYTE>(i * 2);
+    }
+    sys::GdiObject palette(CreatePalette(reinterpret_cast<LOGPALETTE*>(&colours)));
+    HDC dc = GetDC(other.Get());
+    HPALETTE previous = SelectPalette(dc, static_cast<HPALETTE>(palette.Get()), FALSE);
+    RealizePalette(dc);
+    size_t from = medium.LogText().size();
+    SendMessageA(panel, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other.Get()), 0);
+    EXPECT_TRUE(medium.WaitForLog("CSetupDlg::RealizeBackgroundPalette()", 5000, from))
+        << medium.LogText();
+    screen::PumpFor(300);
+    EXPECT_TRUE(shot.Take("depth8-after-palette-change"));
+    SelectPalette(dc, previous, FALSE);
+    ReleaseDC(other.Get(), dc);
     EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
 }
 
