@@ -340,6 +340,23 @@ void CSetupDlg::LayoutMovieArea()
 {
     HWND movie = GetDlgItem(GetSafeHwnd(), IDC_MOVIEAREA);
     const CMovieAreaInfo* info = panel_->MovieArea.get();
+    char className[32] = "";
+    if (movie != nullptr)
+        GetClassNameA(movie, className, sizeof className);
+    if (info != nullptr && lstrcmpiA(className, ANIMATE_CLASSA) != 0) {
+        // The template holds a place holder of the same id and place in
+        // the z-order; the animation control takes over from it.
+        HWND placeHolder = movie;
+        movie = CreateWindowExA(0, ANIMATE_CLASSA, "MovieArea",
+                                WS_CHILD | ACS_TRANSPARENT, 0, 0, 10, 10, GetSafeHwnd(),
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_MOVIEAREA)),
+                                GetModuleHandleA(nullptr), nullptr);
+        if (movie != nullptr && placeHolder != nullptr) {
+            SetWindowPos(movie, placeHolder, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+            ::DestroyWindow(placeHolder);
+        }
+    }
     if (info != nullptr && movie != nullptr &&
         SendMessageA(movie, ACM_OPENA, 0, reinterpret_cast<LPARAM>(info->File.c_str()))) {
         // The control takes the animation's own size.
@@ -348,7 +365,7 @@ void CSetupDlg::LayoutMovieArea()
         return;
     }
     HideControl(IDC_MOVIEAREA);
-    if (movie != nullptr)
+    if (movie != nullptr && lstrcmpiA(className, ANIMATE_CLASSA) == 0)
         SendMessageA(movie, ACM_OPENA, 0, 0);
 }
 
