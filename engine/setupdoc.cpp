@@ -81,8 +81,6 @@ CSetupDoc::~CSetupDoc()
     files_.reset();
     watcher_.reset();
     sys::SetWaitHost(previousWaitHost_);
-    if (watcherEvent_ != nullptr)
-        CloseHandle(watcherEvent_);
 }
 
 LRESULT CSetupDoc::SendToDialog(UINT message, WPARAM wParam, LPARAM lParam)
@@ -338,15 +336,15 @@ BOOL CSetupDoc::ClearAllActionMessage()
 
 void CSetupDoc::SignalActionResult()
 {
-    if (watcherEvent_ != nullptr)
-        SetEvent(watcherEvent_);
+    if (watcherEvent_)
+        SetEvent(watcherEvent_.Get());
 }
 
 BOOL CSetupDoc::WaitForActionResult(std::unique_ptr<CActionWatcher>& watcher)
 {
     std::unique_ptr<CActionWatcher> outer = std::move(watcher_);
     watcher_ = std::move(watcher);
-    ResetEvent(watcherEvent_);
+    ResetEvent(watcherEvent_.Get());
     BOOL answered = FALSE;
     while (!quitRequested_) {
         if (watcher_->Result != 0) {
@@ -354,9 +352,9 @@ BOOL CSetupDoc::WaitForActionResult(std::unique_ptr<CActionWatcher>& watcher)
             break;
         }
         // Wakes for the hook's signal and for every message, never polls.
-        if (sys::WaitDispatching(watcherEvent_, INFINITE) == sys::kWaitQuit)
+        if (sys::WaitDispatching(watcherEvent_.Get(), INFINITE) == sys::kWaitQuit)
             break;
-        ResetEvent(watcherEvent_);
+        ResetEvent(watcherEvent_.Get());
     }
     if (watcher_->Result != 0)
         answered = TRUE;

@@ -26,6 +26,7 @@
 #include "schema/setupschema.h"
 #include "script/panelhost.h"
 #include "script/scripthost.h"
+#include "system/handles_win32.h"
 #include "system/messagewait_win32.h"
 #include "system/setupmessages.h"
 
@@ -223,7 +224,7 @@ private:
     BOOL installationRan_ = FALSE;
     BOOL closing_ = FALSE;
     std::unique_ptr<CActionWatcher> watcher_;
-    HANDLE watcherEvent_ = nullptr;
+    sys::KernelHandle watcherEvent_;
     CKeyValueList variables_;
     volatile LONG deviceopSkip_ = 0;
     volatile LONG kickStatus_ = -1;

@@ -1,6 +1,8 @@
 #include "script/infwalk.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "system/mbcs.h"
 #include "system/platform.h"
@@ -33,6 +35,29 @@ bool EqualFolded(const char* a, const char* b, size_t n)
 
 inline bool IsKeyEnd(char c) { return c == '\0' || c == ',' || c == '='; }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+IFieldReadObserver* g_fieldReadObserver = nullptr;
+
+// Opening records nothing: every call vanishes.
+struct NoRecorder {
+    void LineFeed() {}
+    void From(size_t) {}
+};
+
+// Counts line feeds and notes (output offset, source line) pairs.
+struct LineRecorder {
+    explicit LineRecorder(std::vector<std::pair<size_t, unsigned>>& out) : lines(out) {}
+    void LineFeed() { ++line; }
+    void From(size_t offset)
+    {
+        if (!lines.empty() && lines.back().first == offset)
+            lines.back().second = line;
+        else
+            lines.emplace_back(offset, line);
+    }
+    std::vector<std::pair<size_t, unsigned>>& lines;
+    unsigned line = 1;
+};
 
 // Next "=" or "," outside quotes at or after p, or the line's NUL.
 const char* NextSeparator(const char* p, bool& quoted)
@@ -110,6 +135,14 @@ void BuildByteTables(bool keepBlanks, unsigned char table[3][256])
 size_t CInfWalk::NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keepBlanks,
                                   Layout& layout)
 {
+    NoRecorder none;
+    return NormaliseWith(buffer, lead, n, keepBlanks, layout, none);
+}
+
+template <class Recorder>
+size_t CInfWalk::NormaliseWith(char* buffer, size_t lead, size_t n, bool keepBlanks,
+                               Layout& layout, Recorder& recorder)
+{
     unsigned char table[3][256];
     BuildByteTables(keepBlanks, table);
 
@@ -123,6 +156,7 @@ size_t CInfWalk::NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keep
     // (CR is dropped wherever it stands).
     while (i < n && (in[i] == ' ' || in[i] == '\t' || in[i] == '\r'))
         ++i;
+    recorder.From(0);
 
     for (;;) {
         // Within one state most bytes are copied or dropped without a
@@ -160,8 +194,12 @@ size_t CInfWalk::NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keep
         }
         if (c == '\n') {
             ++i;
-            while (i < n && IsBlank(static_cast<char>(in[i])))
+            recorder.LineFeed();
+            while (i < n && IsBlank(static_cast<char>(in[i]))) {
+                if (in[i] == '\n')
+                    recorder.LineFeed();
                 ++i;
+            }
             if (i >= n)
                 goto done;
             if (in[i] != ';') {
@@ -174,6 +212,7 @@ size_t CInfWalk::NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keep
                     layout.endMarker = static_cast<size_t>(w - base);
                 }
             }
+            recorder.From(static_cast<size_t>(w - base));
             state = kPlain;  // quotes and brackets end with the line
         } else if (c == ';') {
             while (i < n && in[i] != '\r' && in[i] != '\n' && in[i] != '\0' &&
@@ -189,6 +228,9 @@ size_t CInfWalk::NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keep
                 // Even as a trail byte a NUL ends the line it stands in.
                 if (in[i + 1] == '\0')
                     layout.sawNul = true;
+                // An editor still breaks the line there.
+                if (in[i + 1] == '\n')
+                    recorder.LineFeed();
                 *w++ = static_cast<char>(in[i + 1]);
                 i += 2;
             } else {
@@ -242,6 +284,7 @@ BOOL CInfWalk::Load(std::unique_ptr<char[]>& buffer, size_t lead, size_t size, B
     try {
         Layout layout;
         size_ = NormaliseInPlace(buffer.get(), lead, size, keepBlanks != FALSE, layout);
+        keepBlanks_ = keepBlanks != FALSE;
         text_ = std::move(buffer);
         BuildIndex(layout);
     } catch (const std::bad_alloc&) {
@@ -255,11 +298,41 @@ void CInfWalk::Close()
 {
     text_.reset();
     size_ = 0;
+    sourceLines_.clear();
     bodies_.clear();
     nameTable_.clear();
     for (size_t& p : positions_)
         p = kNoLine;
 }
+
+BOOL CInfWalk::MapSourceLines(const std::string& bytes)
+{
+    sourceLines_.clear();
+    if (!IsOpen() || bytes.empty())
+        return FALSE;
+    std::unique_ptr<char[]> buffer;
+    size_t lead = CopyForNormalising(bytes, buffer);
+    Layout layout;
+    LineRecorder recorder(sourceLines_);
+    size_t size = NormaliseWith(buffer.get(), lead, bytes.size(), keepBlanks_, layout, recorder);
+    if (size != size_ || std::memcmp(buffer.get(), text_.get(), size) != 0) {
+        sourceLines_.clear();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+unsigned CInfWalk::SourceLineOf(size_t offset) const
+{
+    // The last pair at or before offset.
+    auto after = std::upper_bound(sourceLines_.begin(), sourceLines_.end(), offset,
+                                  [](size_t value, const std::pair<size_t, unsigned>& pair) {
+                                      return value < pair.first;
+                                  });
+    return after == sourceLines_.begin() ? 0 : std::prev(after)->second;
+}
+
+void CInfWalk::SetFieldReadObserver(IFieldReadObserver* observer) { g_fieldReadObserver = observer; }
 
 size_t CInfWalk::NextLineStart(size_t line) const
 {
@@ -551,6 +624,8 @@ BOOL CInfWalk::GetField(int index, std::string& out)
     size_t current = Current();
     if (!IsOpen() || current == kNoLine || IsEndLine(current) || index < 0)
         return FALSE;
+    if (g_fieldReadObserver != nullptr)
+        g_fieldReadObserver->FieldRead(*this, current, index);
     const char* line = LineAt(current);
     bool quoted = false;
     const char* first = NextSeparator(line, quoted);

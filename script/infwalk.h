@@ -16,6 +16,17 @@
 
 #include "system/types.h"
 
+class CInfWalk;
+
+// Told of every field read (GetField) of every walker while it is set: a
+// script checker learns from it which entries the parsers read.
+class IFieldReadObserver {
+public:
+    virtual ~IFieldReadObserver() {}
+    // line: the offset of the line in the walker's normalised text.
+    virtual void FieldRead(const CInfWalk& walker, size_t line, int index) = 0;
+};
+
 class CInfWalk {
 public:
     CInfWalk();
@@ -43,6 +54,20 @@ public:
     const char* CurrentLine() const;
 
     static void Normalise(const std::string& bytes, bool keepBlanks, std::string& out);
+
+    // Source lines, for tools that report positions in the file as written.
+    // Opening keeps no record of them; MapSourceLines normalises the file's
+    // bytes (as Open read them) once more and notes where each line came
+    // from. FALSE when the bytes do not give the loaded text.
+    BOOL MapSourceLines(const std::string& bytes);
+    // The 1-based line of the file where the normalised line at offset
+    // starts; 0 without a map.
+    unsigned SourceLineOf(size_t offset) const;
+    // The offset of a line of the normalised text (CurrentLine()).
+    size_t OffsetOf(const char* line) const { return static_cast<size_t>(line - text_.get()); }
+
+    // One observer for every walker of the process; none by default.
+    static void SetFieldReadObserver(IFieldReadObserver* observer);
 
 private:
     static constexpr size_t kNoLine = static_cast<size_t>(-1);
@@ -79,6 +104,11 @@ private:
     // start of the same buffer and returns the text's length.
     static size_t NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keepBlanks,
                                    Layout& layout);
+    // The normaliser itself; Recorder hears of every line feed it passes
+    // and of each point where output from a new source line begins.
+    template <class Recorder>
+    static size_t NormaliseWith(char* buffer, size_t lead, size_t n, bool keepBlanks,
+                                Layout& layout, Recorder& recorder);
     // Takes over a filled buffer and normalises and indexes it.
     BOOL Load(std::unique_ptr<char[]>& buffer, size_t lead, size_t size, BOOL keepBlanks);
     BOOL FindKeyN(const char* section, size_t sectionLength, const char* key, size_t keyLength);
@@ -98,6 +128,10 @@ private:
 
     std::unique_ptr<char[]> text_;
     size_t size_ = 0;
+    bool keepBlanks_ = false;
+    // Ascending normalised offsets, each with the source line that output
+    // from there on comes from; empty until MapSourceLines.
+    std::vector<std::pair<size_t, unsigned>> sourceLines_;
     std::vector<size_t> positions_;  // never empty; back() is the current line
     std::vector<SectionBody> bodies_;  // one per section head, in file order
     // Open-addressed table of the first body of each folded head name

@@ -258,8 +258,7 @@ TEST(Controller, ALoopingChainIsStoppedAndAMissingPanelIsAnError)
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! First"));
 
-    ClickButton(panel, 3);
-    EXPECT_TRUE(medium.WaitForLog("the chain was stopped after 100 actions", 10000))
+    EXPECT_TRUE(ClickAndSettle(medium, panel, 3, "the chain was stopped after 100 actions"))
         << medium.LogText();
     // The program is still there for the user: the next click works.
     ClickButton(panel, 4);

@@ -1,0 +1,53 @@
+// CScriptChecker: reads a medium's whole script set (SETUP.OIF, its
+// resource and included scripts) through the program's own file set and
+// parsers, opens every panel the first panel leads to and builds every
+// action they name, and reports what the program would silently take
+// otherwise: entries nothing reads, keys given twice, values that read
+// other than written, files missing on the medium, paths too long,
+// actions and jumps to sections that do not exist, panels no path
+// reaches, %name% references nothing defines, fonts the system lacks.
+//
+// Which entries are read is learnt from the parsers while they run (every
+// field they read is reported to the checker through the loader's one
+// field-read observer, so one check runs at a time in a process), and the
+// checker and the program cannot disagree about it. Findings carry the
+// line of the file as written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum CheckSeverity { kCheckError, kCheckWarning, kCheckNote };
+
+struct CCheckFinding {
+    std::string File;  // as the medium names it, after the medium folder given
+    unsigned Line = 0;  // 1-based; 0 for the file as a whole
+    CheckSeverity Severity = kCheckWarning;
+    std::string Text;
+};
+
+class CScriptChecker {
+public:
+    // medium: the folder the program would start from, as a full path
+    // (relative script paths are completed from it); shownAs: how findings
+    // name it (empty: as medium).
+    explicit CScriptChecker(const std::string& medium, const std::string& shownAs = std::string());
+
+    // Checks the script set; script empty: the program's own search list
+    // (SETUP.OIF, _SETIMG\SETUP.OIF, OIF\SETUP.OIF, each with SETUPRES.OIF
+    // beside it). FALSE when no main script could be opened (a finding
+    // says why).
+    bool Check(const std::string& script = std::string(), const std::string& resource = std::string());
+
+    // In file and line order.
+    const std::vector<CCheckFinding>& Findings() const { return findings_; }
+    size_t Count(CheckSeverity severity) const;
+
+    // "FILE(12): warning: text", the form compilers use.
+    static std::string Format(const CCheckFinding& finding);
+
+private:
+    std::string medium_;
+    std::string shownAs_;
+    std::vector<CCheckFinding> findings_;
+};

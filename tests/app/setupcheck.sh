@@ -1,0 +1,59 @@
+#!/bin/bash
+# The script checker as authors run it: on the sample medium assembled as
+# the run command assembles it (no findings, exit status 0), on the
+# checker's fixture (findings in the compilers' form, exit status 1) and on
+# a folder without scripts (exit status 2). Arguments: the checker
+# program, the source tree, and "wine" for the Windows build.
+set -uo pipefail
+checker=$1
+source=$2
+mode=${3:-native}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A folder as the checker is given it: a Windows path under Wine.
+arg() {
+    if [ "$mode" = wine ]; then echo "Z:${1//\//\\}"; else echo "$1"; fi
+}
+run() {
+    if [ "$mode" = wine ]; then "$source/tests/wine-run.sh" "$checker" "$@"; else "$checker" "$@"; fi
+}
+fail=0
+expect_status() {
+    local name=$1 want=$2 got=$3
+    if [ "$got" != "$want" ]; then
+        echo "FAIL $name: exit status $got, expected $want"
+        fail=1
+    fi
+}
+
+sample="$work/sample"
+mkdir -p "$sample/IMAGES"
+cp "$source/samples/medium/"* "$sample/"
+for picture in BACK BARBACK BARSEG BARDONE; do echo BM >"$sample/IMAGES/$picture.BMP"; done
+for software in DRIVER UTILITY MANUAL; do mkdir -p "$sample/$software"; echo MZ >"$sample/$software/SETUP.EXE"; done
+out=$(run "$(arg "$sample")" | tr -d '\r'); status=$?
+expect_status sample 0 $status
+if [ "$out" != "0 error(s), 0 warning(s), 0 note(s)" ]; then
+    echo "FAIL sample: findings on the sample medium:"; echo "$out"; fail=1
+fi
+
+fixture="$work/fixture"
+mkdir -p "$fixture/IMAGES"
+cp "$source/tests/schema/checkermedium/"* "$fixture/"
+echo BM >"$fixture/IMAGES/BACK.BMP"
+out=$(run "$(arg "$fixture")" | tr -d '\r'); status=$?
+expect_status fixture 1 $status
+for line in "SETUP.OIF(35): error: action 'NoSuchAction'" "SETUP.OIF(33): warning: 'Buton4' is not read by anything" \
+            "11 error(s), 15 warning(s), 1 note(s)"; do
+    if ! grep -qF "$line" <<<"$out"; then echo "FAIL fixture: no line '$line' in:"; echo "$out"; fail=1; fi
+done
+
+mkdir -p "$work/empty"
+run "$(arg "$work/empty")" >/dev/null; status=$?
+expect_status "no scripts" 2 $status
+run >/dev/null 2>&1; status=$?
+expect_status "no arguments" 2 $status
+
+[ $fail = 0 ] && echo "setupcheck: all cases passed"
+exit $fail
