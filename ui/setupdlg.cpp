@@ -502,6 +502,9 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         PumpOwnMessages();
         result = 1;
         return true;
+    case WM_SETUP_SETVALUE:
+        result = host_.OnSetValue(wParam, lParam);
+        return true;
     case WM_SETUP_DEVICEOPSKIP:
         result = host_.OnDeviceopSkip(wParam, lParam);
         return true;
