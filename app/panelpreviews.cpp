@@ -105,7 +105,13 @@ bool WriteBytes(const std::string& path, const void* data, size_t size)
     return std::fclose(file) == 0 && ok;
 }
 
-// The client area of the window as a 24-bit bottom-up BMP file.
+// The client area of the window as a 24-bit bottom-up BMP file, copied
+// from the window's own DC after it has painted. PrintWindow (XP and later
+// only) and WM_PRINT would ask the window to paint into another DC: the
+// panel paints only in WM_PAINT and its buttons draw themselves, so those
+// give an empty or partial picture; the copy takes the pixels the window
+// shows (under Wine, from the window's own surface, so nothing on top of
+// it is copied).
 bool CaptureWindow(HWND hwnd, const std::string& path)
 {
     RECT client;
