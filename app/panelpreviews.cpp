@@ -110,8 +110,8 @@ bool WriteBytes(const std::string& path, const void* data, size_t size)
 // only) and WM_PRINT would ask the window to paint into another DC: the
 // panel paints only in WM_PAINT and its buttons draw themselves, so those
 // give an empty or partial picture; the copy takes the pixels the window
-// shows (under Wine, from the window's own surface, so nothing on top of
-// it is copied).
+// shows. The window is in front (it is shown as SETUP.EXE shows its panel),
+// so nothing else covers it.
 bool CaptureWindow(HWND hwnd, const std::string& path)
 {
     RECT client;
