@@ -255,8 +255,11 @@ bool IContains(const std::string& text, const std::string& part)
 
 bool WriteIndex(const CScriptChecker& checker, const std::string& outDir)
 {
+    // The script texts are in the system's code page, as the program reads them.
+    UINT codePage = GetACP();
+    std::string charset = codePage == 932 ? "shift_jis" : "windows-" + std::to_string(codePage);
     std::string page =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>Panel previews</title>\n"
+        "<!DOCTYPE html>\n<html><head><meta charset=\"" + charset + "\"><title>Panel previews</title>\n"
         "<style>body{font-family:sans-serif} .error{color:#b00} .warning{color:#a60} .note{color:#555}"
         " img{border:1px solid #888}</style></head><body>\n<h1>Panel previews</h1>\n";
     char counts[128];
