@@ -6,6 +6,8 @@
 #include "engine/checkboxgroups.h"
 #include "engine/firstscript.h"
 #include "engine/installerinterface.h"
+#include "engine/installhost.h"
+#include "engine/startupentry.h"
 #include "engine/installstatefile.h"
 #include "engine/panelrecording.h"
 #include "engine/programstart.h"
@@ -17,6 +19,8 @@
 #include "schema/panelentry.h"
 #include "schema/uiinfo.h"
 #include "script/infwalklist.h"
+#include "system/reboot_win32.h"
+#include "system/systemqueries_win32.h"
 #include "system/tracelog.h"
 
 namespace {
@@ -67,6 +71,7 @@ CSetupDoc::CSetupDoc()
       })
 {
     previousWaitHost_ = sys::SetWaitHost(this);
+    install_.reset(new CSetupInstallHost(*this));
 }
 
 CSetupDoc::~CSetupDoc()
@@ -505,12 +510,9 @@ void CSetupDoc::SetIsInDiag(BOOL flag)
         --inDiagnosis_;
 }
 
-unsigned long CSetupDoc::CheckDiag(CDialogEntry&, const std::string& section)
+unsigned long CSetupDoc::CheckDiag(CDialogEntry& panel, const std::string& section)
 {
-    // Without the diagnosis the panel opens as if every check had passed.
-    TraceLV1("%s Section:%s the diagnosis is not built in this version: the panel opens unchecked",
-             "CSetupDoc::CheckDiag()", section.c_str());
-    return kDiagProceed;
+    return install_->CheckDiag(panel, section);
 }
 
 std::string CSetupDoc::WindowCaption() const
@@ -764,17 +766,13 @@ LRESULT CSetupDoc::OnKickModule(WPARAM status)
 {
     InterlockedExchange(&kickStatus_, static_cast<LONG>(status));
     TraceLV3("%s Status = %lu", "CSetupDoc::OnKickModule()", static_cast<unsigned long>(status));
+    install_->OnStatusReport(static_cast<long>(status));
     return 0;
 }
 
 // ---------------------------------------------------------------- work of the next layers
 
-BOOL CSetupDoc::RunPrograms(CAction& action)
-{
-    TraceLV1("%s %lu programs: program execution is not built in this version: nothing was started",
-             "CSetupDoc::RunPrograms()", static_cast<unsigned long>(action.Exec.Entries.size()));
-    return FALSE;
-}
+BOOL CSetupDoc::RunPrograms(CAction& action) { return install_->RunPrograms(action); }
 
 CActionObject* CSetupDoc::InstallButtonAction()
 {
@@ -788,40 +786,60 @@ CActionObject* CSetupDoc::InstallButtonAction()
     return nullptr;
 }
 
-CActionObject* CSetupDoc::InstallAll(CActionAllInstall&)
+CActionObject* CSetupDoc::InstallAll(CActionAllInstall& action)
 {
-    NotBuilt("CSetupDoc::RunActionAllInstall()");
+    TraceLV2("%s", "CSetupDoc::RunActionAllInstall()");
+    return install_->Install(0, action.Skip);
+}
+
+CActionObject* CSetupDoc::InstallItem(CActionInstall& action)
+{
+    if (ActionNumber(action.ExecMenuItem) == 0 || CurrentPanel() == nullptr)
+        return nullptr;
+    for (const auto& line : CurrentPanel()->MenuList.Lines) {
+        if (line->Action == action.ExecMenuItem)
+            return install_->Install(action.ExecMenuItem, action.Skip);
+    }
     return nullptr;
 }
 
-CActionObject* CSetupDoc::InstallItem(CActionInstall&)
+void CSetupDoc::Reboot()
 {
-    NotBuilt("CSetupDoc::RunActionInstall()");
-    return nullptr;
+    TraceLV2("%s", "CSetupDoc::RunActionReboot()");
+    if (!CProcessUtil::Reboot())
+        TraceLV1("%s the restart was refused", "CSetupDoc::RunActionReboot()");
 }
-
-void CSetupDoc::Reboot() { NotBuilt("CSetupDoc::RunActionReboot()"); }
 
 BOOL CSetupDoc::FilesNeedCopying(CActionFileCopyCheck&)
 {
-    NotBuilt("CSetupDoc::RunActionFileCopyCheck()");
-    return FALSE;
+    return files_ && files_->Count() > 0 && install_->FilesNeedCopying();
 }
 
-void CSetupDoc::CopyFiles(CActionFileCopy&) { NotBuilt("CSetupDoc::RunActionFileCopy()"); }
-
-BOOL CSetupDoc::BroadcastMessage(CActionMessage&)
+void CSetupDoc::CopyFiles(CActionFileCopy&)
 {
-    NotBuilt("CSetupDoc::RunActionMessage()");
-    return TRUE;
+    if (files_ && files_->Count() > 0)
+        install_->CopyFiles();
 }
 
-void CSetupDoc::WriteStartupEntry() { NotBuilt("CSetupDoc::RunActionStartup()"); }
+BOOL CSetupDoc::BroadcastMessage(CActionMessage& action)
+{
+    return install_->BroadcastMessage(action.MessageValue, action.NextAction);
+}
+
+void CSetupDoc::WriteStartupEntry() { startupentry::WriteStartupEntry(); }
 
 long CSetupDoc::FreeResourcePercent()
 {
-    NotBuilt("CSetupDoc::RunActionDiagResource()");
-    return 100;
+    const CCommandOptionInfo* panel = CurrentPanelOptions();
+    if (panel != nullptr && panel->ResourceThreshold)
+        return *panel->ResourceThreshold;
+    WORD system = CSystemUtil::GetFreeSystemResources(0);
+    WORD gdi = CSystemUtil::GetFreeSystemResources(1);
+    WORD user = CSystemUtil::GetFreeSystemResources(2);
+    TraceLV4("%s System=%u%% GDI=%u%% User=%u%%", "CSetupDoc::RunActionDiagResource()", system, gdi,
+             user);
+    WORD smallest = system < gdi ? system : gdi;
+    return user < smallest ? user : smallest;
 }
 
 unsigned long CSetupDoc::CurrentOSNumber()
@@ -832,13 +850,21 @@ unsigned long CSetupDoc::CurrentOSNumber()
 
 BOOL CSetupDoc::IsAdministrator()
 {
-    NotBuilt("CSetupDoc::RunActionDiagAdmin()");
-    return FALSE;
+    if (GetEffectiveOptions().NotAdmin)
+        return FALSE;
+    return CSystemUtil::IsAdministrator();
 }
 
-BOOL CSetupDoc::CallDiagLibrary(const CDiagLibrary& library, long&)
+BOOL CSetupDoc::CallDiagLibrary(const CDiagLibrary& library, long& result)
 {
-    TraceLV1("%s %s %s: the diagnostic library call is not built in this version",
-             "CSetupDoc::RunActionDiagOptional()", library.Library.c_str(), library.Export.c_str());
-    return FALSE;
+    return install_->CallDiagLibrary(library, result);
+}
+
+BOOL CSetupDoc::CanReboot() { return install_->Runner().CanReboot(); }
+
+BOOL CSetupDoc::QueryEndSession() { return install_->Runner().QueryEndSession(); }
+
+const std::vector<CStatusWindowSoftware>& CSetupDoc::StatusWindowList() const
+{
+    return install_->StatusList();
 }

@@ -18,12 +18,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/controllerhost.h"
 #include "engine/keyvaluelist.h"
 #include "schema/actioncontroller.h"
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
+#include "schema/uiinfo.h"
 #include "script/panelhost.h"
 #include "script/scripthost.h"
 #include "system/handles_win32.h"
@@ -32,6 +34,7 @@
 
 class CActionObject;
 class CDialogInfo;
+class CSetupInstallHost;
 class CInfWalkList;
 class CInstallStateFile;
 class CMenuListLine;
@@ -195,7 +198,17 @@ public:
     // (a script whose actions lead back to themselves would run forever).
     static const unsigned long kMaxUnansweredChainSteps = 100;
 
+    // The system asks whether the session may end (UI thread): an
+    // installer is restarting the machine.
+    BOOL CanReboot();
+    BOOL QueryEndSession();
+    // The install-status list of the running installation, for the dialog.
+    const std::vector<CStatusWindowSoftware>& StatusWindowList() const;
+
 private:
+    // Installing works on the controller's panels, actions and state.
+    friend class CSetupInstallHost;
+
     CSetupDoc();
     ~CSetupDoc() override;
 
@@ -245,6 +258,7 @@ private:
     unsigned long defaultLanguage_ = 0;
     CSetupSchema schema_;
     sys::IWaitHost* previousWaitHost_ = nullptr;
+    std::unique_ptr<CSetupInstallHost> install_;
 };
 
 // OnAction flags (lParam of WM_SETUP_ACTION).
