@@ -35,7 +35,7 @@ public:
     BOOL IsDlgLocked() const override { return dlgLocked_ != 0; }
     BOOL CheckLock();
     void CheckUnLock();
-    BOOL IsCheckLocked() const { return checkLocked_ != 0; }
+    BOOL IsCheckLocked() const override { return checkLocked_ != 0; }
 
     BOOL PostAction(ActionID action) override;
     BOOL PostCheckItem(unsigned long panelSerial, size_t line) override;

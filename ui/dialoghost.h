@@ -20,6 +20,8 @@ public:
     // beeps and returns FALSE when an action is still running.
     virtual BOOL PostAction(ActionID action) = 0;
     virtual BOOL IsDlgLocked() const = 0;
+    // A check-box click is still being applied.
+    virtual BOOL IsCheckLocked() const = 0;
     // Posts a check-box click to the application thread under the check
     // lock: line is the index of the clicked line in the menu list of the
     // panel with that serial. Beeps and returns FALSE while a click is

@@ -288,9 +288,12 @@ void CSetupDlg::LayoutMenuList()
 {
     menuListRect_ = MenuListRect(*panel_, buttonLine_, titlePlace_, RectOf(title_), messagePlace_,
                                  RectOf(message_), diskSpacePlace_, diskSpaceRect_);
-    // The menu list's lines are drawn by their own control; until it is
-    // part of this window the place stays free.
-    HideControl(IDC_MENULIST);
+    // Placed first: the list lays its lines out in its own size.
+    HWND list = menuList_.GetSafeHwnd();
+    SetWindowPos(list, nullptr, menuListRect_.Left, menuListRect_.Top, menuListRect_.Width,
+                 menuListRect_.Height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    menuList_.Fill(&panel_->MenuList, panelSerial_);
+    EnableWindow(list, !host_.IsBusy());
 }
 
 void CSetupDlg::RefreshInstallStatus()
@@ -415,6 +418,7 @@ void CSetupDlg::RealizeBackgroundPalette(bool forceBackground, bool redraw)
     UINT mapped = RealizePalette(dc.Get());
     SelectPalette(dc.Get(), previous, TRUE);
     TraceLV4("%s mapped = %u", "CSetupDlg::RealizeBackgroundPalette()", mapped);
+    menuList_.ReloadCheckImages();
     if (redraw)
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

@@ -23,6 +23,7 @@ CSetupDlg::CSetupDlg(IDialogHost& host, UINT templateId)
 {
     for (CButtonCtl& button : buttons_)
         button.SetHost(this);
+    menuList_.SetHost(this);
 }
 
 CSetupDlg::~CSetupDlg()
@@ -66,6 +67,7 @@ BOOL CSetupDlg::OnInitDialog()
     // controls stay hidden until a panel shows them.
     for (int i = 0; i < kPanelButtonCount; ++i)
         buttons_[i].Subclass(GetDlgItem(hwnd, IDC_BUTTON_1 + i));
+    menuList_.Subclass(GetDlgItem(hwnd, IDC_MENULIST));
 
     SwitchImeOff();
     host_.DialogWindowChanged(hwnd);
@@ -350,7 +352,9 @@ BOOL CSetupDlg::TranslateKeyBinding(const MSG& msg)
         PostActionId(info->Action);
         return TRUE;
     }
-    return FALSE;
+    // Then the cells of the menu list, and its key-binding records.
+    HWND list = menuList_.GetSafeHwnd();
+    return list != nullptr && IsWindowEnabled(list) && menuList_.TranslateKey(msg);
 }
 
 void CSetupDlg::ResetHoverOfChildren()
@@ -381,6 +385,8 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         host_.DialogWindowChanged(nullptr);
         for (CButtonCtl& button : buttons_)
             button.Unsubclass();
+        menuList_.Fill(nullptr, 0);
+        menuList_.Unsubclass();
         return false;
     case WM_TIMER:
         if (wParam != kReadyRetryTimer)
@@ -480,8 +486,8 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_SETUP_CHECKCHANGED:
         // The menu list follows the controller's checks; the disk space
         // and the buttons that need a choice follow the list.
+        result = SendMessageA(menuList_.GetSafeHwnd(), WM_SETUP_CHECKCHANGED, wParam, lParam);
         SendMessageA(hwnd, WM_SETUP_SELECTIONCHANGED, 0, 0);
-        result = 1;
         return true;
     case WM_SETUP_STATUSCHANGED:
         if (panel_ != nullptr)
@@ -489,6 +495,7 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         result = 1;
         return true;
     case WM_SETUP_BUSYCHANGED:
+        EnableWindow(menuList_.GetSafeHwnd(), !host_.IsBusy());
         UpdateButtonStates();
         if (hasAbout_) {
             HMENU menu = GetSystemMenu(hwnd, FALSE);

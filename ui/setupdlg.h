@@ -18,11 +18,13 @@
 #include "system/handles_win32.h"
 #include "ui/bitmap.h"
 #include "ui/dialog.h"
+#include "ui/controlhost.h"
 #include "ui/dialoghost.h"
+#include "ui/menulist.h"
 #include "ui/paneltext.h"
 #include "ui/skinbutton.h"
 
-class CSetupDlg : public CDialog, public IButtonHost {
+class CSetupDlg : public CDialog, public IControlHost {
 public:
     // templateId: the panel template; another one only for the tests'
     // fault of a dialog that cannot be created.
@@ -39,9 +41,14 @@ public:
     static const UINT kAboutCommand = 0xE140;
     static const UINT kAboutSeparator = 0x800;
 
-    // IButtonHost: the panel's buttons ask through the dialog.
+    // IControlHost: the panel's buttons and menu list ask through the dialog.
     BOOL IsDlgLocked() const override { return host_.IsDlgLocked(); }
     BOOL PostAction(ActionID action) override;
+    BOOL IsCheckLocked() const override { return host_.IsCheckLocked(); }
+    BOOL PostCheckItem(unsigned long panelSerial, size_t line) override
+    {
+        return host_.PostCheckItem(panelSerial, line);
+    }
 
 protected:
     BOOL OnInitDialog() override;
@@ -113,6 +120,7 @@ private:
     bool hasAbout_ = false;
     std::string aboutText_;
     std::array<CButtonCtl, kPanelButtonCount> buttons_;
+    CMenuListCtl menuList_;
     int buttonLine_ = kPanelHeight - 20;
     CPanelText title_;
     CPanelText message_;

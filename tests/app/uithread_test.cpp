@@ -30,6 +30,7 @@ public:
     }
     BOOL PostAction(ActionID) override { return TRUE; }
     BOOL IsDlgLocked() const override { return FALSE; }
+    BOOL IsCheckLocked() const override { return FALSE; }
     BOOL PostToAppThread(UINT message, WPARAM, LPARAM) override
     {
         if (message == WM_SETUP_DIALOGREADY) {

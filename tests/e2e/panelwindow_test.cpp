@@ -247,6 +247,21 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
             EXPECT_EQ(ColorText(kFace), ColorText(shot.At(face.x, face.y)))
                 << c.panel << " Button" << b;
         }
+        if (std::string(c.panel) == "EasyInstall" || std::string(c.panel) == "CustomInstall") {
+            // The menu list stands at the script's rectangle with a line per item.
+            HWND list = GetDlgItem(panel, IDC_MENULIST);
+            RECT r = {0, 0, 0, 0};
+            GetWindowRect(list, &r);
+            OffsetRect(&r, -view.Window.left, -view.Window.top);
+            EXPECT_TRUE(IsWindowVisible(list)) << c.panel;
+            EXPECT_EQ(40, r.left) << c.panel;
+            EXPECT_EQ(150, r.top) << c.panel;
+            int lines = 0;
+            for (HWND child = GetWindow(list, GW_CHILD); child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT))
+                lines += IsWindowVisible(child) ? 1 : 0;
+            EXPECT_EQ(3, lines) << c.panel;
+        }
         EXPECT_EQ(0u, setuprun::ClosePanel(run, panel)) << c.panel;
     }
 }
