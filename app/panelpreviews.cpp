@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -26,6 +28,7 @@ public:
 
     BOOL PostAction(ActionID) override { return FALSE; }
     BOOL IsDlgLocked() const override { return FALSE; }
+    BOOL IsCheckLocked() const override { return FALSE; }
     BOOL PostCheckItem(unsigned long, size_t) override { return FALSE; }
     BOOL PostToAppThread(UINT message, WPARAM, LPARAM) override
     {
@@ -299,6 +302,8 @@ int WritePanelPreviews(const CScriptChecker& checker, const std::string& outDir)
         std::fprintf(stderr, "setupcheck: the folder %s could not be made\n", outDir.c_str());
         return -1;
     }
+    // The panel's controls are common controls, as in SETUP.EXE.
+    InitCommonControls();
     CPreviewHost host;
     CPreviewRun run;
     run.Checker = &checker;

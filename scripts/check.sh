@@ -44,6 +44,7 @@ if [ $# -eq 0 ]; then
         mkdir -p "$medium/$software"
         echo MZ >"$medium/$software/SETUP.EXE"
     done
+    echo package >"$medium/MANUAL/MANUAL.MSI"
     set -- "$medium"
 fi
 [ -n "$previews" ] || exec "$check/setupcheck" "$@"

@@ -95,7 +95,8 @@ bool WriteSampleMedium(Medium& medium)
                        FALSE))
             return false;
     }
-    return MakeImages(medium);
+    // The manual's package only needs to be there for the check.
+    return medium.Write("MANUAL\\MANUAL.MSI", "package") && MakeImages(medium);
 }
 
 std::string MediumFolder(const Medium& medium)
