@@ -128,7 +128,8 @@ bool WriteSampleMedium(Medium& medium)
                        (folder + "\\SETUP.EXE").c_str(), FALSE))
             return false;
     }
-    return MakeImages(medium);
+    // The manual is a package: it only needs to be there for its line.
+    return medium.Write("MANUAL\\MANUAL.MSI", "package") && MakeImages(medium);
 }
 
 // The panel's place on the screen and its button windows.
