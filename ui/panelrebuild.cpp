@@ -436,6 +436,12 @@ void CSetupDlg::OnPaint()
         EndPaint(hwnd, &paint);
         return;
     }
+    PaintPanel(dc);
+    EndPaint(hwnd, &paint);
+}
+
+void CSetupDlg::PaintPanel(HDC dc)
+{
     HPALETTE previous = nullptr;
     if (background_.Palette() != nullptr) {
         previous = SelectPalette(dc, background_.Palette(), FALSE);
@@ -460,5 +466,4 @@ void CSetupDlg::OnPaint()
     installingTitle_.Draw(dc);
     if (previous != nullptr)
         SelectPalette(dc, previous, TRUE);
-    EndPaint(hwnd, &paint);
 }

@@ -399,6 +399,11 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         OnPaint();
         result = 0;
         return true;
+    case WM_PRINTCLIENT:
+        // The see-through controls ask for the picture beneath them.
+        PaintPanel(reinterpret_cast<HDC>(wParam));
+        result = 0;
+        return true;
     case WM_ERASEBKGND:
         // The paint covers everything.
         result = 1;

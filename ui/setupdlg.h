@@ -83,6 +83,7 @@ private:
     BOOL TranslateKeyBinding(const MSG& msg);
     void ResetHoverOfChildren();
     void OnPaint();
+    void PaintPanel(HDC dc);
     void RealizeBackgroundPalette(bool forceBackground, bool redraw);
     void FreeBackground();
 

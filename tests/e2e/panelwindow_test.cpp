@@ -233,6 +233,9 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
         COLORREF seen = 0;
         EXPECT_TRUE(ShotShows(shot, name, view, 620, 300, back.At(620, 300), &seen))
             << c.panel << ": " << ColorText(seen) << " for " << ColorText(back.At(620, 300));
+        // The buttons paint themselves after the panel: wait for the last.
+        RECT last = view.Button(c.buttons);
+        ShotShows(shot, name, view, last.left + 8, (last.top + last.bottom) / 2, kFace);
         POINT corner = view.Screen(5, 470);
         EXPECT_EQ(ColorText(back.At(5, 470)), ColorText(shot.At(corner.x, corner.y))) << c.panel;
         EXPECT_TRUE(AnyPixel(shot, view, titleBand, kTitleColor)) << c.panel << ": no title at 40,30";
