@@ -5,7 +5,11 @@
 #include <exception>
 #include <new>
 
+#include "engine/actionreach.h"
+#include "engine/installstatefile.h"
 #include "engine/setupdoc.h"
+#include "script/infwalklist.h"
+#include "script/mainsection.h"
 #include "resources/resource.h"
 #include "system/dynload_win32.h"
 #include "system/mbcs.h"
@@ -209,6 +213,78 @@ BOOL CSetupApp::IsPendingActionDialog(LPARAM dialog)
 {
     CSetupDoc* doc = CSetupDoc::GetInstance();
     return doc != nullptr && doc->IsPendingActionDialog(dialog);
+}
+
+BOOL CSetupApp::IsBusy()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr && doc->IsBusy();
+}
+
+BOOL CSetupApp::IsSilentMode()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr && doc->IsSilentMode();
+}
+
+int CSetupApp::InstallMode()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->InstallMode() : 0;
+}
+
+BOOL CSetupApp::AboutItem(std::string& text, ActionID& action)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    const CMenubar* menubar =
+        doc != nullptr && doc->Files() != nullptr ? doc->Files()->Menubar() : nullptr;
+    if (menubar == nullptr)
+        return FALSE;
+    text = menubar->Caption;
+    action = menubar->Action;
+    return TRUE;
+}
+
+BOOL CSetupApp::LeadsToInstall(ActionID action)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr && ::LeadsToInstall(*doc, action, nullptr);
+}
+
+BOOL CSetupApp::LeadsToCustomInstall(ActionID action)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr && ::LeadsToCustomInstall(*doc, action);
+}
+
+BOOL CSetupApp::IsCustomRouteClosed()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    if (doc == nullptr)
+        return FALSE;
+    const CCommandOptionInfo& options = doc->GetEffectiveOptions();
+    if (options.NoAdvance)
+        return TRUE;
+    // FirstEasyOnly holds until the first installation ran (the state
+    // file's installed flag), and not at all under option STANDARD.
+    if (doc->Files() == nullptr || !doc->Files()->FirstEasyOnly() || options.Standard)
+        return FALSE;
+    CInstallStateFile* state = doc->StateFile();
+    return state == nullptr || !state->IsInstalled();
+}
+
+void CSetupApp::StatusEntries(std::vector<const CStatusWindowSoftware*>& entries)
+{
+    // The installation runner keeps the status list; until it reports one
+    // the list is empty.
+    entries.clear();
+}
+
+BOOL CSetupApp::QueryEndSession()
+{
+    // The session may end unless an action chain (an installation) runs.
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc == nullptr || !doc->IsBusy();
 }
 
 BOOL CSetupApp::OnSetValue(WPARAM sender, LPARAM param)

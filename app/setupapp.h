@@ -35,7 +35,7 @@ public:
     BOOL IsDlgLocked() const override { return dlgLocked_ != 0; }
     BOOL CheckLock();
     void CheckUnLock();
-    BOOL IsCheckLocked() const { return checkLocked_ != 0; }
+    BOOL IsCheckLocked() const override { return checkLocked_ != 0; }
 
     BOOL PostAction(ActionID action) override;
     BOOL PostCheckItem(unsigned long panelSerial, size_t line) override;
@@ -59,6 +59,15 @@ public:
     unsigned long PanelSerial() override;
     std::string WindowCaption() override;
     BOOL IsPendingActionDialog(LPARAM dialog) override;
+    BOOL IsBusy() override;
+    BOOL IsSilentMode() override;
+    int InstallMode() override;
+    BOOL AboutItem(std::string& text, ActionID& action) override;
+    BOOL LeadsToInstall(ActionID action) override;
+    BOOL LeadsToCustomInstall(ActionID action) override;
+    BOOL IsCustomRouteClosed() override;
+    void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) override;
+    BOOL QueryEndSession() override;
     BOOL OnSetValue(WPARAM sender, LPARAM param) override;
     LRESULT OnDeviceopSkip(WPARAM sender, LPARAM reason) override;
     LRESULT OnKickModule(WPARAM status) override;

@@ -1,6 +1,7 @@
 // The floor of the first-panel benchmark: a bare Win32 program that shows
-// one 640 x 480 window and ends when it is first painted. It prints the
-// time from its process's creation to that paint, in milliseconds.
+// one 640 x 480 window, paints it once and ends when it is closed. It
+// prints the time from its process's creation to that paint, in
+// milliseconds.
 #include <windows.h>
 
 namespace {
@@ -32,7 +33,13 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
         EndPaint(hwnd, &paint);
         GdiFlush();
-        PrintFigure();
+        static bool printed = false;
+        if (!printed)
+            PrintFigure();
+        printed = true;
+        return 0;
+    }
+    if (message == WM_CLOSE) {
         DestroyWindow(hwnd);
         return 0;
     }

@@ -40,7 +40,14 @@ struct ReadLines {
 class CReadTracker : public IFieldReadObserver {
 public:
     CReadTracker() { CInfWalk::SetFieldReadObserver(this); }
-    ~CReadTracker() override { CInfWalk::SetFieldReadObserver(nullptr); }
+    ~CReadTracker() override { Detach(); }
+    // The check is over: what is read later is not the check's.
+    void Detach()
+    {
+        if (attached_)
+            CInfWalk::SetFieldReadObserver(nullptr);
+        attached_ = false;
+    }
     void FieldRead(const CInfWalk& walker, size_t line, int index) override
     {
         if (paused_)
@@ -55,6 +62,7 @@ public:
 private:
     std::map<const CInfWalk*, ReadLines> read_;
     bool paused_ = false;
+    bool attached_ = true;
 };
 
 class CPausedTracking {
@@ -167,11 +175,14 @@ void ReadFields(const std::string& line, Entry& entry)
 
 class CCheck {
 public:
-    CCheck(const std::string& medium, const std::string& shownAs, std::vector<CCheckFinding>& findings)
-        : medium_(medium), shownAs_(shownAs), findings_(findings), host_(medium, &schema_)
+    CCheck(const std::string& medium, const std::string& shownAs, std::vector<CCheckFinding>& findings,
+           std::vector<CCheckedPanel>& panels)
+        : medium_(medium), shownAs_(shownAs), findings_(findings), panels_(panels), host_(medium, &schema_)
     {
     }
     bool Run(const std::string& script, const std::string& resource);
+    // After Run: the check keeps the panels' specs but reads no more.
+    void Detach() { tracker_.Detach(); }
 
 private:
     void Add(const ScriptFile& file, unsigned line, CheckSeverity severity, const std::string& text)
@@ -208,6 +219,7 @@ private:
     std::string medium_;
     std::string shownAs_;
     std::vector<CCheckFinding>& findings_;
+    std::vector<CCheckedPanel>& panels_;
     CReadTracker tracker_;
     CSetupSchema schema_;
     CCheckerHost host_;
@@ -374,6 +386,7 @@ void CCheck::OpenPanel(const std::string& name, bool reached)
     }
     CheckPanelFiles(name, *info);
     CheckMenuItems(name, info->PanelType);
+    panels_.push_back(CCheckedPanel{name, std::shared_ptr<const CDialogInfo>(info.release())});
 
     // A diagnostic panel's check items.
     std::string diagnosis = CompanionSection(name, "Diag");
@@ -1096,11 +1109,14 @@ CScriptChecker::CScriptChecker(const std::string& medium, const std::string& sho
 bool CScriptChecker::Check(const std::string& script, const std::string& resource)
 {
     findings_.clear();
-    bool opened;
-    {
-        CCheck check(medium_, shownAs_, findings_);
-        opened = check.Run(script, resource);
-    }
+    panels_.clear();
+    state_.reset();
+    // The panels' descriptions point into the specs of the check's script
+    // set: it is kept while they are.
+    std::shared_ptr<CCheck> check = std::make_shared<CCheck>(medium_, shownAs_, findings_, panels_);
+    bool opened = check->Run(script, resource);
+    check->Detach();
+    state_ = check;
     std::stable_sort(findings_.begin(), findings_.end(), [](const CCheckFinding& a, const CCheckFinding& b) {
         return a.File != b.File ? a.File < b.File : a.Line < b.Line;
     });

@@ -14,8 +14,11 @@
 // line of the file as written.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CDialogInfo;
 
 enum CheckSeverity { kCheckError, kCheckWarning, kCheckNote };
 
@@ -24,6 +27,13 @@ struct CCheckFinding {
     unsigned Line = 0;  // 1-based; 0 for the file as a whole
     CheckSeverity Severity = kCheckWarning;
     std::string Text;
+};
+
+// A panel the check opened: its section as the script names it and the
+// description the program's panel parser reads from it.
+struct CCheckedPanel {
+    std::string Section;
+    std::shared_ptr<const CDialogInfo> Info;
 };
 
 class CScriptChecker {
@@ -42,6 +52,9 @@ public:
     // In file and line order.
     const std::vector<CCheckFinding>& Findings() const { return findings_; }
     size_t Count(CheckSeverity severity) const;
+    // Every panel the check opened, in the order it opened them; valid
+    // until the next Check.
+    const std::vector<CCheckedPanel>& Panels() const { return panels_; }
 
     // "FILE(12): warning: text", the form compilers use.
     static std::string Format(const CCheckFinding& finding);
@@ -50,4 +63,7 @@ private:
     std::string medium_;
     std::string shownAs_;
     std::vector<CCheckFinding> findings_;
+    std::vector<CCheckedPanel> panels_;
+    // What the panels' descriptions point into (the check's script set).
+    std::shared_ptr<void> state_;
 };

@@ -19,7 +19,8 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
     win=${BUILD_DIR:-$root/build}/bench-win
     cmake -S "$root" -B "$win" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-    cmake --build "$win" --target launcherbench installbench benchchild >/dev/null
+    cmake --build "$win" --target launcherbench installbench benchchild setup floorwindow \
+        firstpanelbench sampleinstaller >/dev/null
     export WINEPREFIX=$win/wine WINEDEBUG=-all
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
@@ -36,5 +37,29 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
         "${BENCH_CHILDREN:-40}"
     echo "== installbench (Windows, under Wine)"
     $pin wine "$win/installbench.exe" "Z:$win/benchchild.exe" "${BENCH_CHILDREN:-40}"
+
+    # The first panel: SETUP.EXE on the sample medium (stripped, as it
+    # ships) against a bare 640 x 480 window, under an Xvfb of its own.
+    medium="$win/medium"
+    rm -rf "$medium"
+    mkdir -p "$medium/IMAGES"
+    cp -r "$root/samples/medium/." "$medium/"
+    i686-w64-mingw32-strip -o "$medium/SETUP.EXE" "$win/SETUP.EXE"
+    python3 "$root/samples/make_images.py" "$medium/IMAGES"
+    for software in DRIVER UTILITY MANUAL; do
+        mkdir -p "$medium/$software"
+        cp "$win/sampleinstaller.exe" "$medium/$software/SETUP.EXE"
+    done
+    own_display=0
+    if [ -z "${DISPLAY:-}" ]; then
+        . "$root/scripts/xvfb.sh"
+        start_xvfb 24
+        own_display=1
+    fi
+    echo "== firstpanelbench (Windows, under Wine)"
+    echo "SETUP.EXE: $(stat -c %s "$win/SETUP.EXE") bytes as built, $(stat -c %s "$medium/SETUP.EXE") stripped"
+    $pin wine "$win/firstpanelbench.exe" "Z:$medium/SETUP.EXE" "Z:$win/floorwindow.exe" \
+        "${BENCH_ROUNDS:-30}"
+    [ "$own_display" = 1 ] && stop_xvfb
     wineserver -k >/dev/null 2>&1 </dev/null || true
 fi

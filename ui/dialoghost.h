@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "system/setupmessages.h"
 
 class CDialogInfo;
+struct CStatusWindowSoftware;
 
 class IDialogHost {
 public:
@@ -18,6 +20,8 @@ public:
     // beeps and returns FALSE when an action is still running.
     virtual BOOL PostAction(ActionID action) = 0;
     virtual BOOL IsDlgLocked() const = 0;
+    // A check-box click is still being applied.
+    virtual BOOL IsCheckLocked() const = 0;
     // Posts a check-box click to the application thread under the check
     // lock: line is the index of the clicked line in the menu list of the
     // panel with that serial. Beeps and returns FALSE while a click is
@@ -42,6 +46,26 @@ public:
     // TRUE when lParam of WM_SETUP_ACTIONDIALOG is the dialog the
     // controller sent: the message is accepted from nobody else.
     virtual BOOL IsPendingActionDialog(LPARAM dialog) = 0;
+
+    // The controller's state for the panel's controls.
+    virtual BOOL IsBusy() = 0;
+    virtual BOOL IsSilentMode() = 0;
+    // 1 while the install panel is an "Install" panel, 2 for a driver
+    // install panel, else 0.
+    virtual int InstallMode() = 0;
+    // The about item of the system menu: FALSE when no script has one.
+    virtual BOOL AboutItem(std::string& text, ActionID& action) = 0;
+    // Where a button's action chain can lead, without running it.
+    virtual BOOL LeadsToInstall(ActionID action) = 0;
+    virtual BOOL LeadsToCustomInstall(ActionID action) = 0;
+    // TRUE while the route from an EasyInstall panel to the CustomInstall
+    // panel is closed (the FirstEasyOnly rule or option NOADVANCE).
+    virtual BOOL IsCustomRouteClosed() = 0;
+    // The entries of the install status list, in list order; empty
+    // outside an installation.
+    virtual void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) = 0;
+    // The system asks whether the session may end now.
+    virtual BOOL QueryEndSession() = 0;
 
     // Messages of cooperating installers, handled on the UI thread.
     virtual BOOL OnSetValue(WPARAM sender, LPARAM param) = 0;

@@ -36,7 +36,10 @@ int BindingOf(const CUIInfo& cell)
 // The program is in front: its active window is the foreground window.
 bool ProgramInFront(HWND hwnd)
 {
-    HWND top = GetAncestor(hwnd, GA_ROOT);
+    // GetAncestor is missing on Windows 95.
+    HWND top = hwnd;
+    while (top != nullptr && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD) != 0)
+        top = GetParent(top);
     return top != nullptr && GetLastActivePopup(top) == GetForegroundWindow();
 }
 

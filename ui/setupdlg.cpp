@@ -21,9 +21,20 @@ AssociateContextFn ImmAssociate()
 CSetupDlg::CSetupDlg(IDialogHost& host, UINT templateId)
     : CDialog(templateId, nullptr), host_(host)
 {
+    for (CButtonCtl& button : buttons_)
+        button.SetHost(this);
+    menuList_.SetHost(this);
 }
 
-CSetupDlg::~CSetupDlg() {}
+CSetupDlg::~CSetupDlg()
+{
+    FreeBackground();
+}
+
+BOOL CSetupDlg::PostAction(ActionID action)
+{
+    return action != 0 ? host_.PostAction(action) : FALSE;
+}
 
 BOOL CSetupDlg::OnInitDialog()
 {
@@ -51,6 +62,12 @@ BOOL CSetupDlg::OnInitDialog()
     int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
     SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The template's buttons become the panel's skinned buttons; the other
+    // controls stay hidden until a panel shows them.
+    for (int i = 0; i < kPanelButtonCount; ++i)
+        buttons_[i].Subclass(GetDlgItem(hwnd, IDC_BUTTON_1 + i));
+    menuList_.Subclass(GetDlgItem(hwnd, IDC_MENULIST));
 
     SwitchImeOff();
     host_.DialogWindowChanged(hwnd);
@@ -116,6 +133,8 @@ BOOL CSetupDlg::PreTranslateMessage(MSG* msg)
 {
     if (accelerators_ != nullptr && TranslateAcceleratorA(GetSafeHwnd(), accelerators_, msg))
         return TRUE;
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && TranslateKeyBinding(*msg))
+        return TRUE;
     if (msg->message == WM_KEYDOWN) {
         bool repeat = (msg->lParam & 0x40000000) != 0;
         if (msg->wParam == VK_ESCAPE && repeat)
@@ -149,6 +168,8 @@ BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         host_.PostToAppThread(WM_QUIT, 0, 0);
     } else if (id == ID_ENABLE_TRACE) {
         EnableTrace();
+    } else if (id == ID_SHOW_ABOUT && host_.IsBusy()) {
+        MessageBeep(MB_OK);
     } else {
         PostActionId(CommandToAction(id));
     }
@@ -157,6 +178,11 @@ BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 ActionID CSetupDlg::CommandToAction(WORD id)
 {
+    if (id == ID_SHOW_ABOUT || id == kAboutCommand) {
+        std::string text;
+        ActionID about = 0;
+        return panel_ != nullptr && host_.AboutItem(text, about) ? about : 0;
+    }
     // The five buttons of the template stand for the panel's Button1 to
     // Button5; a click while an action runs is refused by PostAction.
     if (id < IDC_BUTTON_1 || id > IDC_BUTTON_5)
@@ -167,10 +193,9 @@ ActionID CSetupDlg::CommandToAction(WORD id)
         MessageBeep(0xFFFFFFFF);
         return 0;
     }
-    const CDialogInfo* panel = host_.CurrentPanel();
-    if (panel == nullptr)
+    if (panel_ == nullptr)
         return 0;
-    const auto& button = panel->Buttons[id - IDC_BUTTON_1];
+    const auto& button = panel_->Buttons[id - IDC_BUTTON_1];
     return button ? button->Action : 0;
 }
 
@@ -221,6 +246,11 @@ LRESULT CSetupDlg::OnDialogShow(WPARAM show)
             ForceForeground();
             RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
+        // Only the window in front realises its palette into the display's
+        // own; Wine does not always ask with WM_QUERYNEWPALETTE when a
+        // window comes to the front.
+        if (background_.Palette() != nullptr)
+            RealizeBackgroundPalette(false, true);
     }
     return 1;
 }
@@ -258,6 +288,8 @@ LRESULT CSetupDlg::OnActionDialog(LPARAM lParam)
         TraceLV1("%s not a dialog of this program: ignored", "CSetupDlg::OnActionDialog()");
         return 0;
     }
+    TraceLV2("CSetupDlg::OnActionDialog()");
+    ResetHoverOfChildren();
     const CActionDialog& dialog = *reinterpret_cast<const CActionDialog*>(lParam);
     ActionID ok = dialog.ButtonOK ? dialog.ButtonOK->Action : 0;
     ActionID cancel = dialog.ButtonCancel ? dialog.ButtonCancel->Action : 0;
@@ -279,28 +311,63 @@ LRESULT CSetupDlg::OnActionDialog(LPARAM lParam)
     return static_cast<LRESULT>(pressed == IDCANCEL && dialog.ButtonCancel ? cancel : ok);
 }
 
-void CSetupDlg::OnPanelChanged()
-{
-    // The drawing of the panel's elements comes with the panel layout; the
-    // window already takes the panel's caption.
-    panelSerial_ = host_.PanelSerial();
-    SetWindowTextA(GetSafeHwnd(), host_.WindowCaption().c_str());
-    InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
-}
-
 void CSetupDlg::PumpOwnMessages()
 {
+    // What waits in the queue is dispatched; a WM_QUIT stays for the loop.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TraceLV3("msg.message=%lu , msg.wParam=%lu", static_cast<unsigned long>(msg.message),
+                     static_cast<unsigned long>(msg.wParam));
+            break;
         }
         if (!PreTranslateMessage(&msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
     }
+}
+
+BOOL CSetupDlg::TranslateKeyBinding(const MSG& msg)
+{
+    if (panel_ == nullptr)
+        return FALSE;
+    bool keyDown = msg.message == WM_KEYDOWN;
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        const auto& info = panel_->Buttons[i];
+        CButtonCtl& button = buttons_[i];
+        if (!info || !KeyMatchesBinding(button.Look().KeyBinding, msg))
+            continue;
+        // A control is used only when it and every window above it are
+        // enabled (a hidden button of the panel still answers its key).
+        bool enabled = true;
+        for (HWND w = button.GetSafeHwnd(); w != nullptr; w = GetParent(w))
+            enabled = enabled && IsWindowEnabled(w);
+        if (!enabled)
+            return FALSE;
+        if (keyDown)
+            return button.KeyDown();
+        if (!button.KeyUp())
+            return FALSE;
+        PostActionId(info->Action);
+        return TRUE;
+    }
+    // Then the cells of the menu list, and its key-binding records.
+    HWND list = menuList_.GetSafeHwnd();
+    return list != nullptr && IsWindowEnabled(list) && menuList_.TranslateKey(msg);
+}
+
+void CSetupDlg::ResetHoverOfChildren()
+{
+    struct Reset {
+        static BOOL CALLBACK Child(HWND hwnd, LPARAM)
+        {
+            SendMessageA(hwnd, WM_SETUP_RESETHOVER, 0, 0);
+            return TRUE;
+        }
+    };
+    // EnumChildWindows visits every descendant, not only the children.
+    EnumChildWindows(GetSafeHwnd(), Reset::Child, 0);
 }
 
 bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -311,34 +378,84 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         result = 0;
         return true;
     }
+    HWND hwnd = GetSafeHwnd();
     switch (message) {
     case WM_DESTROY:
         RestoreIme();
         host_.DialogWindowChanged(nullptr);
+        for (CButtonCtl& button : buttons_)
+            button.Unsubclass();
+        menuList_.Fill(nullptr, 0);
+        menuList_.Unsubclass();
         return false;
     case WM_TIMER:
         if (wParam != kReadyRetryTimer)
             return false;
-        KillTimer(GetSafeHwnd(), kReadyRetryTimer);
+        KillTimer(hwnd, kReadyRetryTimer);
         PostDialogReady();
         result = 0;
         return true;
-    case WM_SETUP_SETVALUE:
-        result = host_.OnSetValue(wParam, lParam);
+    case WM_PAINT:
+        OnPaint();
+        result = 0;
+        return true;
+    case WM_PRINTCLIENT:
+        // The see-through controls ask for the picture beneath them.
+        PaintPanel(reinterpret_cast<HDC>(wParam));
+        result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        // The paint covers everything.
+        result = 1;
         return true;
     case WM_NCHITTEST:
         // The panel can be dragged by any point of its surface while no action runs.
-        result = DefWindowProcA(GetSafeHwnd(), message, wParam, lParam);
+        result = DefWindowProcA(hwnd, message, wParam, lParam);
         if (result == HTCLIENT && !host_.IsDlgLocked())
             result = HTCAPTION;
         return true;
     case WM_WINDOWPOSCHANGING:
-        if (suppressShow_)
+        // In silent mode panels are built but never shown.
+        if (suppressShow_ || host_.IsSilentMode())
             reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
         return false;
     case WM_QUERYDRAGICON:
         result = reinterpret_cast<LRESULT>(icon_.Get());
         return true;
+    case WM_QUERYENDSESSION:
+        TraceLV2("CSetupDlg::OnQueryEndSession()");
+        result = host_.QueryEndSession();
+        return true;
+    case WM_ENDSESSION:
+        TraceLV2("%s bEnding = %ld", "CSetupDlg::OnEndSession()", static_cast<long>(wParam));
+        return false;
+    case WM_QUERYNEWPALETTE:
+        if (background_.Palette() != nullptr)
+            RealizeBackgroundPalette(false, true);
+        return false;
+    case WM_PALETTECHANGED:
+        if (reinterpret_cast<HWND>(wParam) != hwnd && background_.Palette() != nullptr)
+            RealizeBackgroundPalette(true, true);
+        result = 0;
+        return true;
+    case WM_DISPLAYCHANGE:
+        TraceLV2("%s Depth = %ld Resolution = %ld, %ld", "CSetupDlg::OnDisplayChange()",
+                 static_cast<long>(wParam), static_cast<long>(LOWORD(lParam)),
+                 static_cast<long>(HIWORD(lParam)));
+        RealizeBackgroundPalette(false, false);
+        result = 1;
+        return true;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == kAboutCommand) {
+            PostActionId(CommandToAction(static_cast<WORD>(kAboutCommand)));
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_ACTIVATEAPP:
+        if (!wParam)
+            ResetHoverOfChildren();
+        return false;
     case WM_SETUP_DIALOGSHOW:
         result = OnDialogShow(wParam);
         return true;
@@ -346,7 +463,7 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         result = OnEnableClose(static_cast<BOOL>(wParam));
         return true;
     case WM_SETUP_ENABLEDIALOG:
-        EnableWindow(GetSafeHwnd(), static_cast<BOOL>(wParam));
+        EnableWindow(hwnd, static_cast<BOOL>(wParam));
         result = 0;
         return true;
     case WM_SETUP_PREPARE:
@@ -354,30 +471,59 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         return true;
     case WM_SETUP_ACTION:
         // A control reports its click; outside programs can send it too.
-        result = host_.PostAction(static_cast<ActionID>(wParam));
+        PostActionId(static_cast<ActionID>(wParam));
+        result = 0;
         return true;
     case WM_SETUP_ACTIONDIALOG:
         result = OnActionDialog(lParam);
         return true;
     case WM_SETUP_DIALOGCHANGE:
-        OnPanelChanged();
+        TraceLV2("CSetupDlg::OnDialogChange()");
+        result = OnDialogChange();
+        return true;
+    case WM_SETUP_SELECTIONCHANGED:
+        if (panel_ != nullptr) {
+            LayoutDiskSpace(true);
+            UpdateButtonStates();
+        }
         result = 1;
         return true;
     case WM_SETUP_CHECKCHANGED:
+        // The menu list follows the controller's checks; the disk space
+        // and the buttons that need a choice follow the list.
+        result = SendMessageA(menuList_.GetSafeHwnd(), WM_SETUP_CHECKCHANGED, wParam, lParam);
+        SendMessageA(hwnd, WM_SETUP_SELECTIONCHANGED, 0, 0);
+        return true;
     case WM_SETUP_STATUSCHANGED:
+        if (panel_ != nullptr)
+            RefreshInstallStatus();
+        result = 1;
+        return true;
     case WM_SETUP_BUSYCHANGED:
-        InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+        EnableWindow(menuList_.GetSafeHwnd(), !host_.IsBusy());
+        UpdateButtonStates();
+        if (hasAbout_) {
+            HMENU menu = GetSystemMenu(hwnd, FALSE);
+            if (menu != nullptr)
+                EnableMenuItem(menu, kAboutCommand,
+                               MF_BYCOMMAND | (host_.IsBusy() ? MF_GRAYED : MF_ENABLED));
+        }
         result = 1;
         return true;
     case WM_SETUP_PUMPMESSAGES:
         PumpOwnMessages();
         result = 1;
         return true;
+    case WM_SETUP_SETVALUE:
+        result = host_.OnSetValue(wParam, lParam);
+        return true;
     case WM_SETUP_DEVICEOPSKIP:
         result = host_.OnDeviceopSkip(wParam, lParam);
         return true;
     case WM_TCN_KICKMODULE:
-        result = host_.OnKickModule(wParam);
+        TraceLV2("%s wParam = %ld", "CSetupDlg::OnTcnKickModule()", static_cast<long>(wParam));
+        host_.OnKickModule(wParam);
+        result = 1;
         return true;
     default:
         return false;

@@ -1,16 +1,30 @@
-// CSetupDlg: the 640 x 480 panel window, owned by the UI thread.
+// CSetupDlg: the 640 x 480 panel window, owned by the UI thread. One fixed
+// set of child controls is filled, placed, shown or hidden from the
+// controller's current panel on every panel change; the panel's picture is
+// composed once per change and copied on each paint.
 #pragma once
 
 #include <windows.h>
 
 #include <imm.h>
 
-#include "resources/resource.h"
-#include "system/handles_win32.h"
-#include "ui/dialog.h"
-#include "ui/dialoghost.h"
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
-class CSetupDlg : public CDialog {
+#include "resources/resource.h"
+#include "schema/panellayout.h"
+#include "system/handles_win32.h"
+#include "ui/bitmap.h"
+#include "ui/dialog.h"
+#include "ui/controlhost.h"
+#include "ui/dialoghost.h"
+#include "ui/menulist.h"
+#include "ui/paneltext.h"
+#include "ui/skinbutton.h"
+
+class CSetupDlg : public CDialog, public IControlHost {
 public:
     // templateId: the panel template; another one only for the tests'
     // fault of a dialog that cannot be created.
@@ -23,6 +37,18 @@ public:
     // time between two tries.
     static const int kReadyPostAttempts = 20;
     static const UINT kReadyRetryMs = 100;
+    // The system menu's about item and the separator before it.
+    static const UINT kAboutCommand = 0xE140;
+    static const UINT kAboutSeparator = 0x800;
+
+    // IControlHost: the panel's buttons and menu list ask through the dialog.
+    BOOL IsDlgLocked() const override { return host_.IsDlgLocked(); }
+    BOOL PostAction(ActionID action) override;
+    BOOL IsCheckLocked() const override { return host_.IsCheckLocked(); }
+    BOOL PostCheckItem(unsigned long panelSerial, size_t line) override
+    {
+        return host_.PostCheckItem(panelSerial, line);
+    }
 
 protected:
     BOOL OnInitDialog() override;
@@ -32,6 +58,16 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    // An AddImage picture in its own memory DC.
+    struct COverlay {
+        CPaletteImage Image;
+        sys::MemoryDC Dc;
+        HGDIOBJ Previous = nullptr;
+        int X = 0;
+        int Y = 0;
+        ~COverlay();
+    };
+
     LRESULT OnDialogShow(WPARAM show);
     void OnActivateMessage(WPARAM wantsAnswer);
     LRESULT OnEnableClose(BOOL enable);
@@ -43,8 +79,29 @@ private:
     ActionID CommandToAction(WORD id);
     void PostActionId(ActionID action);
     LRESULT OnActionDialog(LPARAM dialog);
-    void OnPanelChanged();
     void PumpOwnMessages();
+    BOOL TranslateKeyBinding(const MSG& msg);
+    void ResetHoverOfChildren();
+    void OnPaint();
+    void PaintPanel(HDC dc);
+    void RealizeBackgroundPalette(bool forceBackground, bool redraw);
+    void FreeBackground();
+
+    // The rebuild of a panel change, in this order.
+    LRESULT OnDialogChange();
+    void BuildBackground();
+    void LayoutButtons();
+    void UpdateButtonStates();
+    void LayoutDiskSpace(bool redraw);
+    void LayoutTitle();
+    void LayoutMessage();
+    void LayoutMenuList();
+    void RefreshInstallStatus();
+    void LayoutScrollBoxArea();
+    void LayoutMovieArea();
+    void LayoutProgressBar();
+    void UpdateSystemMenu(const std::string* aboutText);
+    void HideControl(UINT id);
 
     IDialogHost& host_;
     sys::IconHandle icon_;
@@ -58,6 +115,27 @@ private:
     int readyPostFailures_ = 0;
     HIMC previousIme_ = nullptr;
     bool imeSwitchedOff_ = false;
+
+    // The panel last taken from the controller (not owned).
+    const CDialogInfo* panel_ = nullptr;
+    bool hasAbout_ = false;
+    std::string aboutText_;
+    std::array<CButtonCtl, kPanelButtonCount> buttons_;
+    CMenuListCtl menuList_;
+    int buttonLine_ = kPanelHeight - 20;
+    CPanelText title_;
+    CPanelText message_;
+    CPanelText diskSpace_;
+    CPanelText installingTitle_;
+    CTextPlace titlePlace_;
+    CTextPlace messagePlace_;
+    CTextPlace diskSpacePlace_;
+    CLayoutRect diskSpaceRect_;
+    CLayoutRect menuListRect_;
+    sys::MemoryDC backgroundDc_;
+    HGDIOBJ previousBitmap_ = nullptr;
+    CPaletteImage background_;
+    std::vector<std::unique_ptr<COverlay>> overlays_;
 
     static const UINT_PTR kReadyRetryTimer = 1;
 };

@@ -4,7 +4,10 @@
 
 void PaintBackgroundUnder(HWND child, HDC dc)
 {
-    HWND root = GetAncestor(child, GA_ROOT);
+    // GetAncestor is missing on Windows 95.
+    HWND root = child;
+    while (root != nullptr && (GetWindowLongA(root, GWL_STYLE) & WS_CHILD) != 0)
+        root = GetParent(root);
     if (root == nullptr || root == child)
         return;
     POINT origin = {0, 0};

@@ -2,7 +2,8 @@
 # The script checker as authors run it: on the sample medium assembled as
 # the run command assembles it (no findings, exit status 0), on the
 # checker's fixture (findings in the compilers' form, exit status 1) and on
-# a folder without scripts (exit status 2). Arguments: the checker
+# a folder without scripts (exit status 2), and the previews option's
+# wrong uses. Arguments: the checker
 # program, the source tree, and "wine" for the Windows build.
 set -uo pipefail
 checker=$1
@@ -55,6 +56,16 @@ run "$(arg "$work/empty")" >/dev/null; status=$?
 expect_status "no scripts" 2 $status
 run >/dev/null 2>&1; status=$?
 expect_status "no arguments" 2 $status
+run --previews >/dev/null 2>&1; status=$?
+expect_status "previews without a folder" 2 $status
+# Natively the previews cannot be drawn (they need the panel window): said
+# so, exit status 3, nothing written. Under Wine the e2e test draws them.
+if [ "$mode" = native ]; then
+    err=$(run --previews "$work/previews" "$(arg "$sample")" 2>&1 >/dev/null); status=$?
+    expect_status "previews natively" 3 $status
+    grep -q "previews need Windows" <<<"$err" || { echo "FAIL previews natively: no reason given: $err"; fail=1; }
+    [ ! -e "$work/previews" ] || { echo "FAIL previews natively: $work/previews was made"; fail=1; }
+fi
 
 [ $fail = 0 ] && echo "setupcheck: all cases passed"
 exit $fail

@@ -1,0 +1,588 @@
+// The panel window of the real SETUP.EXE under Wine and Xvfb, as a person
+// sees and uses it: every panel of the sample medium on screenshots checked
+// by pixel samples at the places the layout rules give, the buttons' looks
+// under the mouse, a person's path through the panels by mouse and
+// keyboard, double-byte titles, and a 256-colour display.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+#include "setuprun.h"
+#include "system/setupmessages.h"
+#include "system/handles_win32.h"
+#include "ui/screen.h"
+
+namespace {
+
+using setuprun::Medium;
+using setuprun::SetupRun;
+using setuprun::WaitForWindow;
+
+// Colours of the sample medium's ButtonSpec Std and of a disabled button.
+const COLORREF kFace = RGB(40, 80, 160);
+const COLORREF kHoverFace = RGB(70, 110, 190);
+const COLORREF kDisabledFace = RGB(237, 239, 251);
+// The outer bevel ring of the hover look, made from the frame colour
+// (255, 255, 255): light when raised, darker when pressed.
+const COLORREF kHoverRingRaised = RGB(255, 255, 255);
+const COLORREF kHoverRingPressed = RGB(220, 220, 220);
+const COLORREF kTitleColor = RGB(255, 255, 255);
+
+std::string ColorText(COLORREF c)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "RGB(%d, %d, %d)", GetRValue(c), GetGValue(c), GetBValue(c));
+    return text;
+}
+
+// A pixel of an uncompressed 8- or 24-bit BMP file, read as the panel
+// should show it; 0xFFFFFFFF when the file cannot be read.
+class CBmpReader {
+public:
+    bool Load(const std::string& path)
+    {
+        if (!testsupport::ReadFile(path, data_) || data_.size() < 54 || data_.compare(0, 2, "BM"))
+            return false;
+        offset_ = U32(10);
+        width_ = static_cast<int>(U32(18));
+        height_ = static_cast<int>(U32(22));
+        bits_ = U16(28);
+        return bits_ == 8 || bits_ == 24;
+    }
+    COLORREF At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return 0xFFFFFFFF;
+        size_t row = ((static_cast<size_t>(bits_) * width_ + 31) / 32) * 4;
+        size_t at = offset_ + row * (height_ - 1 - y) + x * (bits_ / 8);
+        if (at + 3 > data_.size())
+            return 0xFFFFFFFF;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data_.data());
+        if (bits_ == 24)
+            return RGB(p[at + 2], p[at + 1], p[at]);
+        size_t entry = 54 + 4 * static_cast<size_t>(p[at]);
+        return RGB(p[entry + 2], p[entry + 1], p[entry]);
+    }
+    int Width() const { return width_; }
+
+private:
+    unsigned long U32(size_t at) const
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data_.data()) + at;
+        return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
+    }
+    unsigned U16(size_t at) const
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data_.data()) + at;
+        return p[0] | (p[1] << 8);
+    }
+    std::string data_;
+    unsigned long offset_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    unsigned bits_ = 0;
+};
+
+// The sample medium's pictures, made once per test run in the build
+// folder (a host path) and copied to each medium.
+bool MakeImages(Medium& medium)
+{
+    static bool made = false;
+    std::string folder = testsupport::BinPath("sample-images");
+    if (!made) {
+        CreateDirectoryA(folder.c_str(), nullptr);
+        std::string script = screen::HostPath(testsupport::DataPath("../samples/make_images.py"));
+        made = screen::RunHost("python3 '" + script + "' '" + screen::HostPath(folder) + "'") == 0;
+        if (!made)
+            return false;
+    }
+    CreateDirectoryA(medium.File("IMAGES").c_str(), nullptr);
+    for (const char* name : {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP",
+                             "ICON.BMP"}) {
+        if (!CopyFileA((folder + "\\" + name).c_str(),
+                       medium.File(std::string("IMAGES\\") + name).c_str(), FALSE))
+            return false;
+    }
+    return true;
+}
+
+// The sample medium's scripts and pictures in a folder of its own.
+bool WriteSampleMedium(Medium& medium)
+{
+    for (const char* file : {"SETUP.OIF", "SETUPRES.OIF", "LICENSE.TXT"}) {
+        std::string text;
+        if (!testsupport::ReadFile(testsupport::DataPath(std::string("../samples/medium/") + file),
+                                   text) ||
+            !medium.Write(file, text))
+            return false;
+    }
+    // The install panels offer a line only when its installer is there.
+    for (const char* software : {"DRIVER", "UTILITY", "MANUAL"}) {
+        std::string folder = medium.File(software);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        if (!CopyFileA(testsupport::BinPath("sampleinstaller.exe").c_str(),
+                       (folder + "\\SETUP.EXE").c_str(), FALSE))
+            return false;
+    }
+    // The manual is a package: it only needs to be there for its line.
+    return medium.Write("MANUAL\\MANUAL.MSI", "package") && MakeImages(medium);
+}
+
+// The panel's place on the screen and its button windows.
+struct CPanelView {
+    HWND Panel = nullptr;
+    RECT Window = {0, 0, 0, 0};
+    RECT Button(int number) const
+    {
+        RECT r = {0, 0, 0, 0};
+        HWND button = GetDlgItem(Panel, IDC_BUTTON_1 + number - 1);
+        if (button != nullptr && IsWindowVisible(button)) {
+            GetWindowRect(button, &r);
+            OffsetRect(&r, -Window.left, -Window.top);
+        }
+        return r;
+    }
+    POINT Screen(int x, int y) const
+    {
+        POINT p = {Window.left + x, Window.top + y};
+        return p;
+    }
+};
+
+CPanelView ViewOf(HWND panel)
+{
+    CPanelView view;
+    view.Panel = panel;
+    GetWindowRect(panel, &view.Window);
+    return view;
+}
+
+// Takes screenshots until the pixel at the panel's x, y has the colour;
+// the last one is kept under name. False when it never had it.
+bool ShotShows(screen::CShot& shot, const std::string& name, const CPanelView& view, int x, int y,
+               COLORREF expect, COLORREF* seen = nullptr)
+{
+    POINT p = view.Screen(x, y);
+    bool ok = screen::PumpUntil([&] { return shot.Take(name) && shot.At(p.x, p.y) == expect; },
+                                8000);
+    if (seen != nullptr)
+        *seen = shot.At(p.x, p.y);
+    return ok;
+}
+
+// A pixel of the given colour inside the panel's rectangle of the shot.
+bool AnyPixel(const screen::CShot& shot, const CPanelView& view, const RECT& r, COLORREF color)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            POINT p = view.Screen(x, y);
+            if (shot.At(p.x, p.y) == color)
+                return true;
+        }
+    return false;
+}
+
+bool BmpHasColor(const CBmpReader& bmp, const RECT& r, COLORREF color)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (bmp.At(x, y) == color)
+                return true;
+    return false;
+}
+
+std::string Lines(const std::string& log, const std::string& mark)
+{
+    std::string out;
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        size_t end = log.find_first_of("\r\n", at);
+        out += log.substr(at, end - at) + "\n";
+    }
+    return out;
+}
+
+// Every panel of the sample medium, each opened first (option S: names
+// the section): its background picture, its title at 40,30 and its
+// buttons standing where the script puts them, in their normal look.
+TEST(PanelWindow, EveryPanelOfTheSampleMedium)
+{
+    struct Case {
+        const char* panel;
+        int buttons;
+    } cases[] = {{"Welcome", 3},  {"EasyInstall", 3}, {"CustomInstall", 3},
+                 {"Install", 1},  {"Finish", 1},      {"Finish.Reboot", 2}};
+    Medium medium;
+    ASSERT_TRUE(WriteSampleMedium(medium));
+    CBmpReader back;
+    ASSERT_TRUE(back.Load(medium.File("IMAGES\\BACK.BMP")));
+    const RECT titleBand = {40, 30, 300, 56};
+    ASSERT_FALSE(BmpHasColor(back, titleBand, kTitleColor)) << "the picture itself has white there";
+    for (const Case& c : cases) {
+        SetupRun run(medium, std::string("/S:") + c.panel, false);
+        ASSERT_TRUE(run.Started()) << c.panel;
+        HWND panel = WaitForWindow(run.Pid(), true);
+        ASSERT_NE(panel, nullptr) << c.panel;
+        CPanelView view = ViewOf(panel);
+        screen::CShot shot;
+        std::string name = std::string("panel-") + c.panel;
+        // Background picture pixels away from every element.
+        COLORREF seen = 0;
+        EXPECT_TRUE(ShotShows(shot, name, view, 620, 300, back.At(620, 300), &seen))
+            << c.panel << ": " << ColorText(seen) << " for " << ColorText(back.At(620, 300));
+        // The buttons paint themselves after the panel: wait for the last.
+        RECT last = view.Button(c.buttons);
+        ShotShows(shot, name, view, last.left + 8, (last.top + last.bottom) / 2, kFace);
+        POINT corner = view.Screen(5, 470);
+        EXPECT_EQ(ColorText(back.At(5, 470)), ColorText(shot.At(corner.x, corner.y))) << c.panel;
+        EXPECT_TRUE(AnyPixel(shot, view, titleBand, kTitleColor)) << c.panel << ": no title at 40,30";
+        for (int b = 1; b <= 3; ++b) {
+            RECT r = view.Button(b);
+            if (b > c.buttons) {
+                EXPECT_TRUE(IsRectEmpty(&r)) << c.panel << " Button" << b << " is shown";
+                continue;
+            }
+            // A button's position names its left edge and its bottom.
+            EXPECT_EQ(420, r.bottom) << c.panel << " Button" << b;
+            POINT face = view.Screen(r.left + 8, (r.top + r.bottom) / 2);
+            EXPECT_EQ(ColorText(kFace), ColorText(shot.At(face.x, face.y)))
+                << c.panel << " Button" << b;
+        }
+        if (std::string(c.panel) == "EasyInstall" || std::string(c.panel) == "CustomInstall") {
+            // The menu list stands at the script's rectangle with a line per item.
+            HWND list = GetDlgItem(panel, IDC_MENULIST);
+            RECT r = {0, 0, 0, 0};
+            GetWindowRect(list, &r);
+            OffsetRect(&r, -view.Window.left, -view.Window.top);
+            EXPECT_TRUE(IsWindowVisible(list)) << c.panel;
+            EXPECT_EQ(40, r.left) << c.panel;
+            EXPECT_EQ(150, r.top) << c.panel;
+            int lines = 0;
+            for (HWND child = GetWindow(list, GW_CHILD); child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT))
+                lines += IsWindowVisible(child) ? 1 : 0;
+            EXPECT_EQ(3, lines) << c.panel;
+        }
+        EXPECT_EQ(0u, setuprun::ClosePanel(run, panel)) << c.panel;
+    }
+}
+
+// A button under the mouse takes its hover look, pressed its pressed
+// look; released outside it does not click.
+TEST(PanelWindow, ButtonLooksUnderTheMouse)
+{
+    Medium medium;
+    ASSERT_TRUE(WriteSampleMedium(medium));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    CPanelView view = ViewOf(panel);
+    RECT quit = view.Button(3);
+    ASSERT_FALSE(IsRectEmpty(&quit));
+    EXPECT_EQ(520, quit.left);
+    screen::CShot shot;
+    int faceX = quit.left + 8, faceY = (quit.top + quit.bottom) / 2;
+    COLORREF seen = 0;
+    EXPECT_TRUE(ShotShows(shot, "button-normal", view, faceX, faceY, kFace, &seen)) << ColorText(seen);
+
+    POINT centre = view.Screen((quit.left + quit.right) / 2, faceY);
+    screen::MouseMove(centre.x, centre.y);
+    EXPECT_TRUE(ShotShows(shot, "button-hover", view, faceX, faceY, kHoverFace, &seen)) << ColorText(seen);
+    EXPECT_TRUE(ShotShows(shot, "button-hover", view, faceX, quit.top, kHoverRingRaised, &seen))
+        << ColorText(seen);
+
+    screen::MouseDown();
+    EXPECT_TRUE(ShotShows(shot, "button-pressed", view, faceX, quit.top, kHoverRingPressed, &seen))
+        << ColorText(seen);
+    // Away and released: no click, the normal look again.
+    POINT away = view.Screen(100, 300);
+    screen::MouseMove(away.x, away.y);
+    screen::MouseUp();
+    EXPECT_TRUE(ShotShows(shot, "button-released-outside", view, faceX, faceY, kFace, &seen))
+        << ColorText(seen);
+    screen::PumpFor(300);
+    EXPECT_EQ(std::string::npos, medium.LogText().find("CActionQuit::Run()")) << medium.LogText();
+    EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
+}
+
+// A panel whose install button needs a choice: with nothing checked it is
+// disabled and drawn in the disabled look.
+TEST(PanelWindow, InstallButtonDisabledUntilSomethingIsChosen)
+{
+    Medium medium;
+    ASSERT_TRUE(medium.Write(
+        "SETUP.OIF",
+        "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
+        "[ButtonSpec]\r\nStd = , \"40,80,160\", \"70,110,190\", \"255,255,255\"\r\n\r\n"
+        "[CustomInstall]\r\nScreenColor = \"0,0,96\"\r\nMenuList = \"40,150,560,200\"\r\n"
+        "Button1 = \"Install\", Std, Go, \"300,420\"\r\n"
+        "Button2 = \"Quit\", Std, Quit, \"520,420\", , , ESC\r\n\r\n"
+        "[CustomInstall.MenuItem]\r\nDriver = \",0,1,1\", Name, 100, 0\r\n\r\n"
+        "[CustomInstall.Name]\r\nDriver = 0, \"Driver\", , 300\r\n\r\n"
+        "[CustomInstall.InstallableSoftware]\r\nDriver = DRIVER\\SETUP.EXE\r\n\r\n"
+        "[Go]\r\nActionMode = ALLINSTALL\r\n\r\n[Quit]\r\nActionMode = QUIT\r\n"));
+    // The line is offered only when its installer is on the medium.
+    ASSERT_TRUE(medium.Write("DRIVER\\SETUP.EXE", "MZ"));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    CPanelView view = ViewOf(panel);
+    HWND install = GetDlgItem(panel, IDC_BUTTON_1);
+    EXPECT_FALSE(IsWindowEnabled(install));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, IDC_BUTTON_2)));
+    RECT r = view.Button(1);
+    screen::CShot shot;
+    COLORREF seen = 0;
+    EXPECT_TRUE(ShotShows(shot, "button-disabled", view, r.left + 8, (r.top + r.bottom) / 2,
+                          kDisabledFace, &seen))
+        << ColorText(seen);
+    // The background is the script's colour.
+    POINT p = view.Screen(620, 300);
+    EXPECT_EQ(ColorText(RGB(0, 0, 96)), ColorText(shot.At(p.x, p.y)));
+    EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
+}
+
+// A person's path by mouse and keyboard only: Return (the default key of
+// Welcome's first button) to EasyInstall, its Back button by mouse, the
+// Custom button to CustomInstall and back, and Escape (the Quit button's
+// key) ends the program. The trace shows every action and panel change.
+TEST(PanelWindow, PathByMouseAndKeyboard)
+{
+    Medium medium;
+    ASSERT_TRUE(WriteSampleMedium(medium));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
+    CPanelView view = ViewOf(panel);
+    screen::CShot shot;
+    auto click = [&](int button) {
+        RECT r = view.Button(button);
+        POINT p = view.Screen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        screen::MouseMove(p.x, p.y);
+        screen::PumpFor(100);
+        screen::MouseDown();
+        screen::MouseUp();
+    };
+    // The panel takes the keyboard when a person clicks on it.
+    POINT inside = view.Screen(320, 300);
+    screen::MouseMove(inside.x, inside.y);
+    screen::MouseDown();
+    screen::MouseUp();
+
+    size_t from = medium.LogText().size();
+    screen::RunHost("xdotool key Return");
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! EasyInstall", 8000, from)) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000, from));
+    shot.Take("path-easyinstall");
+
+    from = medium.LogText().size();
+    click(2);  // Back
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome", 8000, from)) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000, from));
+
+    from = medium.LogText().size();
+    click(2);  // Custom
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall", 8000, from)) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000, from));
+    shot.Take("path-custominstall");
+
+    from = medium.LogText().size();
+    click(2);  // Back
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome", 8000, from)) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000, from));
+
+    screen::RunHost("xdotool key Escape");
+    EXPECT_EQ(0u, run.WaitExit(15000)) << medium.LogText();
+    std::string log = medium.LogText();
+    std::string actions = Lines(log, "!ACTION!");
+    std::string panels = Lines(log, "!CHANGEPANEL!");
+    EXPECT_EQ("!CHANGEPANEL! Welcome\n!CHANGEPANEL! EasyInstall\n!CHANGEPANEL! Welcome\n"
+              "!CHANGEPANEL! CustomInstall\n!CHANGEPANEL! Welcome\n",
+              panels)
+        << log;
+    EXPECT_NE(std::string::npos, actions.find("CActionJump::Run()")) << actions;
+    EXPECT_NE(std::string::npos, actions.find("CActionBack::Run()")) << actions;
+    EXPECT_NE(std::string::npos, actions.find("CActionQuit::Run()")) << actions;
+}
+
+// A dialog pointer sent by another program (WM_APP+1) is not taken.
+TEST(PanelWindow, ActionDialogFromAnotherProgramIsIgnored)
+{
+    Medium medium;
+    ASSERT_TRUE(WriteSampleMedium(medium));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    DWORD_PTR answer = 1;
+    ASSERT_TRUE(SendMessageTimeoutA(panel, WM_SETUP_ACTIONDIALOG, 0, 0x12345678, SMTO_ABORTIFHUNG,
+                                    5000, &answer));
+    EXPECT_EQ(0u, answer);
+    EXPECT_TRUE(medium.WaitForLog("not a dialog of this program")) << medium.LogText();
+    // The panel still answers.
+    EXPECT_TRUE(SendMessageTimeoutA(panel, WM_SETUP_PREPARE, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    EXPECT_EQ(1u, answer);
+    EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
+}
+
+// Double-byte titles under code page 932 (the _cp932 run, in the Japanese
+// prefix with IPAGothic installed): the title's text is drawn.
+TEST(PanelWindowCp932, DoubleByteTitleIsDrawn)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "code page " << GetACP() << ": run by the _cp932 variant";
+    Medium medium;
+    // "Setup" in Japanese (セットアップ), with a trail byte 0x5C in ソ.
+    const std::string title = "\x83\x5A\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76";
+    ASSERT_TRUE(medium.Write(
+        "SETUP.OIF", "[Main]\r\nDefPanelSection = Start\r\n\r\n"
+                     "[FontSpec]\r\nTitle = \"IPAGothic\", 20, 1, \"255,255,255\"\r\n\r\n"
+                     "[Start]\r\nScreenColor = \"0,0,96\"\r\nTitleString = \"" +
+                         title + "\", Title, \"40,30\"\r\n"
+                                 "Button1 = \"\x8F\x49\x97\xB9\", , Quit, \"520,420\"\r\n\r\n"
+                                 "[Quit]\r\nActionMode = QUIT\r\n"));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    CPanelView view = ViewOf(panel);
+    screen::CShot shot;
+    COLORREF seen = 0;
+    ASSERT_TRUE(ShotShows(shot, "panel-cp932", view, 620, 300, RGB(0, 0, 96), &seen)) << ColorText(seen);
+    const RECT band = {40, 30, 300, 60};
+    EXPECT_TRUE(AnyPixel(shot, view, band, kTitleColor)) << "no title drawn";
+    EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
+}
+
+std::string Environment(const char* name)
+{
+    char value[512] = "";
+    DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? value : "";
+}
+
+// A 640 x 480 picture of 256 colours in eight upright stripes.
+const COLORREF kStripes[8] = {RGB(10, 200, 30),  RGB(250, 120, 10), RGB(90, 10, 160),
+                              RGB(30, 60, 90),   RGB(200, 200, 60), RGB(5, 5, 100),
+                              RGB(170, 40, 110), RGB(60, 180, 170)};
+
+std::string StripeBmp()
+{
+    const int width = 640, height = 480;
+    std::string file(54 + 256 * 4 + width * height, '\0');
+    auto put32 = [&](size_t at, unsigned long v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<unsigned long>(file.size()));
+    put32(10, 54 + 256 * 4);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    file[26] = 1;
+    file[28] = 8;
+    put32(46, 256);
+    for (int i = 0; i < 8; ++i) {
+        file[54 + 4 * i] = static_cast<char>(GetBValue(kStripes[i]));
+        file[54 + 4 * i + 1] = static_cast<char>(GetGValue(kStripes[i]));
+        file[54 + 4 * i + 2] = static_cast<char>(GetRValue(kStripes[i]));
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            file[54 + 256 * 4 + static_cast<size_t>(y) * width + x] = static_cast<char>(x / 80);
+    return file;
+}
+
+// On a 256-colour display the panel shows its palette picture, and a
+// palette change of another window makes it realise its palette again. The
+// test program runs itself again on the test run's X server of depth 8
+// (scripts/test.sh names it and its Wine prefix); skipped without one.
+TEST(PanelWindowDepth8, PalettePictureAndPaletteChange)
+{
+    std::string display = Environment("SETUP_XVFB_DEPTH8");
+    std::string prefix = Environment("SETUP_WINE_PREFIX_DEPTH8");
+    if (display.empty() || prefix.empty())
+        GTEST_SKIP() << "no depth-8 X server (SETUP_XVFB_DEPTH8, SETUP_WINE_PREFIX_DEPTH8)";
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string log = screen::HostPath(screen::ShotFolder()) + "/panel-depth8.log";
+    int code = screen::RunHost("DISPLAY=" + display + " WINEPREFIX='" + prefix +
+                                   "' WINEDEBUG=-all SETUP_DEPTH8_CHILD=1 wine '" +
+                                   screen::HostPath(self) +
+                                   "' --gtest_filter=PanelWindowDepth8Child.* > '" + log + "' 2>&1",
+                               120000);
+    std::string output;
+    testsupport::ReadFile(screen::ShotFolder() + "\\panel-depth8.log", output);
+    EXPECT_EQ(0, code) << output;
+    EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
+}
+
+TEST(PanelWindowDepth8Child, OnTheDepth8Display)
+{
+    if (Environment("SETUP_DEPTH8_CHILD").empty())
+        GTEST_SKIP() << "run by PanelWindowDepth8 on the depth-8 display";
+    HDC screenDc = GetDC(nullptr);
+    ASSERT_TRUE(GetDeviceCaps(screenDc, RASTERCAPS) & RC_PALETTE) << "not a palette display";
+    ReleaseDC(nullptr, screenDc);
+    Medium medium;
+    ASSERT_TRUE(medium.Write("IMAGES\\STRIPES.BMP", StripeBmp()));
+    ASSERT_TRUE(medium.Write("SETUP.OIF", "[Main]\r\nDefPanelSection = Start\r\nDirImage = IMAGES\r\n\r\n"
+                                          "[Start]\r\nScreenImage = STRIPES.BMP\r\n"
+                                          "Button1 = \"Quit\", , Quit, \"520,420\"\r\n\r\n"
+                                          "[Quit]\r\nActionMode = QUIT\r\n"));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    CPanelView view = ViewOf(panel);
+    screen::CShot shot;
+    // The panel is drawn from its picture; which of its colours the display
+    // shows is printed for a person (under Wine the panel's palette is not
+    // yet mapped into the display's, see README).
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start")) << medium.LogText();
+    screen::PumpFor(500);
+    ASSERT_TRUE(shot.Take("depth8-panel"));
+    for (int i = 0; i < 8; ++i) {
+        POINT p = view.Screen(i * 80 + 40, 100);
+        std::printf("stripe %d: %s shown as %s\n", i, ColorText(kStripes[i]).c_str(),
+                    ColorText(shot.At(p.x, p.y)).c_str());
+    }
+
+    // Another window realises a palette of other colours in the front; the
+    // system tells the panel, which realises its own again and redraws.
+    screen::CHostWindow other(0, 0, 100, 100, RGB(255, 255, 255));
+    struct {
+        WORD version;
+        WORD count;
+        PALETTEENTRY entries[64];
+    } colours = {0x300, 64, {}};
+    for (int i = 0; i < 64; ++i) {
+        colours.entries[i].peRed = static_cast<BYTE>(i * 4);
+        colours.entries[i].peGreen = static_cast<BYTE>(255 - i * 4);
+        colours.entries[i].peBlue = static_cast<BYTE>(i * 2);
+    }
+    sys::GdiObject palette(CreatePalette(reinterpret_cast<LOGPALETTE*>(&colours)));
+    HDC dc = GetDC(other.Get());
+    HPALETTE previous = SelectPalette(dc, static_cast<HPALETTE>(palette.Get()), FALSE);
+    RealizePalette(dc);
+    size_t from = medium.LogText().size();
+    SendMessageA(panel, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other.Get()), 0);
+    EXPECT_TRUE(medium.WaitForLog("CSetupDlg::RealizeBackgroundPalette()", 5000, from))
+        << medium.LogText();
+    screen::PumpFor(300);
+    EXPECT_TRUE(shot.Take("depth8-after-palette-change"));
+    SelectPalette(dc, previous, FALSE);
+    ReleaseDC(other.Get(), dc);
+    EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The checker's panel previews under Wine and Xvfb: setupcheck.exe
+// --previews draws every panel of the sample medium with the program's own
+// panel window; each picture is compared, pixel by pixel, with a
+// screenshot of the running SETUP.EXE showing the same panel.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "setuprun.h"
+#include "support/testsupport.h"
+#include "ui/screen.h"
+
+namespace {
+
+using setuprun::Medium;
+using setuprun::SetupRun;
+using setuprun::WaitForWindow;
+
+std::string SetupCheckExe()
+{
+    std::string path = SETUPCHECK_EXE_PATH;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// A 24-bit bottom-up BMP file as the previews write it.
+class CPicture {
+public:
+    bool Load(const std::string& path)
+    {
+        if (!testsupport::ReadFile(path, data_) || data_.size() < 54 || data_.compare(0, 2, "BM") != 0)
+            return false;
+        offset_ = U32(10);
+        width_ = static_cast<int>(U32(18));
+        height_ = static_cast<int>(U32(22));
+        int bits = static_cast<int>(U32(28) & 0xFFFF);
+        row_ = ((static_cast<size_t>(width_) * 3 + 3) / 4) * 4;
+        return bits == 24 && width_ > 0 && height_ > 0 && offset_ + row_ * height_ <= data_.size();
+    }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    COLORREF At(int x, int y) const
+    {
+        const unsigned char* p =
+            reinterpret_cast<const unsigned char*>(data_.data()) + offset_ + row_ * (height_ - 1 - y) + x * 3;
+        return RGB(p[2], p[1], p[0]);
+    }
+
+private:
+    unsigned long U32(size_t at) const
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data_.data()) + at;
+        return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
+    }
+    std::string data_;
+    size_t offset_ = 0;
+    size_t row_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// The sample medium's pictures, made in the build folder (a host path).
+bool MakeImages(Medium& medium)
+{
+    std::string folder = testsupport::BinPath("preview-images");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string script = screen::HostPath(testsupport::DataPath("../samples/make_images.py"));
+    if (screen::RunHost("python3 '" + script + "' '" + screen::HostPath(folder) + "'") != 0)
+        return false;
+    CreateDirectoryA(medium.File("IMAGES").c_str(), nullptr);
+    for (const char* name : {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP", "ICON.BMP"})
+        if (!CopyFileA((folder + "\\" + name).c_str(), medium.File(std::string("IMAGES\\") + name).c_str(), FALSE))
+            return false;
+    return true;
+}
+
+// The sample medium's scripts, pictures and installers.
+bool WriteSampleMedium(Medium& medium)
+{
+    for (const char* file : {"SETUP.OIF", "SETUPRES.OIF", "LICENSE.TXT"}) {
+        std::string text;
+        if (!testsupport::ReadFile(testsupport::DataPath(std::string("../samples/medium/") + file), text) ||
+            !medium.Write(file, text))
+            return false;
+    }
+    for (const char* software : {"DRIVER", "UTILITY", "MANUAL"}) {
+        std::string folder = medium.File(software);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        if (!CopyFileA(testsupport::BinPath("sampleinstaller.exe").c_str(), (folder + "\\SETUP.EXE").c_str(),
+                       FALSE))
+            return false;
+    }
+    // The manual's package only needs to be there for the check.
+    return medium.Write("MANUAL\\MANUAL.MSI", "package") && MakeImages(medium);
+}
+
+std::string MediumFolder(const Medium& medium)
+{
+    std::string program = medium.Program();
+    return program.substr(0, program.rfind('\\'));
+}
+
+// Pixels of the picture that differ from the panel's client area on the
+// screenshot.
+long DifferingPixels(const CPicture& picture, const screen::CShot& shot, POINT origin)
+{
+    long differ = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            if (picture.At(x, y) != shot.At(origin.x + x, origin.y + y))
+                ++differ;
+    return differ;
+}
+
+// Every panel of the sample medium: its preview, named after its section,
+// on the index page, equal to the running program's panel.
+TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
+{
+    const char* const panels[] = {"Welcome", "EasyInstall", "CustomInstall", "Install", "Finish", "Finish.Reboot"};
+    Medium medium;
+    ASSERT_TRUE(WriteSampleMedium(medium));
+    std::string out = testsupport::BinPath("panel-previews");
+    for (const char* panel : panels)
+        DeleteFileA((out + "\\" + panel + ".bmp").c_str());
+    DeleteFileA((out + "\\index.html").c_str());
+    std::string command = "\"" + SetupCheckExe() + "\" --previews \"" + out + "\" \"" + MediumFolder(medium) + "\"";
+    DWORD start = GetTickCount();
+    ASSERT_EQ(0u, testsupport::RunAndWait(command)) << command;
+    std::printf("previews of %u panels written in %lu ms\n", static_cast<unsigned>(sizeof panels / sizeof *panels),
+                static_cast<unsigned long>(GetTickCount() - start));
+    std::string index;
+    ASSERT_TRUE(testsupport::ReadFile(out + "\\index.html", index));
+
+    CPicture previous;
+    for (const char* panel : panels) {
+        SCOPED_TRACE(panel);
+        std::string file = std::string(panel) + ".bmp";
+        EXPECT_NE(std::string::npos, index.find("<img src=\"" + file + "\"")) << "index.html shows no " << file;
+        EXPECT_NE(std::string::npos, index.find(std::string(">[") + panel + "]<")) << "index.html names no " << panel;
+        CPicture picture;
+        ASSERT_TRUE(picture.Load(out + "\\" + file)) << file;
+        EXPECT_EQ(640, picture.Width());
+        EXPECT_EQ(480, picture.Height());
+        // Each panel has a picture of its own (texts, buttons), not a blank window.
+        if (previous.Width() == picture.Width() && previous.Height() == picture.Height()) {
+            long same = 0;
+            for (int y = 0; y < picture.Height(); ++y)
+                for (int x = 0; x < picture.Width(); ++x)
+                    same += previous.At(x, y) == picture.At(x, y);
+            EXPECT_LT(same, static_cast<long>(picture.Width()) * picture.Height()) << "the same as the panel before";
+        }
+        previous = picture;
+
+        SetupRun run(medium, std::string("/S:") + panel, false);
+        ASSERT_TRUE(run.Started());
+        HWND window = WaitForWindow(run.Pid(), true);
+        ASSERT_NE(window, nullptr);
+        POINT origin = {0, 0};
+        ClientToScreen(window, &origin);
+        screen::CShot shot;
+        long differ = -1;
+        // The panel may still be painting when first shot: shots are taken
+        // until one equals the preview, or the time is up.
+        screen::PumpUntil(
+            [&] {
+                if (!shot.Take(std::string("preview-") + panel))
+                    return false;
+                differ = DifferingPixels(picture, shot, origin);
+                return differ == 0;
+            },
+            5000);
+        long all = static_cast<long>(picture.Width()) * picture.Height();
+        std::printf("[%s] preview against screenshot: %ld of %ld pixels differ (%.4f%%)\n", panel, differ, all,
+                    differ < 0 ? 100.0 : 100.0 * differ / all);
+        // The preview is drawn by the same window class, layout and
+        // painting as the program's panel, from the same script set, so
+        // it must match pixel for pixel.
+        EXPECT_EQ(0, differ);
+        EXPECT_EQ(0u, setuprun::ClosePanel(run, window));
+    }
+}
+
+}  // namespace

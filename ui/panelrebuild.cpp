@@ -1,0 +1,469 @@
+// The panel dialog's rebuild on a panel change and its painting: the
+// background picture is composed once into a memory DC, the controls are
+// filled and placed by the layout rules without drawing, and the whole
+// window is drawn once at the end.
+#include "ui/setupdlg.h"
+
+#include <commctrl.h>
+
+#include "schema/specs.h"
+#include "schema/uiinfo.h"
+#include "system/tracelog.h"
+#include "ui/paneltext.h"
+
+namespace {
+
+// The five panel buttons as the layout rules measure them.
+class CButtonSizes : public ILayoutButtons {
+public:
+    explicit CButtonSizes(std::array<CButtonCtl, kPanelButtonCount>& buttons) : buttons_(buttons) {}
+    CLayoutSize PreferredSize(int index) override
+    {
+        return Convert(buttons_[index].GetPreferredSize());
+    }
+    CLayoutSize FitToSize(int index, CLayoutSize max) override
+    {
+        SIZE limit = {max.Width, max.Height};
+        return Convert(buttons_[index].FitToSize(limit));
+    }
+
+private:
+    static CLayoutSize Convert(SIZE size)
+    {
+        CLayoutSize result;
+        result.Width = size.cx;
+        result.Height = size.cy;
+        return result;
+    }
+    std::array<CButtonCtl, kPanelButtonCount>& buttons_;
+};
+
+CLayoutRect RectOf(const CPanelText& text)
+{
+    CLayoutRect rect;
+    if (!text.IsShown())
+        return rect;
+    rect.Left = text.Rect().left;
+    rect.Top = text.Rect().top;
+    rect.Width = text.Width();
+    rect.Height = text.Height();
+    return rect;
+}
+
+// "\n" of a script text becomes the edit control's "\r\n".
+std::string EditText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+CSetupDlg::COverlay::~COverlay()
+{
+    if (Dc && Previous != nullptr)
+        SelectObject(Dc.Get(), Previous);
+}
+
+void CSetupDlg::FreeBackground()
+{
+    // The picture leaves the DC before either is deleted.
+    if (backgroundDc_ && previousBitmap_ != nullptr)
+        SelectObject(backgroundDc_.Get(), previousBitmap_);
+    previousBitmap_ = nullptr;
+    backgroundDc_.Reset();
+    background_.Clear();
+    overlays_.clear();
+}
+
+LRESULT CSetupDlg::OnDialogChange()
+{
+    const CDialogInfo* panel = host_.CurrentPanel();
+    if (panel == nullptr)
+        return 0;
+    panel_ = panel;
+    panelSerial_ = host_.PanelSerial();
+    HWND hwnd = GetSafeHwnd();
+    SetFocus(hwnd);
+
+    BuildBackground();
+    LayoutButtons();
+    UpdateButtonStates();
+    LayoutDiskSpace(false);
+    LayoutTitle();
+    LayoutMessage();
+    LayoutMenuList();
+    if (host_.InstallMode() == 1 || host_.InstallMode() == 2) {
+        RefreshInstallStatus();
+    } else {
+        HideControl(IDC_INSTALLSTATUS);
+        installingTitle_.Clear();
+    }
+    LayoutScrollBoxArea();
+    LayoutMovieArea();
+    LayoutProgressBar();
+    SetWindowTextA(hwnd, host_.WindowCaption().c_str());
+    std::string aboutText;
+    ActionID aboutAction = 0;
+    bool hasAbout = host_.AboutItem(aboutText, aboutAction) != FALSE;
+    UpdateSystemMenu(hasAbout ? &aboutText : nullptr);
+
+    RedrawWindow(hwnd, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return 1;
+}
+
+void CSetupDlg::BuildBackground()
+{
+    HWND hwnd = GetSafeHwnd();
+    sys::WindowDC windowDc(hwnd);
+    FreeBackground();
+    bool loaded = false;
+    if (panel_->ScreenImage)
+        loaded = background_.Load(panel_->ScreenImage->c_str(), windowDc.Get(), kPaletteRealize) !=
+                 FALSE;
+    COLORREF fill = GetSysColor(COLOR_BTNFACE);
+    if (!loaded && panel_->ScreenColor) {
+        const CScriptColor& c = *panel_->ScreenColor;
+        fill = RGB(c.Red, c.Green, c.Blue);
+    }
+    // Without a picture that could be read the panel is one colour: the
+    // script's, else the system's face colour.
+    if (!loaded && !background_.MakeSolid(fill, kWidth, kHeight, windowDc.Get()))
+        TraceLV1("%s no background picture could be made", "CSetupDlg::BuildBackground()");
+    backgroundDc_.Reset(CreateCompatibleDC(windowDc.Get()));
+    if (backgroundDc_ && background_.Picture() != nullptr) {
+        previousBitmap_ = SelectObject(backgroundDc_.Get(), background_.Picture());
+        // The copy to the window maps the picture's colours through the
+        // palette of the DC it comes from.
+        if (background_.Palette() != nullptr) {
+            SelectPalette(backgroundDc_.Get(), background_.Palette(), FALSE);
+            RealizePalette(backgroundDc_.Get());
+        }
+        if (!loaded) {
+            sys::GdiObject brush(CreateSolidBrush(fill));
+            RECT all = {0, 0, kWidth, kHeight};
+            FillRect(backgroundDc_.Get(), &all, static_cast<HBRUSH>(brush.Get()));
+        }
+    }
+
+    if (panel_->AddImages == nullptr)
+        return;
+    for (const CAddImageEntry& entry : panel_->AddImages->Images) {
+        std::unique_ptr<COverlay> overlay(new COverlay);
+        if (!overlay->Image.Load(entry.File.c_str(), windowDc.Get(), kPaletteNone))
+            continue;
+        overlay->Dc.Reset(CreateCompatibleDC(windowDc.Get()));
+        if (!overlay->Dc)
+            continue;
+        overlay->Previous = SelectObject(overlay->Dc.Get(), overlay->Image.Picture());
+        if (entry.Position) {
+            overlay->X = entry.Position->X;
+            overlay->Y = entry.Position->Y;
+        }
+        overlays_.push_back(std::move(overlay));
+    }
+}
+
+void CSetupDlg::LayoutButtons()
+{
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        const CButtonInfo* info = panel_->Buttons[i].get();
+        if (info == nullptr)
+            ShowWindow(buttons_[i].GetSafeHwnd(), SW_HIDE);
+        else
+            buttons_[i].RefreshData(info);
+    }
+    CButtonSizes sizes(buttons_);
+    CButtonLayout layout = LayoutPanelButtons(*panel_, sizes);
+    buttonLine_ = layout.ButtonLine;
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        if (!layout.Places[i])
+            continue;
+        const CLayoutRect& place = *layout.Places[i];
+        HWND button = buttons_[i].GetSafeHwnd();
+        SetWindowPos(button, nullptr, place.Left, place.Top, place.Width, place.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_SHOWWINDOW);
+        buttons_[i].SetShape();
+    }
+}
+
+void CSetupDlg::UpdateButtonStates()
+{
+    if (panel_ == nullptr)
+        return;
+    int type = panel_->PanelType;
+    bool chosen = true;
+    if (type == kPanelEasyInstall || type == kPanelCustomInstall || type == kPanelDriverInstall) {
+        chosen = false;
+        for (const auto& line : panel_->MenuList.Lines)
+            chosen = chosen || (line->Checked != 0 && line->Visible != 0);
+    }
+    bool customOpen = type != kPanelEasyInstall || !host_.IsCustomRouteClosed();
+    bool busy = host_.IsBusy() != FALSE;
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        const CButtonInfo* info = panel_->Buttons[i].get();
+        if (info == nullptr)
+            continue;
+        bool enabled = true;
+        if (busy)
+            enabled = false;
+        else if (host_.LeadsToInstall(info->Action))
+            enabled = chosen;
+        else if (host_.LeadsToCustomInstall(info->Action))
+            enabled = customOpen;
+        HWND button = buttons_[i].GetSafeHwnd();
+        if ((IsWindowEnabled(button) != FALSE) != enabled)
+            EnableWindow(button, enabled);
+    }
+}
+
+void CSetupDlg::LayoutDiskSpace(bool redraw)
+{
+    HWND hwnd = GetSafeHwnd();
+    RECT before = diskSpace_.Rect();
+    bool wasShown = diskSpace_.IsShown();
+    if (panel_->DiskSpace == nullptr) {
+        diskSpace_.Clear();
+        diskSpacePlace_ = CTextPlace();
+        diskSpaceRect_ = CLayoutRect();
+    } else {
+        CDiskSpaceText figure = FormatDiskSpace(DiskSpaceKilobytes(panel_->MenuList), IDS_UNIT_KB);
+        char unit[32] = "";
+        LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(figure.UnitId), unit,
+                    sizeof unit);
+        std::string text = DiskSpaceText(panel_->DiskSpace->Text, figure.Number + unit);
+        sys::WindowDC dc(hwnd);
+        diskSpacePlace_ = DiskSpacePlace(*panel_, CPanelText::FontHeight(dc.Get(), panel_->DiskSpace.get()));
+        diskSpace_.Fill(dc.Get(), panel_->DiskSpace.get(), diskSpacePlace_.Max.Width,
+                        diskSpacePlace_.Max.Height, &text, true);
+        CLayoutSize size;
+        size.Width = diskSpace_.Width();
+        size.Height = diskSpace_.Height();
+        diskSpaceRect_ = DiskSpaceRect(diskSpacePlace_, size, buttonLine_);
+        diskSpace_.MoveTo(diskSpaceRect_.Left, diskSpaceRect_.Top);
+    }
+    if (redraw) {
+        // The old place shows the background again, the new one the text.
+        if (wasShown)
+            InvalidateRect(hwnd, &before, FALSE);
+        if (diskSpace_.IsShown())
+            InvalidateRect(hwnd, &diskSpace_.Rect(), FALSE);
+    }
+}
+
+void CSetupDlg::LayoutTitle()
+{
+    titlePlace_ = TitlePlace(*panel_, buttonLine_);
+    if (!titlePlace_.Shown) {
+        title_.Clear();
+        return;
+    }
+    sys::WindowDC dc(GetSafeHwnd());
+    title_.Fill(dc.Get(), panel_->Title.get(), titlePlace_.Max.Width, titlePlace_.Max.Height,
+                nullptr, false);
+    title_.MoveTo(titlePlace_.X, titlePlace_.Y);
+}
+
+void CSetupDlg::LayoutMessage()
+{
+    messagePlace_ = MessagePlace(*panel_, buttonLine_, titlePlace_, title_.Height());
+    if (!messagePlace_.Shown) {
+        message_.Clear();
+        return;
+    }
+    sys::WindowDC dc(GetSafeHwnd());
+    message_.Fill(dc.Get(), panel_->Message.get(), messagePlace_.Max.Width,
+                  messagePlace_.Max.Height, nullptr, false);
+    message_.MoveTo(messagePlace_.X, messagePlace_.Y);
+}
+
+void CSetupDlg::LayoutMenuList()
+{
+    menuListRect_ = MenuListRect(*panel_, buttonLine_, titlePlace_, RectOf(title_), messagePlace_,
+                                 RectOf(message_), diskSpacePlace_, diskSpaceRect_);
+    // Placed first: the list lays its lines out in its own size.
+    HWND list = menuList_.GetSafeHwnd();
+    SetWindowPos(list, nullptr, menuListRect_.Left, menuListRect_.Top, menuListRect_.Width,
+                 menuListRect_.Height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    menuList_.Fill(&panel_->MenuList, panelSerial_);
+    EnableWindow(list, !host_.IsBusy());
+}
+
+void CSetupDlg::RefreshInstallStatus()
+{
+    HideControl(IDC_INSTALLSTATUS);
+    std::vector<const CStatusWindowSoftware*> entries;
+    host_.StatusEntries(entries);
+    RECT before = installingTitle_.Rect();
+    installingTitle_.Clear();
+    const CStatusWindowSoftware* installing = nullptr;
+    for (size_t i = entries.size(); i > 0 && installing == nullptr; --i) {
+        if (entries[i - 1] != nullptr && entries[i - 1]->State == kSoftwareInstalling)
+            installing = entries[i - 1];
+    }
+    if (installing != nullptr) {
+        CTextInfo text;
+        text.Text = installing->Text3;
+        text.Font = installing->Font4;
+        if (panel_->InstallingTitlePosition)
+            text.Position = *panel_->InstallingTitlePosition;
+        sys::WindowDC dc(GetSafeHwnd());
+        int fontHeight = CPanelText::FontHeight(dc.Get(), &text);
+        CTextPlace place = InstallingTitlePlace(*panel_, fontHeight, false, 0, title_.Height());
+        installingTitle_.Fill(dc.Get(), &text, place.Max.Width, place.Max.Height, nullptr, true);
+        installingTitle_.MoveTo(place.X, place.Y);
+    }
+    InvalidateRect(GetSafeHwnd(), &before, FALSE);
+    if (installingTitle_.IsShown())
+        InvalidateRect(GetSafeHwnd(), &installingTitle_.Rect(), FALSE);
+}
+
+void CSetupDlg::LayoutScrollBoxArea()
+{
+    HWND box = GetDlgItem(GetSafeHwnd(), IDC_SCROLLBOXAREA);
+    const CScrollBoxAreaInfo* info = panel_->ScrollBoxArea.get();
+    if (info == nullptr) {
+        HideControl(IDC_SCROLLBOXAREA);
+        return;
+    }
+    SetWindowTextA(box, EditText(info->Text).c_str());
+    const CScriptRect& r = info->Rect;
+    SetWindowPos(box, nullptr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_SHOWWINDOW);
+}
+
+void CSetupDlg::LayoutMovieArea()
+{
+    HWND movie = GetDlgItem(GetSafeHwnd(), IDC_MOVIEAREA);
+    const CMovieAreaInfo* info = panel_->MovieArea.get();
+    char className[32] = "";
+    if (movie != nullptr)
+        GetClassNameA(movie, className, sizeof className);
+    if (info != nullptr && lstrcmpiA(className, ANIMATE_CLASSA) != 0) {
+        // The template holds a place holder of the same id and place in
+        // the z-order; the animation control takes over from it.
+        HWND placeHolder = movie;
+        movie = CreateWindowExA(0, ANIMATE_CLASSA, "MovieArea",
+                                WS_CHILD | ACS_TRANSPARENT, 0, 0, 10, 10, GetSafeHwnd(),
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_MOVIEAREA)),
+                                GetModuleHandleA(nullptr), nullptr);
+        if (movie != nullptr && placeHolder != nullptr) {
+            SetWindowPos(movie, placeHolder, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+            ::DestroyWindow(placeHolder);
+        }
+    }
+    if (info != nullptr && movie != nullptr &&
+        SendMessageA(movie, ACM_OPENA, 0, reinterpret_cast<LPARAM>(info->File.c_str()))) {
+        // The control takes the animation's own size.
+        SetWindowPos(movie, nullptr, info->Position.X, info->Position.Y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_SHOWWINDOW);
+        return;
+    }
+    HideControl(IDC_MOVIEAREA);
+    if (movie != nullptr && lstrcmpiA(className, ANIMATE_CLASSA) == 0)
+        SendMessageA(movie, ACM_OPENA, 0, 0);
+}
+
+void CSetupDlg::LayoutProgressBar()
+{
+    // The progress bar is drawn by its own control; without it the place
+    // stays free.
+    HideControl(IDC_PROGRESSBAR);
+}
+
+void CSetupDlg::UpdateSystemMenu(const std::string* aboutText)
+{
+    hasAbout_ = aboutText != nullptr;
+    aboutText_ = hasAbout_ ? *aboutText : std::string();
+    HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
+    if (menu == nullptr)
+        return;
+    DeleteMenu(menu, kAboutCommand, MF_BYCOMMAND);
+    DeleteMenu(menu, kAboutSeparator, MF_BYCOMMAND);
+    if (!hasAbout_)
+        return;
+    AppendMenuA(menu, MF_SEPARATOR, kAboutSeparator, nullptr);
+    AppendMenuA(menu, MF_STRING | (host_.IsBusy() ? MF_GRAYED : MF_ENABLED), kAboutCommand,
+                aboutText_.c_str());
+}
+
+void CSetupDlg::HideControl(UINT id)
+{
+    HWND control = GetDlgItem(GetSafeHwnd(), static_cast<int>(id));
+    if (control != nullptr && IsWindowVisible(control))
+        SetWindowPos(control, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+}
+
+void CSetupDlg::RealizeBackgroundPalette(bool forceBackground, bool redraw)
+{
+    HPALETTE palette = background_.Palette();
+    if (palette == nullptr)
+        return;
+    HWND hwnd = GetSafeHwnd();
+    sys::WindowDC dc(hwnd);
+    // A palette realised before (while the window was hidden, or behind
+    // another) is mapped afresh; without this the system keeps the old
+    // mapping of a palette it realised last.
+    UnrealizeObject(palette);
+    HPALETTE previous = SelectPalette(dc.Get(), palette, forceBackground ? TRUE : FALSE);
+    UINT mapped = RealizePalette(dc.Get());
+    SelectPalette(dc.Get(), previous, TRUE);
+    TraceLV4("%s mapped = %u", "CSetupDlg::RealizeBackgroundPalette()", mapped);
+    menuList_.ReloadCheckImages();
+    if (redraw)
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CSetupDlg::OnPaint()
+{
+    HWND hwnd = GetSafeHwnd();
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    if (IsIconic(hwnd)) {
+        SendMessageA(hwnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        int x = (kWidth - GetSystemMetrics(SM_CXICON) + 1) / 2;
+        int y = (kHeight - GetSystemMetrics(SM_CYICON) + 1) / 2;
+        DrawIcon(dc, x, y, icon_.Get());
+        EndPaint(hwnd, &paint);
+        return;
+    }
+    PaintPanel(dc);
+    EndPaint(hwnd, &paint);
+}
+
+void CSetupDlg::PaintPanel(HDC dc)
+{
+    HPALETTE previous = nullptr;
+    if (background_.Palette() != nullptr) {
+        previous = SelectPalette(dc, background_.Palette(), FALSE);
+        RealizePalette(dc);
+    }
+    if (backgroundDc_ && background_.Picture() != nullptr) {
+        BitBlt(dc, 0, 0, kWidth, kHeight, backgroundDc_.Get(), 0, 0, SRCCOPY);
+    } else {
+        RECT all = {0, 0, kWidth, kHeight};
+        FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    }
+    for (const auto& overlay : overlays_)
+        BitBlt(dc, overlay->X, overlay->Y, overlay->Image.Width(), overlay->Image.Height(),
+               overlay->Dc.Get(), 0, 0, SRCCOPY);
+    if (panel_ != nullptr) {
+        for (const auto& area : panel_->TextAreas)
+            DrawTextArea(dc, *area);
+    }
+    title_.Draw(dc);
+    message_.Draw(dc);
+    diskSpace_.Draw(dc);
+    installingTitle_.Draw(dc);
+    if (previous != nullptr)
+        SelectPalette(dc, previous, TRUE);
+}
