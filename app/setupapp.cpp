@@ -282,9 +282,11 @@ void CSetupApp::StatusEntries(std::vector<const CStatusWindowSoftware*>& entries
 
 BOOL CSetupApp::QueryEndSession()
 {
-    // The session may end unless an action chain (an installation) runs.
+    // Asked on the UI thread while an installer may be restarting the
+    // machine: the installation runner decides (under its own lock) and
+    // records the answer as the running software's status.
     CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc == nullptr || !doc->IsBusy();
+    return doc == nullptr || doc->QueryEndSession();
 }
 
 BOOL CSetupApp::OnSetValue(WPARAM sender, LPARAM param)

@@ -150,7 +150,7 @@ TEST(Install, ClickedInstallRunsTheMediumAndOpensItsFinishPanel)
     HWND panel = setuprun::WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
-    setuprun::ClickButton(panel, 1);
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish.Immediate.InstMsi", 120000))
         << medium.LogText();
     std::string log = medium.LogText();
@@ -256,11 +256,11 @@ TEST(Install, DiagnosticCrashMessageAndFileCopy)
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
 
-    setuprun::ClickButton(panel, 1);
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("caught an exception. type=[unknown]")) << medium.LogText();
-    setuprun::ClickButton(panel, 2);
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 2)) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("CSetupDoc::RunActionMessage() Return = 1")) << medium.LogText();
-    setuprun::ClickButton(panel, 3);
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 3)) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("FileCopied [" + src + "] -> [" + always + "]"))
         << medium.LogText();
 

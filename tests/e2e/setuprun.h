@@ -220,10 +220,44 @@ inline void ClickButton(HWND panel, int number)
 }
 
 // Closes the panel as Escape or the close box would.
+// While the chain before still holds the dialog lock the program refuses
+// the close with a beep, as it would a person's; close again until it ends.
 inline DWORD ClosePanel(SetupRun& run, HWND panel)
 {
-    PostMessageA(panel, WM_COMMAND, IDCANCEL, 0);
-    return run.WaitExit(15000);
+    DWORD code = STILL_ACTIVE;
+    for (int attempt = 0; attempt < 15 && code == STILL_ACTIVE; ++attempt) {
+        PostMessageA(panel, WM_COMMAND, IDCANCEL, 0);
+        code = run.WaitExit(1000);
+    }
+    return code;
+}
+
+// Clicks a button and waits until the program has taken the click: a click
+// that comes while the chain before still holds the dialog lock is refused
+// (a beep, nothing traced), so it is made again. A taken click writes the
+// lock's trace line.
+inline bool ClickButtonTaken(const Medium& medium, HWND panel, int number)
+{
+    const std::string lockLine = "CSetupApp::DlgLock()";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::string log = medium.LogText();
+        size_t before = 0;
+        for (size_t at = log.find(lockLine); at != std::string::npos;
+             at = log.find(lockLine, at + 1))
+            ++before;
+        ClickButton(panel, number);
+        for (int wait = 0; wait < 40; ++wait) {
+            testsupport::PumpFor(50);
+            log = medium.LogText();
+            size_t now = 0;
+            for (size_t at = log.find(lockLine); at != std::string::npos;
+                 at = log.find(lockLine, at + 1))
+                ++now;
+            if (now > before)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace setuprun
