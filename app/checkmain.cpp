@@ -39,12 +39,13 @@ std::string FullPath(const char* path)
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: setupcheck [--previews OUTDIR] MEDIUM [SCRIPT [RESOURCE]]\n"
-                 "  OUTDIR    where a picture of every panel (SECTION.bmp) and index.html go\n"
-                 "  MEDIUM    the folder SETUP.EXE starts from\n"
-                 "  SCRIPT    the main script (default: SETUP.OIF, _SETIMG\\SETUP.OIF, OIF\\SETUP.OIF)\n"
-                 "  RESOURCE  its resource script (default: SETUPRES.OIF beside it)\n");
+    std::fprintf(
+        stderr,
+        "usage: setupcheck [--previews OUTDIR] MEDIUM [SCRIPT [RESOURCE]]\n"
+        "  OUTDIR    where a picture of every panel (SECTION.bmp) and index.html go\n"
+        "  MEDIUM    the folder SETUP.EXE starts from\n"
+        "  SCRIPT    the main script (default: SETUP.OIF, _SETIMG\\SETUP.OIF, OIF\\SETUP.OIF)\n"
+        "  RESOURCE  its resource script (default: SETUPRES.OIF beside it)\n");
     return 2;
 }
 
@@ -60,12 +61,15 @@ int main(int argc, char** argv)
         argc -= 2;
         argv += 2;
     }
-    if (argc < 2 || argc > 4 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "/?") == 0)
+    if (argc < 2 || argc > 4 || std::strcmp(argv[1], "--help") == 0 ||
+        std::strcmp(argv[1], "/?") == 0)
         return Usage();
 #ifndef _WIN32
     if (previews != nullptr) {
-        std::fprintf(stderr, "setupcheck: previews need Windows (or Wine): they are drawn by the panel window "
-                             "of SETUP.EXE; run setupcheck.exe --previews\n");
+        std::fprintf(
+            stderr,
+            "setupcheck: previews need Windows (or Wine): they are drawn by the panel window "
+            "of SETUP.EXE; run setupcheck.exe --previews\n");
         return 3;
     }
 #endif
@@ -73,7 +77,8 @@ int main(int argc, char** argv)
     bool opened = checker.Check(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
     for (const CCheckFinding& finding : checker.Findings())
         std::printf("%s\n", CScriptChecker::Format(finding).c_str());
-    std::printf("%lu error(s), %lu warning(s), %lu note(s)\n", static_cast<unsigned long>(checker.Count(kCheckError)),
+    std::printf("%lu error(s), %lu warning(s), %lu note(s)\n",
+                static_cast<unsigned long>(checker.Count(kCheckError)),
                 static_cast<unsigned long>(checker.Count(kCheckWarning)),
                 static_cast<unsigned long>(checker.Count(kCheckNote)));
     if (!opened)

@@ -57,7 +57,10 @@ public:
     BOOL LeadsToInstall(ActionID) override { return FALSE; }
     BOOL LeadsToCustomInstall(ActionID) override { return FALSE; }
     BOOL IsCustomRouteClosed() override { return FALSE; }
-    void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) override { entries.clear(); }
+    void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) override
+    {
+        entries.clear();
+    }
     BOOL QueryEndSession() override { return TRUE; }
     BOOL OnSetValue(WPARAM, LPARAM) override { return FALSE; }
     LRESULT OnDeviceopSkip(WPARAM, LPARAM) override { return 0; }
@@ -80,8 +83,8 @@ std::string FileNameOf(const std::string& section)
 {
     std::string name;
     for (char c : section) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                     c == '-' || c == '_';
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '.' || c == '-' || c == '_';
         name += plain ? c : '_';
     }
     return name + ".bmp";
@@ -133,7 +136,8 @@ bool CaptureWindow(HWND hwnd, const std::string& path)
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    sys::GdiObject picture(CreateDIBSection(windowDc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    sys::GdiObject picture(
+        CreateDIBSection(windowDc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!memory || !picture || bits == nullptr)
         return false;
     HGDIOBJ previous = SelectObject(memory.Get(), picture.Get());
@@ -244,10 +248,7 @@ std::string FindingItem(const CCheckFinding& finding)
            Html(CScriptChecker::Format(finding)) + "</li>\n";
 }
 
-char AsciiUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Section names are matched as the program matches them, without case.
 bool IContains(const std::string& text, const std::string& part)
@@ -262,7 +263,8 @@ bool WriteIndex(const CScriptChecker& checker, const std::string& outDir)
     UINT codePage = GetACP();
     std::string charset = codePage == 932 ? "shift_jis" : "windows-" + std::to_string(codePage);
     std::string page =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"" + charset + "\"><title>Panel previews</title>\n"
+        "<!DOCTYPE html>\n<html><head><meta charset=\"" + charset +
+        "\"><title>Panel previews</title>\n"
         "<style>body{font-family:sans-serif} .error{color:#b00} .warning{color:#a60} .note{color:#555}"
         " img{border:1px solid #888}</style></head><body>\n<h1>Panel previews</h1>\n";
     char counts[128];
@@ -281,14 +283,16 @@ bool WriteIndex(const CScriptChecker& checker, const std::string& outDir)
         std::string file = FileNameOf(panel.Section);
         page += "<h2 id=\"" + Html(panel.Section) + "\">[" + Html(panel.Section) + "]</h2>\n";
         page += "<img src=\"" + Html(file) + "\" alt=\"" + Html(panel.Section) + "\" width=\"" +
-                std::to_string(CSetupDlg::kWidth) + "\" height=\"" + std::to_string(CSetupDlg::kHeight) + "\">\n";
+                std::to_string(CSetupDlg::kWidth) + "\" height=\"" +
+                std::to_string(CSetupDlg::kHeight) + "\">\n";
         // The findings that name the panel's section.
         std::string mark = "[" + panel.Section + "]";
         std::string items;
         for (const CCheckFinding& finding : checker.Findings())
             if (IContains(finding.Text, mark))
                 items += FindingItem(finding);
-        page += items.empty() ? "<p>No findings name this panel.</p>\n" : "<ul>\n" + items + "</ul>\n";
+        page +=
+            items.empty() ? "<p>No findings name this panel.</p>\n" : "<ul>\n" + items + "</ul>\n";
     }
     page += "</body></html>\n";
     return WriteBytes(outDir + "\\index.html", page.data(), page.size());

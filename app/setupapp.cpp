@@ -449,9 +449,7 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
             doc->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
         DlgUnLock();
         return TRUE;
-    case WM_SETUP_QUIT:
-        OnQuit();
-        return TRUE;
+    case WM_SETUP_QUIT: OnQuit(); return TRUE;
     case WM_SETUP_DIALOGREADY:
         if (testFaults_.ThrowOnDialogReady())
             throw std::bad_alloc();
@@ -459,11 +457,11 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
         return TRUE;
     case WM_SETUP_CHECKCHANGED:
         if (CSetupDoc* doc = CSetupDoc::GetInstance())
-            doc->OnCheckItem(static_cast<unsigned long>(msg.lParam), static_cast<size_t>(msg.wParam));
+            doc->OnCheckItem(static_cast<unsigned long>(msg.lParam),
+                             static_cast<size_t>(msg.wParam));
         CheckUnLock();
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -113,7 +113,9 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: firstpanelbench <SETUP.EXE on the medium> <floorwindow.exe> [rounds]\n");
+        std::fprintf(
+            stderr,
+            "usage: firstpanelbench <SETUP.EXE on the medium> <floorwindow.exe> [rounds]\n");
         return 2;
     }
     std::string setup = argv[1];
@@ -128,7 +130,8 @@ int main(int argc, char** argv)
         double f = FirstPaint("\"" + floor + "\"", "", false);
         double s = FirstPaint("\"" + setup + "\"", folder, true);
         if (f <= 0 || s <= 0) {
-            std::printf("round %d: no painted window (floor %.1f ms, SETUP.EXE %.1f ms)\n", round, f, s);
+            std::printf("round %d: no painted window (floor %.1f ms, SETUP.EXE %.1f ms)\n", round,
+                        f, s);
             continue;
         }
         floorMs.push_back(f);

@@ -17,7 +17,8 @@ void PrintFigure()
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     GetSystemTimeAsFileTime(&now);
     // 100 ns units: tenths of a millisecond are enough.
-    unsigned long tenths = static_cast<unsigned long>((FileTimeValue(now) - FileTimeValue(created)) / 1000);
+    unsigned long tenths =
+        static_cast<unsigned long>((FileTimeValue(now) - FileTimeValue(created)) / 1000);
     char line[64];
     int n = wsprintfA(line, "floorwindow first paint: %lu.%lu ms\n", tenths / 10, tenths % 10);
     DWORD written;

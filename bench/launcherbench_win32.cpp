@@ -47,8 +47,8 @@ bool StartPlain(const std::string& arguments, PROCESS_INFORMATION& process)
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
-    return CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process) != FALSE;
+    return CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process) != FALSE;
 }
 
 enum WaitKind { kLauncher, kPlainWait, kPollEveryMs };
@@ -110,8 +110,10 @@ double Median(std::vector<double> values)
 
 void MeasureStartCost(int children)
 {
-    std::printf("(b) start one child that exits at once and wait for it (%d children per round, "
-                "median of 5 rounds)\n", children);
+    std::printf(
+        "(b) start one child that exits at once and wait for it (%d children per round, "
+        "median of 5 rounds)\n",
+        children);
     // A warm-up, so neither side pays for the first load of the shell.
     WaitOnce(kLauncher, "exit");
     WaitOnce(kPlainWait, "exit");

@@ -12,8 +12,8 @@ namespace {
 
 const std::string& OneMegabyteScript()
 {
-    static const std::string path =
-        benchscripts::WriteTemp("loader_bench_1mb.oif", benchscripts::MakeScript(1 << 20, 1000, nullptr));
+    static const std::string path = benchscripts::WriteTemp(
+        "loader_bench_1mb.oif", benchscripts::MakeScript(1 << 20, 1000, nullptr));
     return path;
 }
 
@@ -90,8 +90,8 @@ void BM_FindSections(benchmark::State& state)
             benchmark::DoNotOptimize(l.walk.FindKey(name.c_str(), "Message"));
     }
     state.SetItemsProcessed(state.iterations() * 500);
-    state.SetLabel(std::to_string(state.range(0)) + " KB script, " +
-                   std::to_string(l.sections) + " sections");
+    state.SetLabel(std::to_string(state.range(0)) + " KB script, " + std::to_string(l.sections) +
+                   " sections");
 }
 BENCHMARK(BM_FindSections)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 

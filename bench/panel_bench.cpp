@@ -109,7 +109,8 @@ void BM_EasyInstallPanel(benchmark::State& state)
         CMenuListLineListParser(&brief).Parse(&script, "EasyInstall", kPanelEasyInstall, FALSE);
         CDialogInfo info(kPanelEasyInstall);
         CDialogInfoSectionParser(&info).Parse(&script, "EasyInstall");
-        if (info.MenuList.Lines.size() != static_cast<size_t>(lines) || brief.size() != info.MenuList.Lines.size())
+        if (info.MenuList.Lines.size() != static_cast<size_t>(lines) ||
+            brief.size() != info.MenuList.Lines.size())
             std::abort();
         benchmark::DoNotOptimize(info.MenuList.Lines.data());
     }

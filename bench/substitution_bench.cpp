@@ -23,7 +23,8 @@ std::string StringsSection(const char* prefix, int first, int count)
 {
     std::string text = "[Strings]\n";
     for (int i = first; i < first + count; ++i)
-        text += std::string(prefix) + std::to_string(i) + "=\"value number " + std::to_string(i) + "\"\n";
+        text += std::string(prefix) + std::to_string(i) + "=\"value number " + std::to_string(i) +
+                "\"\n";
     return text;
 }
 
@@ -43,7 +44,8 @@ std::string Text(size_t size)
     std::string text;
     for (int i = 0; text.size() < size; ++i) {
         text += "word ";
-        text += i % 5 == 4 ? "%Undefined" + std::to_string(i % 7) + "%" : "%Name" + std::to_string(i % kNames) + "%";
+        text += i % 5 == 4 ? "%Undefined" + std::to_string(i % 7) + "%"
+                           : "%Name" + std::to_string(i % kNames) + "%";
         text += " 100%% ";
     }
     text.resize(size);
@@ -93,7 +95,11 @@ void BM_SubstituteStrings(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_SubstituteStrings)->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Complexity(benchmark::oN);
+BENCHMARK(BM_SubstituteStrings)
+    ->Arg(1 << 10)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

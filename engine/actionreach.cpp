@@ -29,12 +29,9 @@ std::vector<ActionID> Followers(const CActionObject& object)
     case kActionFileCopy:
     case kActionMessage:
     case kActionProceed:
-    case kActionItem:
-        return {action.NextAction};
-    case kActionFileCopyCheck:
-        return {action.FileCopyAction.First, action.FileCopyAction.Second};
-    default:
-        return {};
+    case kActionItem: return {action.NextAction};
+    case kActionFileCopyCheck: return {action.FileCopyAction.First, action.FileCopyAction.Second};
+    default: return {};
     }
 }
 

@@ -13,7 +13,7 @@
 extern const char* const kBroadcastMessageName;  // "SetupLauncherMessage"
 
 // Install status codes an installer sends with WM_TCN_KICKMODULE (0x7FF1).
-const unsigned long kKickStatusFinishNow = 2;         // finish at once, or restart needed
+const unsigned long kKickStatusFinishNow = 2;  // finish at once, or restart needed
 const unsigned long kKickStatusDeviceConnected = 101;
 
 // Skip reasons of WM_SETUP_DEVICEOPSKIP that make the next device-setup

@@ -70,8 +70,9 @@ bool FlushToDisk(const std::string& path)
 {
     if (!IsFile(path))
         return true;
-    sys::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    sys::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && FlushFileBuffers(file.Get());
 }
 
@@ -233,7 +234,8 @@ BOOL CInstallStateFile::PutBackUndoCopy()
     // so it cannot be written over the copy put back.
     FlushProfileFile(path_);
     bool empty = IsEmptyFile(undo);
-    bool putBack = empty ? !IsFile(path_) || DeleteIfThere(path_) : CopyFileA(undo.c_str(), path_.c_str(), FALSE) != 0;
+    bool putBack = empty ? !IsFile(path_) || DeleteIfThere(path_)
+                         : CopyFileA(undo.c_str(), path_.c_str(), FALSE) != 0;
     if (putBack && !empty)
         putBack = FlushToDisk(path_);
     FlushProfileFile(path_);
@@ -291,7 +293,8 @@ BOOL CInstallStateFile::SavePanelHistory(const CPanelHistory& history, BOOL resu
     // After a restart the user comes back to the choice of software.
     const CPanelHistoryEntry* resumeFrom = easy != nullptr ? easy : driver;
     if (!installed_ && resume && resumeFrom != nullptr)
-        written.push_back(CPanelHistoryEntry{resumeFrom->File, resumeFrom->Resource, "CustomInstall"});
+        written.push_back(
+            CPanelHistoryEntry{resumeFrom->File, resumeFrom->Resource, "CustomInstall"});
     CProfileSection entries;
     for (size_t i = 0; i < written.size(); ++i)
         entries.emplace_back(std::to_string(i), HistoryValue(written[i]));

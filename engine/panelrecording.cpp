@@ -15,18 +15,13 @@ CPanelRecordingChoice ChoosePanelRecording(bool stateFileNamed, bool resume,
     if (current == nullptr)
         return choice;
     switch (current->SavePoint) {
-    case kSavePointYes:
-        choice.What = PanelRecording::kSave;
-        break;
-    case kSavePointClear:
-        choice.What = PanelRecording::kClear;
-        break;
+    case kSavePointYes: choice.What = PanelRecording::kSave; break;
+    case kSavePointClear: choice.What = PanelRecording::kClear; break;
     case kSavePointNamed:
         choice.What = PanelRecording::kSaveWithSection;
         choice.Section = current->SavePointName;
         break;
-    default:
-        break;
+    default: break;
     }
     return choice;
 }

@@ -57,8 +57,8 @@ BOOL DeliverQuitNotice(const CQuitNotice& notice, DWORD timeoutMs)
     // A caller that hangs, or a handle that now belongs to a program that
     // does not answer, must not keep this program from ending.
     DWORD_PTR answer = 0;
-    if (SendMessageTimeoutA(window, notice.Message, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL,
-                            timeoutMs, &answer) != 0)
+    if (SendMessageTimeoutA(window, notice.Message, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, timeoutMs,
+                            &answer) != 0)
         return TRUE;
     DWORD error = GetLastError();
     TraceLV1("%s caller window 0x%08lX did not answer within %lu ms", kLogName, notice.Window,

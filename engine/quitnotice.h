@@ -20,7 +20,8 @@ struct CQuitNotice {
 // The current panel's options decide when they give Q: or R: with W:
 // (Q: before R:); otherwise the command line's the same way. panel may be
 // none.
-CQuitNotice ChooseQuitNotice(const CCommandOptionInfo* panel, const CCommandOptionInfo& commandLine);
+CQuitNotice ChooseQuitNotice(const CCommandOptionInfo* panel,
+                             const CCommandOptionInfo& commandLine);
 
 const DWORD kQuitNoticeTimeoutMs = 5000;
 

@@ -185,9 +185,10 @@ BOOL CSetupDoc::OpenFirstScript(ActionID& preselected)
         if (ResumeSavedPanels()) {
             RecordPanels(FALSE);
         } else {
-            TraceLV1("%s the saved panels could not be reopened: %s is deleted and the program "
-                     "starts from its first panel",
-                     "CSetupDoc::Initialize()", stateFile->FileName().c_str());
+            TraceLV1(
+                "%s the saved panels could not be reopened: %s is deleted and the program "
+                "starts from its first panel",
+                "CSetupDoc::Initialize()", stateFile->FileName().c_str());
             stateFile->DeleteStateFile();
             files_->CloseAllFiles();
             if (files_->OpenInfFile(opened->File, opened->Resource, section, &preselected))
@@ -287,9 +288,10 @@ BOOL CSetupDoc::OnAction(ActionID id, LPARAM flags)
     std::unique_ptr<CActionObject> action(BuildAction(id));
     while (action) {
         if (++unansweredSteps_ > kMaxUnansweredChainSteps) {
-            TraceLV1("%s the chain was stopped after %lu actions that no user answered: "
-                     "the script's actions lead back to themselves",
-                     "CSetupDoc::OnAction()", kMaxUnansweredChainSteps);
+            TraceLV1(
+                "%s the chain was stopped after %lu actions that no user answered: "
+                "the script's actions lead back to themselves",
+                "CSetupDoc::OnAction()", kMaxUnansweredChainSteps);
             break;
         }
         if ((flags & kActionFlagNoMedium) != 0 && action->IsDialog()) {
@@ -330,7 +332,8 @@ BOOL CSetupDoc::ClearAllActionMessage()
 {
     SendToDialog(WM_SETUP_PUMPMESSAGES, 0, 0);
     MSG msg;
-    if (!PeekMessageA(&msg, reinterpret_cast<HWND>(-1), WM_SETUP_ACTION, WM_SETUP_ACTION, PM_REMOVE))
+    if (!PeekMessageA(&msg, reinterpret_cast<HWND>(-1), WM_SETUP_ACTION, WM_SETUP_ACTION,
+                      PM_REMOVE))
         return FALSE;
     TraceLV3("%s Clear all action messages. MessageID = 0x%08X",
              "CSetupDoc::ClearAllActionMessage()", static_cast<unsigned>(msg.wParam));
@@ -380,7 +383,8 @@ void CSetupDoc::DispatchWaitMessage(MSG& msg)
 
 void CSetupDoc::OnQuitDuringWait(int exitCode)
 {
-    TraceLV3("%s a quit arrived during a wait (code %d)", "CSetupDoc::OnQuitDuringWait()", exitCode);
+    TraceLV3("%s a quit arrived during a wait (code %d)", "CSetupDoc::OnQuitDuringWait()",
+             exitCode);
 }
 
 // ---------------------------------------------------------------- panels
@@ -462,11 +466,8 @@ void CSetupDoc::RecordPanels(BOOL resume)
         ChoosePanelRecording(stateFile != nullptr, resume != FALSE, CurrentPanel());
     CPanelHistory history;
     switch (choice.What) {
-    case PanelRecording::kNothing:
-        return;
-    case PanelRecording::kClear:
-        stateFile->ClearPanelHistory();
-        return;
+    case PanelRecording::kNothing: return;
+    case PanelRecording::kClear: stateFile->ClearPanelHistory(); return;
     case PanelRecording::kSaveWithResume:
     case PanelRecording::kSave:
     case PanelRecording::kSaveWithSection:
@@ -551,8 +552,8 @@ void CSetupDoc::OnCheckItem(unsigned long serial, size_t line)
     }
     const bool selecting = clicked->Checked == 0;
     if (clicked->CheckboxGroup) {
-        ActionID confirm = selecting ? clicked->CheckboxGroup->CheckAction
-                                     : clicked->CheckboxGroup->UncheckAction;
+        ActionID confirm =
+            selecting ? clicked->CheckboxGroup->CheckAction : clicked->CheckboxGroup->UncheckAction;
         if (ActionNumber(confirm) != 0 && !ConfirmDialog(confirm))
             return;
         // The dialog may have changed the panels.
@@ -643,7 +644,8 @@ CActionObject* CSetupDoc::RunDialog(CActionDialog& dialog)
                  static_cast<unsigned long>(choice));
     }
     CActionObject* next = BuildAction(choice);
-    if (stateFile != nullptr && !fromStateFile && choice != button2 && !dialog.DialogSelected.empty())
+    if (stateFile != nullptr && !fromStateFile && choice != button2 &&
+        !dialog.DialogSelected.empty())
         stateFile->SetDialogSelected(dialog.DialogSelected);
     return next;
 }
@@ -696,7 +698,10 @@ void CSetupDoc::SetBusy(BOOL busy)
     SendToDialog(WM_SETUP_BUSYCHANGED, busy, 0);
 }
 
-void CSetupDoc::ShowMainWindow(BOOL show) { SendToDialog(WM_SETUP_DIALOGSHOW, show ? SW_SHOW : SW_HIDE, 0); }
+void CSetupDoc::ShowMainWindow(BOOL show)
+{
+    SendToDialog(WM_SETUP_DIALOGSHOW, show ? SW_SHOW : SW_HIDE, 0);
+}
 
 unsigned long CSetupDoc::UserDefaultLanguage()
 {

@@ -28,7 +28,7 @@ int DialogTypeFromKeyword(const std::string& keyword);
 // The licence text of an LA dialog.
 class CLASpec {
 public:
-    std::string File;          // completed from the setup base, existing or not
+    std::string File;  // completed from the setup base, existing or not
     CFontSpec* Font = nullptr;
 };
 
@@ -77,7 +77,9 @@ public:
 // AboutString=text,text,FontSpec on the walker's current line.
 class CAboutStringParser : public CKeyParser<CAboutString> {
 public:
-    explicit CAboutStringParser(CAboutString* target = nullptr) : CKeyParser<CAboutString>(target) {}
+    explicit CAboutStringParser(CAboutString* target = nullptr) : CKeyParser<CAboutString>(target)
+    {
+    }
     BOOL Parse(CInfWalkInfo& walker);
 };
 

@@ -51,11 +51,14 @@ FieldRole RoleOf(int mode, unsigned position)
     switch (mode) {
     case kPanelEasyInstall:
     case kPanelDriverInstall:
-        return position % 3 == 1 ? kProgramField : position % 3 == 2 ? kArgumentField : kIgnoredField;
+        return position % 3 == 1   ? kProgramField
+               : position % 3 == 2 ? kArgumentField
+                                   : kIgnoredField;
     case kPanelCustomInstall:
-        return position % 3 == 1 ? kProgramField : position % 3 == 0 ? kArgumentField : kIgnoredField;
-    default:
-        return position % 2 == 1 ? kProgramField : kArgumentField;
+        return position % 3 == 1   ? kProgramField
+               : position % 3 == 0 ? kArgumentField
+                                   : kIgnoredField;
+    default: return position % 2 == 1 ? kProgramField : kArgumentField;
     }
 }
 
@@ -188,7 +191,8 @@ BOOL CExecListParser::Parse(CInfWalkInfo& walker)
             continue;
         }
         if (!ParseProgramFile(walker, field)) {
-            TraceLV3("%s program not found, no programs: '%s'", "CExecListParser::Parse()", field.c_str());
+            TraceLV3("%s program not found, no programs: '%s'", "CExecListParser::Parse()",
+                     field.c_str());
             list.Entries.clear();
             return TRUE;
         }
@@ -208,8 +212,8 @@ BOOL CMonitorListParser::Parse(CInfWalkInfo& walker)
         if (value > 0)
             list.Interval = static_cast<int>(value);
         else
-            TraceLV3("%s interval %ld ignored, polling every %d ms", "CMonitorListParser::Parse()", value,
-                     list.Interval);
+            TraceLV3("%s interval %ld ignored, polling every %d ms", "CMonitorListParser::Parse()",
+                     value, list.Interval);
     }
     const unsigned count = walker.GetFieldCount();
     for (unsigned position = 2; position <= count; ++position)
@@ -276,7 +280,8 @@ BOOL CFileCopyParser::Parse(CInfWalkInfo& walker, const std::string& itemKey)
         // A cut path would name another file: leave the copy out.
         if (!sourceFits || !destinationFits) {
             TraceLV1("%s [%s] path longer than %u characters, file left out: '%s'",
-                     "CFileCopyParser::Parse()", itemKey.c_str(), static_cast<unsigned>(kMaxFileCopyPath),
+                     "CFileCopyParser::Parse()", itemKey.c_str(),
+                     static_cast<unsigned>(kMaxFileCopyPath),
                      (sourceFits ? file.Destination : file.Source).c_str());
             continue;
         }
@@ -329,7 +334,8 @@ BOOL CMenuItemActionSectionKeyParser::Parse(CInfWalkInfo& walker, const std::str
             action.reset(new CActionItem());
         action->Exec = programs;
 
-        CMonitorList* lists[] = {&action->MonitorClass, &action->MonitorWindow, &action->MonitorModule};
+        CMonitorList* lists[] = {&action->MonitorClass, &action->MonitorWindow,
+                                 &action->MonitorModule};
         const char* names[] = {"MonitorClass", "MonitorWindow", "MonitorModule"};
         for (int i = 0; i < 3; ++i)
             if (FindEntry(walker, {p + "." + names[i], names[i]}, itemKey))
@@ -380,7 +386,8 @@ std::string BuiltInSystemText(unsigned id)
         return "OXTAN information file error Execution program specified does not exist.";
     case kTextOK: return "OK";
     case kTextCancel: return "Cancel";
-    case kTextConfiguration: return "Program cannot be executed due to configuration setting problem.";
+    case kTextConfiguration:
+        return "Program cannot be executed due to configuration setting problem.";
     case kTextNotSilentPanel:
         return "Opened Panel is neither 'EasyInstall' nor 'CustomInstall', SilentMode cannot be executed.";
     case kTextFileCopy: return "File cannot be copied due to configuration setting problem.";

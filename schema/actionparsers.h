@@ -45,7 +45,9 @@ private:
 // interval,name,name... on the walker's current line; names are appended.
 class CMonitorListParser : public CKeyParser<CMonitorList> {
 public:
-    explicit CMonitorListParser(CMonitorList* target = nullptr) : CKeyParser<CMonitorList>(target) {}
+    explicit CMonitorListParser(CMonitorList* target = nullptr) : CKeyParser<CMonitorList>(target)
+    {
+    }
     BOOL Parse(CInfWalkInfo& walker);
 };
 
@@ -53,7 +55,10 @@ public:
 // (panel alone: an ordinary action reference).
 class CExecMenuItemParser : public CKeyParser<unsigned long> {
 public:
-    explicit CExecMenuItemParser(unsigned long* target = nullptr) : CKeyParser<unsigned long>(target) {}
+    explicit CExecMenuItemParser(unsigned long* target = nullptr)
+        : CKeyParser<unsigned long>(target)
+    {
+    }
     BOOL Parse(CInfWalkInfo& walker);
 };
 
@@ -70,7 +75,9 @@ public:
 // DiagLibrary=library,export,OptionSpec name.
 class CDiagLibraryParser : public CKeyParser<CDiagLibrary> {
 public:
-    explicit CDiagLibraryParser(CDiagLibrary* target = nullptr) : CKeyParser<CDiagLibrary>(target) {}
+    explicit CDiagLibraryParser(CDiagLibrary* target = nullptr) : CKeyParser<CDiagLibrary>(target)
+    {
+    }
     BOOL Parse(CInfWalkInfo& walker);
 };
 
@@ -91,7 +98,10 @@ public:
 // entry exists.
 class CFileCopyParser : public CSectionParser<CFileCopyList> {
 public:
-    explicit CFileCopyParser(CFileCopyList* target = nullptr) : CSectionParser<CFileCopyList>(target) {}
+    explicit CFileCopyParser(CFileCopyList* target = nullptr)
+        : CSectionParser<CFileCopyList>(target)
+    {
+    }
     BOOL Parse(CInfWalkInfo& walker, const std::string& itemKey);
 };
 

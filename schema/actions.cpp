@@ -13,10 +13,10 @@ namespace {
 
 // In kind order; 10 and 11 have no keyword.
 const char* const kKeywords[kActionKindCount] = {
-    "JUMP",    "BACK",          "EXEC",     "HIDE",    "QUIT",          "OK",
-    "CANCEL",  "ALLINSTALL",    "INSTALL",  "REBOOT",  nullptr,         nullptr,
-    "FILECOPYCHECK", "FILECOPY", "MESSAGE", "RETRY",   "PROCEED",       "DIAG_RESOURCE",
-    "DIAG_OS", "DIAG_ADMIN",    "STARTUP",  "DIAG_OPTIONAL"};
+    "JUMP",          "BACK",       "EXEC",    "HIDE",         "QUIT",    "OK",
+    "CANCEL",        "ALLINSTALL", "INSTALL", "REBOOT",       nullptr,   nullptr,
+    "FILECOPYCHECK", "FILECOPY",   "MESSAGE", "RETRY",        "PROCEED", "DIAG_RESOURCE",
+    "DIAG_OS",       "DIAG_ADMIN", "STARTUP", "DIAG_OPTIONAL"};
 
 // A whole decimal number (blanks around it allowed); FALSE for any other
 // text.
@@ -257,7 +257,8 @@ std::vector<CFileCopyList> CActionFileCopyBase::ReadFileCopyLists(
 CActionObject* CActionFileCopyCheck::Run(IActionController& controller)
 {
     TraceRun("CActionFileCopyCheck::Run()");
-    ActionID chosen = controller.FilesNeedCopying(*this) ? FileCopyAction.First : FileCopyAction.Second;
+    ActionID chosen =
+        controller.FilesNeedCopying(*this) ? FileCopyAction.First : FileCopyAction.Second;
     return ActionNumber(chosen) != 0 ? controller.GetAction(chosen) : nullptr;
 }
 

@@ -59,13 +59,11 @@ struct CInfSection {
     std::string Section;
 };
 
-
 struct CExecList {
     std::vector<CExecEntry> Entries;
     // The key that filled the list had no fields at all ("Exec=").
     BOOL GivenEmpty = FALSE;
 };
-
 
 // FILECOPYCHECK's two outcomes.
 struct CFileCopyAction {

@@ -81,14 +81,10 @@ const std::vector<CCheckKey> kDialogKeys = {
 };
 
 const std::vector<CCheckKey> kMainKeys = {
-    {"DirImage", {A}, false},
-    {"CurrentDirImage", {A}, false},
-    {"InstallationFlag", {A}, false},
-    {"FirstEasyOnly", {Y}, false},
-    {"DefPanelSection", {A}, false},
-    {"WindowCaption", {A}, false},
-    {"Menubar", {A, A}, false},
-    {"ExecuteFirst", {A}, false},
+    {"DirImage", {A}, false},         {"CurrentDirImage", {A}, false},
+    {"InstallationFlag", {A}, false}, {"FirstEasyOnly", {Y}, false},
+    {"DefPanelSection", {A}, false},  {"WindowCaption", {A}, false},
+    {"Menubar", {A, A}, false},       {"ExecuteFirst", {A}, false},
     {"Include", {A}, false},
 };
 
@@ -135,7 +131,8 @@ size_t EditDistance(const std::string& a, const std::string& b)
         d[0][j] = j;
     for (size_t i = 1; i <= a.size(); ++i)
         for (size_t j = 1; j <= b.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
@@ -210,7 +207,8 @@ const char* StyleSectionOf(CheckFieldForm form)
 
 bool IsDictionarySection(const std::string& name)
 {
-    for (const char* dictionary : {"FontSpec", "ButtonSpec", "ScrollBoxAreaSpec", "DialogSpec", "OptionSpec", "Strings"})
+    for (const char* dictionary :
+         {"FontSpec", "ButtonSpec", "ScrollBoxAreaSpec", "DialogSpec", "OptionSpec", "Strings"})
         if (IsKeyword(name, dictionary))
             return true;
     return false;
@@ -218,14 +216,38 @@ bool IsDictionarySection(const std::string& name)
 
 const std::vector<std::string>& FixedSectionNames()
 {
-    static const std::vector<std::string> kNames = {
-        "Main", "Strings", "FontSpec", "ButtonSpec", "ScrollBoxAreaSpec", "DialogSpec", "OptionSpec",
-        "os.definition", "LanguagesMapping", "ClickableItem", "InstallableSoftware", "ExistDir",
-        "MonitorClass", "MonitorWindow", "MonitorModule", "FileCopy", "StatusWindowSoftware",
-        "InstallBeforeAction", "BeforeInstallAction", "DiskChange", "InstallingPanelAction",
-        "TimeoutAction", "ConnectedPanelAction", "EasyInstall", "CustomInstall", "DriverInstall",
-        "Install", "Finish", "Finish.Reboot", "Finish.Immediate", "Install.DriverInstall",
-        "Finish.DriverInstall"};
+    static const std::vector<std::string> kNames = {"Main",
+                                                    "Strings",
+                                                    "FontSpec",
+                                                    "ButtonSpec",
+                                                    "ScrollBoxAreaSpec",
+                                                    "DialogSpec",
+                                                    "OptionSpec",
+                                                    "os.definition",
+                                                    "LanguagesMapping",
+                                                    "ClickableItem",
+                                                    "InstallableSoftware",
+                                                    "ExistDir",
+                                                    "MonitorClass",
+                                                    "MonitorWindow",
+                                                    "MonitorModule",
+                                                    "FileCopy",
+                                                    "StatusWindowSoftware",
+                                                    "InstallBeforeAction",
+                                                    "BeforeInstallAction",
+                                                    "DiskChange",
+                                                    "InstallingPanelAction",
+                                                    "TimeoutAction",
+                                                    "ConnectedPanelAction",
+                                                    "EasyInstall",
+                                                    "CustomInstall",
+                                                    "DriverInstall",
+                                                    "Install",
+                                                    "Finish",
+                                                    "Finish.Reboot",
+                                                    "Finish.Immediate",
+                                                    "Install.DriverInstall",
+                                                    "Finish.DriverInstall"};
     return kNames;
 }
 

@@ -24,7 +24,7 @@ enum CheckSectionKind {
 
 // The value form a field is read by.
 enum CheckFieldForm {
-    kFormAny,     // text, names, files: anything reads as written
+    kFormAny,  // text, names, files: anything reads as written
     kFormNumber,
     kFormColor,
     kFormPoint,

@@ -28,38 +28,38 @@ struct COSVersionOption {
 
 // Every field starts absent or 0; an option that is met sets its field.
 struct CCommandOptionInfo {
-    std::optional<std::string> QuitProgram;                 // E: (a full path)
-    std::optional<std::string> StartSection;                // S:
-    std::optional<std::string> ScriptFile;                  // F:
-    std::optional<std::string> ResourceScript;              // RES:
-    std::optional<std::vector<unsigned long>> NumberList;   // M:
-    std::optional<unsigned long> LanguageId;                // N:
-    std::optional<unsigned long> QuitSendMessage;           // Q:
-    std::optional<unsigned long> QuitPostMessage;           // R:
-    BOOL Silent = FALSE;                                    // S
-    std::optional<unsigned long> CallerWindow;              // W: (a window handle)
-    BOOL ExclusiveOptions = FALSE;                          // X
-    BOOL NoLicenceDialog = FALSE;                           // NOLADLG
-    BOOL LicenceAlways = FALSE;                             // LAALWAYS
-    BOOL LicenceContinue = FALSE;                           // LACONT
-    std::optional<unsigned long> DefaultLicenceButton;      // DEFLABTN:
-    BOOL NoAppsCheck = FALSE;                               // NOAPPSCHECK
-    BOOL NoAdvance = FALSE;                                 // NOADVANCE
-    BOOL NoShowWindow = FALSE;                              // NOSW
-    BOOL NoAppsDialog = FALSE;                              // NOAPPSDLG
-    BOOL ShowInfo = FALSE;                                  // SHOWINFO
-    std::optional<unsigned long> Platform;                  // PLATFORM:
-    std::optional<unsigned long> Machine;                   // MACHINE: (keyword value)
-    std::optional<COSVersionOption> OSVersion;              // OS:
-    BOOL PreventReboot = FALSE;                             // PREVENTREBOOT
-    BOOL ImmediateReboot = FALSE;                           // IMMEDIATEREBOOT
-    BOOL NoRebootDeny = FALSE;                              // NOREBOOTDENY
-    BOOL Standard = FALSE;                                  // STANDARD
-    std::optional<std::string> OptionSpecEx;                // OPTSPECEX:
-    BOOL ImmediateFinish = FALSE;                           // IMMEDIATEFINISH
-    std::optional<std::string> BasePath;                    // BASEPATH:
-    std::optional<unsigned short> ResourceThreshold;        // RESOURCE:
-    BOOL NotAdmin = FALSE;                                  // NOTADMIN
+    std::optional<std::string> QuitProgram;                // E: (a full path)
+    std::optional<std::string> StartSection;               // S:
+    std::optional<std::string> ScriptFile;                 // F:
+    std::optional<std::string> ResourceScript;             // RES:
+    std::optional<std::vector<unsigned long>> NumberList;  // M:
+    std::optional<unsigned long> LanguageId;               // N:
+    std::optional<unsigned long> QuitSendMessage;          // Q:
+    std::optional<unsigned long> QuitPostMessage;          // R:
+    BOOL Silent = FALSE;                                   // S
+    std::optional<unsigned long> CallerWindow;             // W: (a window handle)
+    BOOL ExclusiveOptions = FALSE;                         // X
+    BOOL NoLicenceDialog = FALSE;                          // NOLADLG
+    BOOL LicenceAlways = FALSE;                            // LAALWAYS
+    BOOL LicenceContinue = FALSE;                          // LACONT
+    std::optional<unsigned long> DefaultLicenceButton;     // DEFLABTN:
+    BOOL NoAppsCheck = FALSE;                              // NOAPPSCHECK
+    BOOL NoAdvance = FALSE;                                // NOADVANCE
+    BOOL NoShowWindow = FALSE;                             // NOSW
+    BOOL NoAppsDialog = FALSE;                             // NOAPPSDLG
+    BOOL ShowInfo = FALSE;                                 // SHOWINFO
+    std::optional<unsigned long> Platform;                 // PLATFORM:
+    std::optional<unsigned long> Machine;                  // MACHINE: (keyword value)
+    std::optional<COSVersionOption> OSVersion;             // OS:
+    BOOL PreventReboot = FALSE;                            // PREVENTREBOOT
+    BOOL ImmediateReboot = FALSE;                          // IMMEDIATEREBOOT
+    BOOL NoRebootDeny = FALSE;                             // NOREBOOTDENY
+    BOOL Standard = FALSE;                                 // STANDARD
+    std::optional<std::string> OptionSpecEx;               // OPTSPECEX:
+    BOOL ImmediateFinish = FALSE;                          // IMMEDIATEFINISH
+    std::optional<std::string> BasePath;                   // BASEPATH:
+    std::optional<unsigned short> ResourceThreshold;       // RESOURCE:
+    BOOL NotAdmin = FALSE;                                 // NOTADMIN
 };
 
 class CCommandOptionParser {
@@ -121,7 +121,8 @@ public:
     using CKeyParser::CKeyParser;
     // base may be null (an empty record). TRUE when a record was made (into
     // the caller's target when one was given).
-    BOOL Parse(CInfWalkInfo* walker, const std::string& panelSection, const CCommandOptionInfo* base);
+    BOOL Parse(CInfWalkInfo* walker, const std::string& panelSection,
+               const CCommandOptionInfo* base);
     // Whether the section had an options key.
     BOOL KeyGiven() const { return keyGiven_; }
 

@@ -72,7 +72,8 @@ private:
     std::unique_ptr<CMenuListLine> ReadLine(CInfWalkInfo& walker, const std::string& panelSection,
                                             int panelType, BOOL full);
     const char* LeaveOutReason(CInfWalkInfo& walker, const std::string& panelSection,
-                               const std::string& itemKey, const std::string& mask, int panelType) const;
+                               const std::string& itemKey, const std::string& mask,
+                               int panelType) const;
 
     const CCommandOptionInfo* options_;
 };

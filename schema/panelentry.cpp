@@ -3,7 +3,10 @@
 #include "schema/panelparsers.h"
 #include "script/infwalkinfo.h"
 
-CPanelEntry::CPanelEntry(const std::string& section) : CDialogEntry(PanelTypeFromSectionName(section)) {}
+CPanelEntry::CPanelEntry(const std::string& section)
+    : CDialogEntry(PanelTypeFromSectionName(section))
+{
+}
 
 void CPanelEntry::ReadOptions(CInfWalkInfo& script, const std::string& section,
                               const CCommandOptionInfo* base)

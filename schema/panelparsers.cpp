@@ -21,8 +21,8 @@ bool IsTextAreaKey(const std::string& key)
 // The button a key names: 0 to 4 for Button1 to Button5, else -1.
 int ButtonIndex(const std::string& key)
 {
-    static const char* const kButtons[kPanelButtonCount] = {"Button1", "Button2", "Button3", "Button4",
-                                                            "Button5"};
+    static const char* const kButtons[kPanelButtonCount] = {"Button1", "Button2", "Button3",
+                                                            "Button4", "Button5"};
     for (int i = 0; i < kPanelButtonCount; ++i)
         if (IsKeyword(key, kButtons[i]))
             return i;
@@ -181,7 +181,9 @@ BOOL CTextAreaInfoParser::Parse(CInfWalkInfo* walker)
     area.Font = ParseFontSpecReference(*walker, Field(*walker, 2));
     TryRectField(*walker, 3, area.Rect);
     std::string align = Field(*walker, 4);
-    area.Align = IsKeyword(align, "RIGHT") ? kAlignRight : IsKeyword(align, "CENTER") ? kAlignCenter : kAlignLeft;
+    area.Align = IsKeyword(align, "RIGHT")    ? kAlignRight
+                 : IsKeyword(align, "CENTER") ? kAlignCenter
+                                              : kAlignLeft;
     area.Free = IsKeyword(Field(*walker, 5), "FREE") ? 1 : 0;
     return TRUE;
 }
@@ -295,7 +297,8 @@ std::string Substituted(CInfWalkInfo& walker, int index)
 // and "1" are never trail bytes, so a byte search is safe.
 void ReplaceFirstText(std::string& text, const std::string& value)
 {
-    for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + value.size())) {
+    for (size_t at = text.find("%1"); at != std::string::npos;
+         at = text.find("%1", at + value.size())) {
         text.replace(at, 2, value);
     }
 }

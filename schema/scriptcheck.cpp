@@ -80,7 +80,10 @@ private:
 // parsers build them.
 class CCheckerHost : public IScriptHost {
 public:
-    CCheckerHost(const std::string& medium, IScriptSchema* schema) : medium_(medium), schema_(schema) {}
+    CCheckerHost(const std::string& medium, IScriptSchema* schema)
+        : medium_(medium), schema_(schema)
+    {
+    }
     const CCommandOptionInfo* EffectiveOptions() override { return &options_; }
     unsigned long LanguageOption() override { return 0; }
     BOOL GetBasePath(std::string& basePath) override
@@ -156,7 +159,10 @@ std::string Upper(const std::string& text)
     return upper;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return sys::CompareNoCase(a.c_str(), b.c_str()) == 0; }
+bool SameName(const std::string& a, const std::string& b)
+{
+    return sys::CompareNoCase(a.c_str(), b.c_str()) == 0;
+}
 
 // The fields of one normalised line, read as the walker reads them.
 void ReadFields(const std::string& line, Entry& entry)
@@ -175,9 +181,13 @@ void ReadFields(const std::string& line, Entry& entry)
 
 class CCheck {
 public:
-    CCheck(const std::string& medium, const std::string& shownAs, std::vector<CCheckFinding>& findings,
-           std::vector<CCheckedPanel>& panels)
-        : medium_(medium), shownAs_(shownAs), findings_(findings), panels_(panels), host_(medium, &schema_)
+    CCheck(const std::string& medium, const std::string& shownAs,
+           std::vector<CCheckFinding>& findings, std::vector<CCheckedPanel>& panels)
+        : medium_(medium),
+          shownAs_(shownAs),
+          findings_(findings),
+          panels_(panels),
+          host_(medium, &schema_)
     {
     }
     bool Run(const std::string& script, const std::string& resource);
@@ -205,13 +215,15 @@ private:
     void CheckPrograms(const Entry& entry, int mode);
     void FollowActions();
     void CheckAction(unsigned long number, bool reached);
-    void CheckFile(unsigned line, const std::string& path, const std::string& written, const char* what);
+    void CheckFile(unsigned line, const std::string& path, const std::string& written,
+                   const char* what);
     void Queue(ActionID action, bool reached);
 
     void CheckEntriesRead();
     void CheckDuplicates(ScriptFile& file, Section& section, std::set<size_t>& covered);
     void CheckValues();
-    void CheckStyle(const ScriptFile& file, const Entry& entry, const char* styles, const std::string& name);
+    void CheckStyle(const ScriptFile& file, const Entry& entry, const char* styles,
+                    const std::string& name);
     void CheckReferences();
     void CheckFonts();
     void CheckPanelsReached();
@@ -261,7 +273,8 @@ void CCheck::LoadFile(CInfWalkInfo* walker, const std::string& name)
         if (!line.empty() && line[0] == '[') {
             size_t close = line.find(']');
             Section section;
-            section.name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            section.name =
+                line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
             section.line = walker->SourceLineOf(at);
             section.duplicateName = !seen.insert(Upper(section.name)).second;
             file.sections.push_back(section);
@@ -332,17 +345,20 @@ std::string Shown(const std::string& path)
     return shown;
 }
 
-void CCheck::CheckFile(unsigned line, const std::string& path, const std::string& written, const char* what)
+void CCheck::CheckFile(unsigned line, const std::string& path, const std::string& written,
+                       const char* what)
 {
     if (written.empty())
         return;
     if (path.empty() || path.size() > kMaxPathLength) {
-        Add(files_[0], line, kCheckError, std::string(what) + " '" + written + "': the path is longer than " +
-                                              std::to_string(kMaxPathLength) + " characters");
+        Add(files_[0], line, kCheckError,
+            std::string(what) + " '" + written + "': the path is longer than " +
+                std::to_string(kMaxPathLength) + " characters");
         return;
     }
     if (!sys::PathExists(path.c_str()))
-        Add(files_[0], line, kCheckError, std::string(what) + " '" + written + "' is not on the medium (" + Shown(path) + ")");
+        Add(files_[0], line, kCheckError,
+            std::string(what) + " '" + written + "' is not on the medium (" + Shown(path) + ")");
 }
 
 void CCheck::Queue(ActionID action, bool reached)
@@ -408,30 +424,36 @@ void CCheck::CheckPanelFiles(const std::string& name, const CDialogInfo& info)
         return;
     auto written = [&](const char* key, size_t index) {
         const Entry* entry = LastEntry(*section, key);
-        return entry != nullptr && entry->fields.size() > index ? entry->fields[index] : std::string();
+        return entry != nullptr && entry->fields.size() > index ? entry->fields[index]
+                                                                : std::string();
     };
     if (info.ScreenImage)
-        CheckFile(LineOfKey(name, "ScreenImage"), *info.ScreenImage, written("ScreenImage", 0), "picture");
+        CheckFile(LineOfKey(name, "ScreenImage"), *info.ScreenImage, written("ScreenImage", 0),
+                  "picture");
     if (info.AddImages)
         for (size_t i = 0; i < info.AddImages->Images.size(); ++i)
-            CheckFile(LineOfKey(name, "AddImage"), info.AddImages->Images[i].File, written("AddImage", 2 * i),
-                      "picture");
+            CheckFile(LineOfKey(name, "AddImage"), info.AddImages->Images[i].File,
+                      written("AddImage", 2 * i), "picture");
     static const char* const kButtons[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
     for (size_t i = 0; i < info.Buttons.size(); ++i)
         if (info.Buttons[i] && info.Buttons[i]->ImageFile)
-            CheckFile(LineOfKey(name, kButtons[i]), *info.Buttons[i]->ImageFile, written(kButtons[i], 4),
-                      "picture");
+            CheckFile(LineOfKey(name, kButtons[i]), *info.Buttons[i]->ImageFile,
+                      written(kButtons[i], 4), "picture");
     if (info.MenuList.BackgroundImage)
-        CheckFile(LineOfKey(name, "MenuList"), *info.MenuList.BackgroundImage, written("MenuList", 1), "picture");
+        CheckFile(LineOfKey(name, "MenuList"), *info.MenuList.BackgroundImage,
+                  written("MenuList", 1), "picture");
     if (info.ProgressBar) {
-        const std::string* images[] = {&info.ProgressBar->BackImage, &info.ProgressBar->SegmentImage,
+        const std::string* images[] = {&info.ProgressBar->BackImage,
+                                       &info.ProgressBar->SegmentImage,
                                        &info.ProgressBar->DoneImage};
         for (size_t i = 0; i < 3; ++i)
             if (!images[i]->empty())
-                CheckFile(LineOfKey(name, "ProgressBar"), *images[i], written("ProgressBar", i), "picture");
+                CheckFile(LineOfKey(name, "ProgressBar"), *images[i], written("ProgressBar", i),
+                          "picture");
     }
     if (info.MovieArea && !info.MovieArea->File.empty())
-        CheckFile(LineOfKey(name, "MovieArea"), info.MovieArea->File, written("MovieArea", 0), "animation");
+        CheckFile(LineOfKey(name, "MovieArea"), info.MovieArea->File, written("MovieArea", 0),
+                  "animation");
 }
 
 // Program fields of an entry as the program-list reader takes them.
@@ -439,9 +461,10 @@ void CCheck::CheckPrograms(const Entry& entry, int mode)
 {
     for (size_t i = 0; i < entry.fields.size(); ++i) {
         unsigned position = static_cast<unsigned>(i + 1);
-        bool program = mode == kPanelEasyInstall || mode == kPanelDriverInstall || mode == kPanelCustomInstall
-                           ? position % 3 == 1
-                           : position % 2 == 1;
+        bool program =
+            mode == kPanelEasyInstall || mode == kPanelDriverInstall || mode == kPanelCustomInstall
+                ? position % 3 == 1
+                : position % 2 == 1;
         if (!program)
             continue;
         std::string field = entry.fields[i];
@@ -456,26 +479,32 @@ void CCheck::CheckPrograms(const Entry& entry, int mode)
         }
         if (field.empty() || field.size() > kMaxPathLength)
             Add(files_[0], entry.line, kCheckError,
-                "program '" + written + "': the path is longer than " + std::to_string(kMaxPathLength) + " characters");
+                "program '" + written + "': the path is longer than " +
+                    std::to_string(kMaxPathLength) + " characters");
         else if (!sys::PathExists(field.c_str()))
-            Add(files_[0], entry.line, kCheckError, "program '" + written + "' is not on the medium (" + Shown(field) + ")");
+            Add(files_[0], entry.line, kCheckError,
+                "program '" + written + "' is not on the medium (" + Shown(field) + ")");
     }
 }
 
-void CCheck::CheckForm(const Entry& entry, size_t index, CheckFieldForm form, const std::string& text)
+void CCheck::CheckForm(const Entry& entry, size_t index, CheckFieldForm form,
+                       const std::string& text)
 {
     std::string value = text;
     StripQuotes(value);
     std::string problem = ValueFormProblem(form, value);
     if (!problem.empty())
-        Add(files_[0], entry.line, kCheckWarning, "'" + entry.key + "' field " + std::to_string(index) + ": " + problem);
+        Add(files_[0], entry.line, kCheckWarning,
+            "'" + entry.key + "' field " + std::to_string(index) + ": " + problem);
 }
 
 // The numbers of a menu line and of the cells its chain links, as the line
 // reader takes them.
 void CCheck::CheckMenuLineValues(const std::string& panel, int panelType, const Entry& item)
 {
-    auto field = [&item](size_t index) { return item.fields.size() >= index ? item.fields[index - 1] : std::string(); };
+    auto field = [&item](size_t index) {
+        return item.fields.size() >= index ? item.fields[index - 1] : std::string();
+    };
     auto pieces = [&](size_t index) {
         std::string text = field(index);
         StripQuotes(text);
@@ -485,7 +514,8 @@ void CCheck::CheckMenuLineValues(const std::string& panel, int panelType, const 
         }
     };
     pieces(1);
-    bool install = panelType == kPanelEasyInstall || panelType == kPanelCustomInstall || panelType == kPanelDriverInstall;
+    bool install = panelType == kPanelEasyInstall || panelType == kPanelCustomInstall ||
+                   panelType == kPanelDriverInstall;
     if (install) {
         CheckForm(item, 3, kFormNumber, field(3));
         CheckForm(item, 4, kFormNumber, field(4));
@@ -518,9 +548,12 @@ void CCheck::CheckMenuLineValues(const std::string& panel, int panelType, const 
                 }
         if (cell == nullptr)
             break;
-        CheckForm(*cell, 1, kFormNumber, cell->fields.size() >= 1 ? cell->fields[0] : std::string());
-        CheckForm(*cell, 4, kFormNumber, cell->fields.size() >= 4 ? cell->fields[3] : std::string());
-        CheckForm(*cell, 8, kFormKeyCode, cell->fields.size() >= 8 ? cell->fields[7] : std::string());
+        CheckForm(*cell, 1, kFormNumber,
+                  cell->fields.size() >= 1 ? cell->fields[0] : std::string());
+        CheckForm(*cell, 4, kFormNumber,
+                  cell->fields.size() >= 4 ? cell->fields[3] : std::string());
+        CheckForm(*cell, 8, kFormKeyCode,
+                  cell->fields.size() >= 8 ? cell->fields[7] : std::string());
         // A button cell's picture, completed as the cell reader completes it.
         long kind = cell->fields.empty() ? -1 : ParseSignedNumber(cell->fields[0]);
         if ((kind == 2 || kind == 3) && cell->fields.size() >= 7 && !cell->fields[6].empty()) {
@@ -550,7 +583,8 @@ void CCheck::CheckMenuItems(const std::string& panel, int panelType)
         // The program entry, where the action parsers look for it.
         for (const std::string& name : {CompanionSection(panel, category), category}) {
             Section* section = FindSection(files_[0], name);
-            const Entry* entry = section != nullptr ? LastEntry(*section, item.key.c_str()) : nullptr;
+            const Entry* entry =
+                section != nullptr ? LastEntry(*section, item.key.c_str()) : nullptr;
             if (section != nullptr) {
                 for (const Entry& candidate : section->entries)
                     if (IsKeyword(candidate.key, item.key.c_str())) {
@@ -577,8 +611,9 @@ void CCheck::CheckMenuItems(const std::string& panel, int panelType)
             std::unique_ptr<CAction> action(parser.Release());
             if (auto* entry = dynamic_cast<CActionSoftware*>(action.get())) {
                 bool reached = panelsReached_.count(Upper(panel)) != 0;
-                for (ActionID event : {entry->InstallBeforeAction, entry->DiskChange, entry->InstallingPanelAction,
-                                       entry->TimeoutAction, entry->ConnectedPanelAction})
+                for (ActionID event :
+                     {entry->InstallBeforeAction, entry->DiskChange, entry->InstallingPanelAction,
+                      entry->TimeoutAction, entry->ConnectedPanelAction})
                     Queue(event, reached);
             }
         }
@@ -587,8 +622,8 @@ void CCheck::CheckMenuItems(const std::string& panel, int panelType)
         // The cells, also of a line left out (its program missing), as they
         // are read when the line is offered.
         if (item.fields.size() >= 2 && !item.fields[1].empty() &&
-            (panelType == kPanelOrdinary || panelType == kPanelEasyInstall || panelType == kPanelCustomInstall ||
-             panelType == kPanelDriverInstall)) {
+            (panelType == kPanelOrdinary || panelType == kPanelEasyInstall ||
+             panelType == kPanelCustomInstall || panelType == kPanelDriverInstall)) {
             CMenuListLine line(panelType);
             CMenuListCellListParser cells(&line);
             cells.Parse(main_.get(), panel, item.key, CompanionSection(panel, item.fields[1]));
@@ -617,21 +652,24 @@ void CCheck::CheckAction(unsigned long number, bool reached)
         std::string path = script;
         CPausedTracking paused(tracker_);
         if (!main_->ResolvePath(path, 0))
-            Add(files_[0], line, kCheckError, "script '" + script + "' of action '" + section + "' is not on the medium");
+            Add(files_[0], line, kCheckError,
+                "script '" + script + "' of action '" + section + "' is not on the medium");
     }
-    std::unique_ptr<CActionObject> object(main_->FindAction((static_cast<ActionID>(main_->FileID()) << 16) | number));
+    std::unique_ptr<CActionObject> object(
+        main_->FindAction((static_cast<ActionID>(main_->FileID()) << 16) | number));
     if (!object) {
         std::string text;
         Section* own = FindSection(files_[0], section);
-        if (own == nullptr && FindSection(files_[0], CompanionSection(section, "Dialog")) != nullptr)
+        if (own == nullptr &&
+            FindSection(files_[0], CompanionSection(section, "Dialog")) != nullptr)
             text = "the dialog section [" + section + ".Dialog] has no Type ASK, INFO, LA or ABOUT";
         else if (own == nullptr) {
             std::vector<std::string> names;
             for (const Section& s : files_[0].sections)
                 names.push_back(s.name);
             std::string hint = NearestName(section, names);
-            text = "action '" + section + "': no section [" + section + "] or [" + section + ".Dialog]" +
-                   (hint.empty() ? std::string() : "; did you mean " + hint + "?");
+            text = "action '" + section + "': no section [" + section + "] or [" + section +
+                   ".Dialog]" + (hint.empty() ? std::string() : "; did you mean " + hint + "?");
         } else {
             const Entry* mode = LastEntry(*own, "ActionMode");
             if (mode == nullptr)
@@ -648,8 +686,8 @@ void CCheck::CheckAction(unsigned long number, bool reached)
     if (auto* dialog = dynamic_cast<CActionDialog*>(object.get())) {
         std::string name = CompanionSection(section, "Dialog");
         Section* own = FindSection(files_[0], name);
-        const std::pair<const char*, const CButtonInfo*> buttons[] = {{"ButtonOK", dialog->ButtonOK.get()},
-                                                                     {"ButtonCancel", dialog->ButtonCancel.get()}};
+        const std::pair<const char*, const CButtonInfo*> buttons[] = {
+            {"ButtonOK", dialog->ButtonOK.get()}, {"ButtonCancel", dialog->ButtonCancel.get()}};
         for (const auto& button : buttons) {
             if (button.second == nullptr)
                 continue;
@@ -680,7 +718,8 @@ void CCheck::CheckAction(unsigned long number, bool reached)
     if (action->DiagLibrary && !action->DiagLibrary->Library.empty()) {
         const Entry* entry = own != nullptr ? LastEntry(*own, "DiagLibrary") : nullptr;
         CheckFile(entry != nullptr ? entry->line : line, action->DiagLibrary->Library,
-                  entry != nullptr && !entry->fields.empty() ? entry->fields[0] : action->DiagLibrary->Library,
+                  entry != nullptr && !entry->fields.empty() ? entry->fields[0]
+                                                             : action->DiagLibrary->Library,
                   "library");
     }
     if (action->Kind == kActionAllInstall || action->Kind == kActionInstall)
@@ -698,12 +737,14 @@ void CCheck::CheckAction(unsigned long number, bool reached)
                 exists = main_->ResolvePath(path, 0) != FALSE;
             }
             if (!exists) {
-                Add(files_[0], jumpLine, kCheckError, "script '" + action->InfSection.File + "' of the jump is not on the medium");
+                Add(files_[0], jumpLine, kCheckError,
+                    "script '" + action->InfSection.File + "' of the jump is not on the medium");
             } else if (!target.empty()) {
                 CInfWalk other;
                 if (other.Open(path.c_str(), FALSE) && !other.FindKey(target.c_str(), ""))
                     Add(files_[0], jumpLine, kCheckError,
-                        "the jump goes to panel [" + target + "], which " + action->InfSection.File + " does not have");
+                        "the jump goes to panel [" + target + "], which " +
+                            action->InfSection.File + " does not have");
             }
         } else if (target.empty()) {
             Add(files_[0], jumpLine, kCheckError, "the jump of [" + section + "] names no panel");
@@ -752,10 +793,10 @@ void CCheck::FollowActions()
         }
         if (!more && installs_) {
             // The runner opens the progress and finish panels itself.
-            for (const char* panel : {"Install", "Install.DriverInstall", "Finish", "Finish.Reboot",
-                                      "Finish.Immediate", "Finish.Immediate.InstMsi", "Finish.DriverInstall",
-                                      "Finish.DriverInstall.Reboot", "Finish.DriverInstall.Immediate",
-                                      "Finish.DriverInstall.Immediate.InstMsi"})
+            for (const char* panel :
+                 {"Install", "Install.DriverInstall", "Finish", "Finish.Reboot", "Finish.Immediate",
+                  "Finish.Immediate.InstMsi", "Finish.DriverInstall", "Finish.DriverInstall.Reboot",
+                  "Finish.DriverInstall.Immediate", "Finish.DriverInstall.Immediate.InstMsi"})
                 if (HasEntries(panel) && panelsReached_.count(Upper(panel)) == 0) {
                     queue_.push_back(panel);
                     more = true;
@@ -789,12 +830,13 @@ void CCheck::CheckDuplicates(ScriptFile& file, Section& section, std::set<size_t
             // Read in turn: the last one wins.
             for (size_t i = 0; i + 1 < same.size(); ++i)
                 Add(file, same[i]->line, kCheckWarning,
-                    "'" + same[i]->key + "' is given again in line " + std::to_string(same.back()->line) +
-                        ", which replaces this one");
+                    "'" + same[i]->key + "' is given again in line " +
+                        std::to_string(same.back()->line) + ", which replaces this one");
         } else {
             for (size_t i = 1; i < same.size(); ++i) {
                 Add(file, same[i]->line, kCheckWarning,
-                    "'" + same[i]->key + "' is given twice; only line " + std::to_string(same[0]->line) + " is read");
+                    "'" + same[i]->key + "' is given twice; only line " +
+                        std::to_string(same[0]->line) + " is read");
                 covered.insert(same[i]->offset);
             }
         }
@@ -825,14 +867,16 @@ void CCheck::CheckEntriesRead()
                 // looks at the key: there only the keys it knows count.
                 if (section.kind == kCheckMain && FindKnownKey(kCheckMain, entry.key) == nullptr)
                     return false;
-                return read.values.count(entry.offset) != 0 || (keysCount && read.keys.count(entry.offset) != 0);
+                return read.values.count(entry.offset) != 0 ||
+                       (keysCount && read.keys.count(entry.offset) != 0);
             };
             bool any = false;
             for (const Entry& entry : section.entries)
                 any = any || isRead(entry);
             if (section.duplicateName) {
                 Add(file, section.line, kCheckWarning,
-                    "section [" + section.name + "] is given again; panels and actions read only the first");
+                    "section [" + section.name +
+                        "] is given again; panels and actions read only the first");
                 continue;
             }
             if (!any) {
@@ -858,10 +902,12 @@ void CCheck::CheckEntriesRead()
                 if (isRead(entry) || covered.count(entry.offset) != 0)
                     continue;
                 std::string hint = NearestName(entry.key, candidates);
-                std::string what = section.kind >= kCheckFontSpec ? "'" + entry.key + "' is used by nothing"
-                                                                  : "'" + entry.key + "' is not read by anything";
+                std::string what = section.kind >= kCheckFontSpec
+                                       ? "'" + entry.key + "' is used by nothing"
+                                       : "'" + entry.key + "' is not read by anything";
                 Add(file, entry.line, kCheckWarning,
-                    what + " in [" + section.name + "]" + (hint.empty() ? std::string() : "; did you mean " + hint + "?"));
+                    what + " in [" + section.name + "]" +
+                        (hint.empty() ? std::string() : "; did you mean " + hint + "?"));
             }
         }
     }
@@ -877,8 +923,10 @@ void CCheck::CheckValues()
                 if (key == nullptr && !spec)
                     continue;
                 for (size_t i = 0; i < entry.fields.size(); ++i) {
-                    CheckFieldForm form = spec ? SpecFieldForm(section.kind, static_cast<unsigned>(i + 1))
-                                               : i < key->Fields.size() ? key->Fields[i] : kFormAny;
+                    CheckFieldForm form =
+                        spec ? SpecFieldForm(section.kind, static_cast<unsigned>(i + 1))
+                        : i < key->Fields.size() ? key->Fields[i]
+                                                 : kFormAny;
                     std::string value = entry.fields[i];
                     StripQuotes(value);
                     if (const char* styles = StyleSectionOf(form)) {
@@ -893,7 +941,8 @@ void CCheck::CheckValues()
             }
 }
 
-void CCheck::CheckStyle(const ScriptFile& file, const Entry& entry, const char* styles, const std::string& name)
+void CCheck::CheckStyle(const ScriptFile& file, const Entry& entry, const char* styles,
+                        const std::string& name)
 {
     if (name.empty())
         return;
@@ -910,7 +959,8 @@ void CCheck::CheckStyle(const ScriptFile& file, const Entry& entry, const char* 
     bool fallsBack = std::string(styles) != "DialogSpec";
     Add(file, entry.line, kCheckWarning,
         std::string(styles) + " '" + name + "' is defined by no [" + styles + "] entry" +
-            (fallsBack ? "; the system's default style is used" : "; the dialog keeps its plain colours") +
+            (fallsBack ? "; the system's default style is used"
+                       : "; the dialog keeps its plain colours") +
             (hint.empty() ? std::string() : "; did you mean " + hint + "?"));
 }
 
@@ -955,7 +1005,8 @@ void CCheck::CheckReferences()
                         continue;
                     std::string hint = NearestName(name, defined);
                     Add(file, entry.line, kCheckWarning,
-                        "%" + name + "% is defined by no Strings section and is no built-in variable" +
+                        "%" + name +
+                            "% is defined by no Strings section and is no built-in variable" +
                             (hint.empty() ? std::string() : "; did you mean %" + hint + "%?"));
                 }
             }
@@ -981,8 +1032,8 @@ void CCheck::CheckFonts()
                 }
                 if (!found)
                     Add(file, entry.line, kCheckNote,
-                        "FontSpec '" + entry.key + "': this system has none of the fonts '" + entry.fields[0] +
-                            "'; the default font is used here");
+                        "FontSpec '" + entry.key + "': this system has none of the fonts '" +
+                            entry.fields[0] + "'; the default font is used here");
             }
         }
 }
@@ -1041,20 +1092,25 @@ bool CCheck::Run(const std::string& script, const std::string& resource)
     if (main_->ResourceScript() != nullptr)
         LoadFile(main_->ResourceScript(), resourceName);
     else
-        Add(files_[0], 0, kCheckError, "the resource script " + resourceName + " is not on the medium");
+        Add(files_[0], 0, kCheckError,
+            "the resource script " + resourceName + " is not on the medium");
     Section* mainSection = FindSection(files_[0], "Main");
     const Entry* include = mainSection != nullptr ? LastEntry(*mainSection, "Include") : nullptr;
     if (main_->IncludedScript() != nullptr)
         LoadFile(main_->IncludedScript(), main_->IncludedScript()->FileName());
     else if (include != nullptr && !include->fields.empty())
-        Add(files_[0], include->line, kCheckError, "the included script '" + include->fields[0] + "' is not on the medium");
+        Add(files_[0], include->line, kCheckError,
+            "the included script '" + include->fields[0] + "' is not on the medium");
 
     // What each section is to the program.
     for (ScriptFile& file : files_)
         for (Section& section : file.sections) {
             static const std::pair<const char*, CheckSectionKind> kFixed[] = {
-                {"Main", kCheckMain}, {"FontSpec", kCheckFontSpec}, {"ButtonSpec", kCheckButtonSpec},
-                {"ScrollBoxAreaSpec", kCheckScrollBoxAreaSpec}, {"DialogSpec", kCheckDialogSpec}};
+                {"Main", kCheckMain},
+                {"FontSpec", kCheckFontSpec},
+                {"ButtonSpec", kCheckButtonSpec},
+                {"ScrollBoxAreaSpec", kCheckScrollBoxAreaSpec},
+                {"DialogSpec", kCheckDialogSpec}};
             for (const auto& fixed : kFixed)
                 if (SameName(section.name, fixed.first))
                     section.kind = fixed.second;
@@ -1067,13 +1123,15 @@ bool CCheck::Run(const std::string& script, const std::string& resource)
                 section.kind = kCheckAction;
             else
                 for (const Entry& entry : section.entries)
-                    if (FindKnownKey(kCheckPanel, entry.key) != nullptr && !IsKeyword(entry.key, "Message"))
+                    if (FindKnownKey(kCheckPanel, entry.key) != nullptr &&
+                        !IsKeyword(entry.key, "Message"))
                         section.kind = kCheckPanel;
         }
 
     const std::string& first = main_->Main().DefPanelSection;
     if (first.empty())
-        Add(files_[0], mainSection != nullptr ? mainSection->line : 0, kCheckError, "[Main] names no DefPanelSection");
+        Add(files_[0], mainSection != nullptr ? mainSection->line : 0, kCheckError,
+            "[Main] names no DefPanelSection");
     else if (!HasEntries(first))
         Add(files_[0], LineOfKey("Main", "DefPanelSection"), kCheckError,
             "the first panel [" + first + "] does not exist");
@@ -1087,7 +1145,8 @@ bool CCheck::Run(const std::string& script, const std::string& resource)
     // Panels nothing leads to are read all the same, so their own content
     // is checked too.
     for (Section& section : files_[0].sections)
-        if (section.kind == kCheckPanel && !section.duplicateName && panelsOpened_.count(Upper(section.name)) == 0)
+        if (section.kind == kCheckPanel && !section.duplicateName &&
+            panelsOpened_.count(Upper(section.name)) == 0)
             OpenPanel(section.name, false);
     FollowActions();
 
@@ -1117,16 +1176,18 @@ bool CScriptChecker::Check(const std::string& script, const std::string& resourc
     bool opened = check->Run(script, resource);
     check->Detach();
     state_ = check;
-    std::stable_sort(findings_.begin(), findings_.end(), [](const CCheckFinding& a, const CCheckFinding& b) {
-        return a.File != b.File ? a.File < b.File : a.Line < b.Line;
-    });
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const CCheckFinding& a, const CCheckFinding& b) {
+                         return a.File != b.File ? a.File < b.File : a.Line < b.Line;
+                     });
     return opened;
 }
 
 size_t CScriptChecker::Count(CheckSeverity severity) const
 {
-    return static_cast<size_t>(std::count_if(findings_.begin(), findings_.end(),
-                                             [severity](const CCheckFinding& f) { return f.Severity == severity; }));
+    return static_cast<size_t>(
+        std::count_if(findings_.begin(), findings_.end(),
+                      [severity](const CCheckFinding& f) { return f.Severity == severity; }));
 }
 
 std::string CScriptChecker::Format(const CCheckFinding& finding)

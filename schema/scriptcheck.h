@@ -23,7 +23,7 @@ class CDialogInfo;
 enum CheckSeverity { kCheckError, kCheckWarning, kCheckNote };
 
 struct CCheckFinding {
-    std::string File;  // as the medium names it, after the medium folder given
+    std::string File;   // as the medium names it, after the medium folder given
     unsigned Line = 0;  // 1-based; 0 for the file as a whole
     CheckSeverity Severity = kCheckWarning;
     std::string Text;
@@ -47,7 +47,8 @@ public:
     // (SETUP.OIF, _SETIMG\SETUP.OIF, OIF\SETUP.OIF, each with SETUPRES.OIF
     // beside it). FALSE when no main script could be opened (a finding
     // says why).
-    bool Check(const std::string& script = std::string(), const std::string& resource = std::string());
+    bool Check(const std::string& script = std::string(),
+               const std::string& resource = std::string());
 
     // In file and line order.
     const std::vector<CCheckFinding>& Findings() const { return findings_; }

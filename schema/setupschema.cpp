@@ -24,7 +24,10 @@ CSpecMap<CDialogSpec>* CSetupSchema::NewDialogSpecMap() { return new CDialogSpec
 
 CFontSpec* CSetupSchema::DefaultFontSpec() { return ::DefaultFontSpec(); }
 CButtonSpec* CSetupSchema::DefaultButtonSpec() { return ::DefaultButtonSpec(); }
-CScrollBoxAreaSpec* CSetupSchema::DefaultScrollBoxAreaSpec() { return ::DefaultScrollBoxAreaSpec(); }
+CScrollBoxAreaSpec* CSetupSchema::DefaultScrollBoxAreaSpec()
+{
+    return ::DefaultScrollBoxAreaSpec();
+}
 
 BOOL CSetupSchema::ReadOptionSpec(CInfWalkInfo& walker, const std::string& name, std::string& value)
 {
@@ -72,7 +75,8 @@ CActionObject* Numbered(Parser& parser, unsigned long number)
 
 }  // namespace
 
-CActionObject* CSetupSchema::ParseDialogAction(CInfWalkInfo& walker, const std::string& dialogSection,
+CActionObject* CSetupSchema::ParseDialogAction(CInfWalkInfo& walker,
+                                               const std::string& dialogSection,
                                                unsigned long number)
 {
     CActionDialogSectionParser parser(walker.EffectiveOptions());
@@ -97,4 +101,7 @@ CActionObject* CSetupSchema::ParseMenuItemAction(CInfWalkInfo& walker, const std
     return Numbered(parser, number);
 }
 
-CDialogEntry* CSetupSchema::NewDialogEntry(const std::string& section) { return new CPanelEntry(section); }
+CDialogEntry* CSetupSchema::NewDialogEntry(const std::string& section)
+{
+    return new CPanelEntry(section);
+}

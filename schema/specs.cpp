@@ -145,10 +145,9 @@ CScrollBoxAreaSpec MakeScrollBoxAreaSpec(const CScrollBoxAreaSpecFields& fields,
 
 CSpecSystemColors CurrentSpecSystemColors()
 {
-    return SpecSystemColorsFrom(sys::SystemColor(sys::kSysColorWindowText),
-                                sys::SystemColor(sys::kSysColorBtnFace),
-                                sys::SystemColor(sys::kSysColorWindow),
-                                sys::SystemColor(sys::kSysColorGrayText));
+    return SpecSystemColorsFrom(
+        sys::SystemColor(sys::kSysColorWindowText), sys::SystemColor(sys::kSysColorBtnFace),
+        sys::SystemColor(sys::kSysColorWindow), sys::SystemColor(sys::kSysColorGrayText));
 }
 
 namespace {
@@ -298,7 +297,8 @@ std::shared_ptr<CFontSpec> CFontSpecMap::CreateSpec(CInfWalkInfo* walker, const 
     return ParseSpec<CFontSpecParser, CFontSpec>(walker, name);
 }
 
-std::shared_ptr<CButtonSpec> CButtonSpecMap::CreateSpec(CInfWalkInfo* walker, const std::string& name)
+std::shared_ptr<CButtonSpec> CButtonSpecMap::CreateSpec(CInfWalkInfo* walker,
+                                                        const std::string& name)
 {
     return ParseSpec<CButtonSpecParser, CButtonSpec>(walker, name);
 }
@@ -309,7 +309,8 @@ std::shared_ptr<CScrollBoxAreaSpec> CScrollBoxAreaSpecMap::CreateSpec(CInfWalkIn
     return ParseSpec<CScrollBoxAreaSpecParser, CScrollBoxAreaSpec>(walker, name);
 }
 
-std::shared_ptr<CDialogSpec> CDialogSpecMap::CreateSpec(CInfWalkInfo* walker, const std::string& name)
+std::shared_ptr<CDialogSpec> CDialogSpecMap::CreateSpec(CInfWalkInfo* walker,
+                                                        const std::string& name)
 {
     return ParseSpec<CDialogSpecParser, CDialogSpec>(walker, name);
 }

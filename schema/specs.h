@@ -25,8 +25,8 @@ const int kFontStyleStrikeOut = 4;
 class CFontSpec {
 public:
     std::string Face;
-    int Size = 0;   // points
-    int Style = 0;  // kFontStyle* bits
+    int Size = 0;                // points
+    int Style = 0;               // kFontStyle* bits
     CScriptColor TextColor;      // normal text
     CScriptColor HoverColor;     // text under the mouse
     CScriptColor DisabledColor;  // disabled text

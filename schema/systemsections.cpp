@@ -73,7 +73,10 @@ BOOL CMenubarParser::Parse(CInfWalkInfo& walker)
     return TRUE;
 }
 
-bool IsDefaultLanguageWord(const std::string& field) { return IsKeyword(field, "default") != FALSE; }
+bool IsDefaultLanguageWord(const std::string& field)
+{
+    return IsKeyword(field, "default") != FALSE;
+}
 
 unsigned long SelectCurrentLanguage(unsigned long openScriptsLanguage,
                                     std::optional<unsigned long> languageOption,

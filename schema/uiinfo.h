@@ -107,7 +107,7 @@ class CMenuListLine : public CUIInfo {
 public:
     explicit CMenuListLine(int panelType) : CUIInfo(kUIMenuListLine), ListLineType(panelType) {}
 
-    int ListLineType;   // the panel type of the panel the line belongs to
+    int ListLineType;     // the panel type of the panel the line belongs to
     std::string ItemKey;  // the item's key as the script writes it
     ActionID Action = 0;  // the item's action, in the top panel's map
     int Checked = 1;
@@ -117,9 +117,9 @@ public:
     int LineNumber = 0;
     ActionID LineAction = 0;
     // Install panels.
-    int Size = 0;                     // kilobytes, summed for the disk-space text
-    unsigned long ControlFlag = 0;    // low 28 bits of field 4
-    unsigned long EntryFlags = 0;     // top 4 bits of field 4
+    int Size = 0;                   // kilobytes, summed for the disk-space text
+    unsigned long ControlFlag = 0;  // low 28 bits of field 4
+    unsigned long EntryFlags = 0;   // top 4 bits of field 4
     std::unique_ptr<CCheckboxGroup> CheckboxGroup;
     std::vector<std::unique_ptr<CUIInfo>> Cells;
 };
@@ -230,7 +230,9 @@ const int kPanelButtonCount = 5;
 // A whole panel: its section's keys and its menu lines.
 class CDialogInfo : public CUIInfo {
 public:
-    explicit CDialogInfo(int panelType = kPanelOrdinary) : CUIInfo(kUIDialog), PanelType(panelType) {}
+    explicit CDialogInfo(int panelType = kPanelOrdinary) : CUIInfo(kUIDialog), PanelType(panelType)
+    {
+    }
 
     int PanelType;
     std::unique_ptr<CTextInfo> Title;

@@ -25,12 +25,16 @@ int DigitValue(char c)
 
 // Two's complement of a 32-bit value as a signed number, without relying on
 // implementation-defined conversions.
-int ToSigned(uint32_t v) { return v <= 0x7FFFFFFFu ? static_cast<int>(v) : -static_cast<int>(~v) - 1; }
+int ToSigned(uint32_t v)
+{
+    return v <= 0x7FFFFFFFu ? static_cast<int>(v) : -static_cast<int>(~v) - 1;
+}
 
 // The number reader; digits tells whether the text held any.
 unsigned long ReadNumber(const std::string& text, bool& digits)
 {
-    const int base = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10;
+    const int base =
+        text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10;
     const char* p = text.c_str();
     while (IsSpace(*p))
         ++p;

@@ -18,7 +18,8 @@ CActionSectionKey CActionSectionKey::Make(const std::string& section, const std:
 
 bool CActionSectionKey::operator<(const CActionSectionKey& other) const
 {
-    return std::tie(Section, ItemKey, Script) < std::tie(other.Section, other.ItemKey, other.Script);
+    return std::tie(Section, ItemKey, Script) <
+           std::tie(other.Section, other.ItemKey, other.Script);
 }
 
 bool CActionSectionKey::operator==(const CActionSectionKey& other) const

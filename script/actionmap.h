@@ -32,7 +32,7 @@ struct CActionSectionKey {
     bool operator==(const CActionSectionKey& other) const;
 };
 
-const unsigned long kFileActionBase = 1000;   // file actions are 1001 to 2000
+const unsigned long kFileActionBase = 1000;  // file actions are 1001 to 2000
 const unsigned long kFileActionLast = 2000;
 const unsigned long kPanelActionBase = 2000;  // panel actions are 2001 to 0xFFFF
 const unsigned long kPanelActionLast = 0xFFFF;
@@ -43,7 +43,9 @@ public:
     // base is kFileActionBase or kPanelActionBase; a panel's map carries
     // the panel's type for the menu-item parser.
     explicit CActionSectionKeyMap(Number base, int panelType = 0)
-        : base_(base), last_(base), panelType_(panelType),
+        : base_(base),
+          last_(base),
+          panelType_(panelType),
           limit_(base < kFileActionLast ? kFileActionLast : kPanelActionLast)
     {
     }
@@ -64,9 +66,9 @@ public:
         if (found != numbers_.end())
             return found->second;
         if (last_ >= limit_) {
-            TraceLV1("%s [%s/%s/%s] no action number left after %lu", "CActionSectionKeyMap::Register()",
-                     key.Section.c_str(), key.ItemKey.c_str(), key.Script.c_str(),
-                     static_cast<unsigned long>(limit_));
+            TraceLV1("%s [%s/%s/%s] no action number left after %lu",
+                     "CActionSectionKeyMap::Register()", key.Section.c_str(), key.ItemKey.c_str(),
+                     key.Script.c_str(), static_cast<unsigned long>(limit_));
             return 0;
         }
         ++last_;

@@ -17,7 +17,10 @@ struct CCommandOptionInfo;
 
 class CDialogEntry {
 public:
-    explicit CDialogEntry(int panelType) : PanelType(panelType), Actions(kPanelActionBase, panelType) {}
+    explicit CDialogEntry(int panelType)
+        : PanelType(panelType), Actions(kPanelActionBase, panelType)
+    {
+    }
     virtual ~CDialogEntry() {}
     CDialogEntry(const CDialogEntry&) = delete;
     CDialogEntry& operator=(const CDialogEntry&) = delete;
@@ -40,11 +43,11 @@ public:
     virtual void ReadCheckItems(CInfWalkInfo& script, const std::string& section) = 0;
 
     int PanelType;
-    std::string Name;         // the section opened (maybe the NoItem variant)
-    CActionMap Actions;       // the panel's own actions, from 2001
-    ActionID Preselected = 0; // run by the controller once the panel is open
-    BOOL ReturnPoint = FALSE; // set by the controller for a JUMP with ReturnPoint
-    BOOL Diagnostic = FALSE;  // opened while a diagnosis ran
+    std::string Name;          // the section opened (maybe the NoItem variant)
+    CActionMap Actions;        // the panel's own actions, from 2001
+    ActionID Preselected = 0;  // run by the controller once the panel is open
+    BOOL ReturnPoint = FALSE;  // set by the controller for a JUMP with ReturnPoint
+    BOOL Diagnostic = FALSE;   // opened while a diagnosis ran
 };
 
 // Panel types as the panel stack groups them.

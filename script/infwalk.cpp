@@ -122,9 +122,9 @@ void BuildByteTables(bool keepBlanks, unsigned char table[3][256])
         bool slowEverywhere = byte == '\n' || byte == '\0' || sys::IsLeadByte(byte);
         bool blank = byte == ' ' || byte == '\t';
         table[kPlain][c] = slowEverywhere || byte == '"' || byte == '[' || byte == ';' ? kSlow
-                           : byte == '\r'                                               ? 0
-                           : blank                                                      ? (keepBlanks ? 1 : 0)
-                                                                                        : 1;
+                           : byte == '\r'                                              ? 0
+                           : blank ? (keepBlanks ? 1 : 0)
+                                   : 1;
         table[kQuotedText][c] = slowEverywhere || byte == '"' ? kSlow : byte == '\r' ? 0 : 1;
         table[kBracketedText][c] = slowEverywhere || byte == ']' ? kSlow : byte == '\r' ? 0 : 1;
     }
@@ -140,8 +140,8 @@ size_t CInfWalk::NormaliseInPlace(char* buffer, size_t lead, size_t n, bool keep
 }
 
 template <class Recorder>
-size_t CInfWalk::NormaliseWith(char* buffer, size_t lead, size_t n, bool keepBlanks,
-                               Layout& layout, Recorder& recorder)
+size_t CInfWalk::NormaliseWith(char* buffer, size_t lead, size_t n, bool keepBlanks, Layout& layout,
+                               Recorder& recorder)
 {
     unsigned char table[3][256];
     BuildByteTables(keepBlanks, table);
@@ -325,14 +325,16 @@ BOOL CInfWalk::MapSourceLines(const std::string& bytes)
 unsigned CInfWalk::SourceLineOf(size_t offset) const
 {
     // The last pair at or before offset.
-    auto after = std::upper_bound(sourceLines_.begin(), sourceLines_.end(), offset,
-                                  [](size_t value, const std::pair<size_t, unsigned>& pair) {
-                                      return value < pair.first;
-                                  });
+    auto after = std::upper_bound(
+        sourceLines_.begin(), sourceLines_.end(), offset,
+        [](size_t value, const std::pair<size_t, unsigned>& pair) { return value < pair.first; });
     return after == sourceLines_.begin() ? 0 : std::prev(after)->second;
 }
 
-void CInfWalk::SetFieldReadObserver(IFieldReadObserver* observer) { g_fieldReadObserver = observer; }
+void CInfWalk::SetFieldReadObserver(IFieldReadObserver* observer)
+{
+    g_fieldReadObserver = observer;
+}
 
 size_t CInfWalk::NextLineStart(size_t line) const
 {
@@ -511,8 +513,8 @@ void CInfWalk::IndexKeys(SectionBody& body)
 
 size_t CInfWalk::FindKeyInSection(SectionBody& body, const char* key, size_t length)
 {
-    bool indexable = std::memchr(key, ',', length) == nullptr &&
-                     std::memchr(key, '=', length) == nullptr;
+    bool indexable =
+        std::memchr(key, ',', length) == nullptr && std::memchr(key, '=', length) == nullptr;
     if (indexable && body.keys) {
         auto it = body.keys->find(Folded(key, length));
         return it == body.keys->end() ? kNoLine : it->second;

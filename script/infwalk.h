@@ -74,9 +74,9 @@ private:
 
     // What normalising learnt about the text on the way.
     struct Layout {
-        std::vector<size_t> heads;  // lines that start with "[", in order
-        bool sawNul = false;        // the file held NUL bytes: heads may be anywhere
-        size_t endMarker = kNoLine; // a line that starts with 0x1A ends the text
+        std::vector<size_t> heads;   // lines that start with "[", in order
+        bool sawNul = false;         // the file held NUL bytes: heads may be anywhere
+        size_t endMarker = kNoLine;  // a line that starts with 0x1A ends the text
     };
 
     // The lines after one section head, up to the empty line (or end
@@ -132,7 +132,7 @@ private:
     // Ascending normalised offsets, each with the source line that output
     // from there on comes from; empty until MapSourceLines.
     std::vector<std::pair<size_t, unsigned>> sourceLines_;
-    std::vector<size_t> positions_;  // never empty; back() is the current line
+    std::vector<size_t> positions_;    // never empty; back() is the current line
     std::vector<SectionBody> bodies_;  // one per section head, in file order
     // Open-addressed table of the first body of each folded head name
     // (kFreeSlot for a free slot); its size is a power of two.

@@ -12,12 +12,19 @@
 namespace {
 
 // An object's identity as the trace log shows it.
-unsigned long Identity(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
+unsigned long Identity(const void* p)
+{
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));
+}
 
 }  // namespace
 
 CInfWalkInfo::CInfWalkInfo(int kind, CInfWalkInfo* owner)
-    : kind_(kind), owner_(owner), actions_(kFileActionBase), panels_(*this), fileId_(TakeInstanceNumber())
+    : kind_(kind),
+      owner_(owner),
+      actions_(kFileActionBase),
+      panels_(*this),
+      fileId_(TakeInstanceNumber())
 {
 }
 
@@ -54,7 +61,8 @@ BOOL CInfWalkInfo::MenuItemYieldsAction(const std::string& panelSection, const s
                                         int panelType)
 {
     IScriptHost* host = Host();
-    return host != nullptr ? host->MenuItemYieldsAction(*this, panelSection, itemKey, panelType) : TRUE;
+    return host != nullptr ? host->MenuItemYieldsAction(*this, panelSection, itemKey, panelType)
+                           : TRUE;
 }
 
 BOOL CInfWalkInfo::OpenFromMemory(const std::string& bytes, BOOL keepBlanks, IScriptHost* host)
@@ -86,8 +94,8 @@ BOOL CInfWalkInfo::OpenInfFile(const std::string& file, const std::string& resou
         result = kind_ == kMainScript ? OpenMainScript(section) : OpenDialog(section);
     }
     TraceLV2("%s", kTraceSeparator);
-    TraceLV2("%s File:%s Res:%s Section:%s Return = %ld", "CInfWalkInfo::OpenInfFile()", file.c_str(),
-             resource.c_str(), section.c_str(), static_cast<long>(result));
+    TraceLV2("%s File:%s Res:%s Section:%s Return = %ld", "CInfWalkInfo::OpenInfFile()",
+             file.c_str(), resource.c_str(), section.c_str(), static_cast<long>(result));
     return result;
 }
 
@@ -163,7 +171,10 @@ BOOL CInfWalkInfo::SubstituteStrings(std::string& text)
 
 void CInfWalkInfo::SetPreselectedValue(ActionID action) { panels_.SetPreselectedValue(action); }
 
-BOOL CInfWalkInfo::IsAbsolutePath(const std::string& path) { return ::IsAbsolutePath(path) ? TRUE : FALSE; }
+BOOL CInfWalkInfo::IsAbsolutePath(const std::string& path)
+{
+    return ::IsAbsolutePath(path) ? TRUE : FALSE;
+}
 
 BOOL CInfWalkInfo::BaseFolder(int base, std::string& folder) const
 {
@@ -185,7 +196,8 @@ BOOL CInfWalkInfo::ResolvePath(std::string& path, int base)
             return FALSE;
         std::string folder;
         if (!BaseFolder(base, folder) || !CombinePath(folder, path)) {
-            TraceLV1("%s path too long, refused: '%s'", "CInfWalkInfo::ResolvePath()", path.c_str());
+            TraceLV1("%s path too long, refused: '%s'", "CInfWalkInfo::ResolvePath()",
+                     path.c_str());
             path.clear();
             return FALSE;
         }
@@ -213,7 +225,8 @@ void CInfWalkInfo::GetImageFilePath(std::string& name)
     if (CombinePath(base, name)) {
         name.swap(base);
     } else {
-        TraceLV1("%s path too long, refused: '%s'", "CInfWalkInfo::GetImageFilePath()", name.c_str());
+        TraceLV1("%s path too long, refused: '%s'", "CInfWalkInfo::GetImageFilePath()",
+                 name.c_str());
         name.clear();
     }
     TraceLV4("%s FilePath='%s'", "CInfWalkInfo::GetImageFilePath()", name.c_str());
@@ -242,8 +255,8 @@ CActionObject* CInfWalkInfo::FindAction(ActionID action)
 
 template <class T>
 T* CInfWalkInfo::LookUpSpec(const std::string& name, T* (CInfWalkInfo::*lookUp)(const std::string&),
-                            std::unique_ptr<CSpecMap<T>>& map, CSpecMap<T>* (IScriptSchema::*make)(),
-                            T* (IScriptSchema::*fallback)())
+                            std::unique_ptr<CSpecMap<T>>& map,
+                            CSpecMap<T>* (IScriptSchema::*make)(), T* (IScriptSchema::*fallback)())
 {
     for (CInfWalkInfo* companion : {temporary_.get(), resource_.get(), included_.get()})
         if (companion != nullptr)

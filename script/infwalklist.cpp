@@ -285,9 +285,15 @@ std::string CInfWalkList::InstallationFlag() const
     return scripts_.empty() ? std::string() : Bottom()->Main().InstallationFlag;
 }
 
-BOOL CInfWalkList::FirstEasyOnly() const { return scripts_.empty() ? FALSE : Bottom()->Main().FirstEasyOnly; }
+BOOL CInfWalkList::FirstEasyOnly() const
+{
+    return scripts_.empty() ? FALSE : Bottom()->Main().FirstEasyOnly;
+}
 
-ActionID CInfWalkList::ExecuteFirst() const { return scripts_.empty() ? 0 : Bottom()->Main().ExecuteFirst; }
+ActionID CInfWalkList::ExecuteFirst() const
+{
+    return scripts_.empty() ? 0 : Bottom()->Main().ExecuteFirst;
+}
 
 std::string CInfWalkList::WindowCaption() const
 {

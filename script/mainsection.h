@@ -14,9 +14,9 @@ struct CMenubar {
 };
 
 struct CMain {
-    std::string DirImage;         // image folder, resolved from the setup base
-    std::string CurrentDirImage;  // image folder, resolved from this script's folder
-    std::string InstallationFlag; // name of the install-state file
+    std::string DirImage;          // image folder, resolved from the setup base
+    std::string CurrentDirImage;   // image folder, resolved from this script's folder
+    std::string InstallationFlag;  // name of the install-state file
     BOOL FirstEasyOnly = FALSE;
     std::string DefPanelSection;  // the panel opened when none is named
     std::string WindowCaption;

@@ -105,7 +105,8 @@ BOOL CPanelStack::OpenDialog(const std::string& section)
     return TRUE;
 }
 
-void CPanelStack::RunDiagnosis(std::unique_ptr<CDialogEntry> entry, const std::string& diagnosticSection)
+void CPanelStack::RunDiagnosis(std::unique_ptr<CDialogEntry> entry,
+                               const std::string& diagnosticSection)
 {
     host_->SetIsInDiag(TRUE);
     for (;;) {
@@ -237,5 +238,6 @@ void CPanelStack::CollectPanels(CPanelHistory& history) const
 {
     for (const auto& panel : panels_)
         if (!panel->Diagnostic)
-            history.push_back(CPanelHistoryEntry{script_.FileName(), script_.ResourceName(), panel->Name});
+            history.push_back(
+                CPanelHistoryEntry{script_.FileName(), script_.ResourceName(), panel->Name});
 }

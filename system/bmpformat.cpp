@@ -61,7 +61,8 @@ bool ParseInfoBlock(const unsigned char* info, size_t size, CBmpLayout& layout)
         return false;
 
     uint64_t absHeight = height < 0 ? -static_cast<int64_t>(height) : height;
-    uint64_t rowBytes = ((static_cast<uint64_t>(bits) * static_cast<uint64_t>(width) + 31) / 32) * 4;
+    uint64_t rowBytes =
+        ((static_cast<uint64_t>(bits) * static_cast<uint64_t>(width) + 31) / 32) * 4;
     uint64_t imageBytes = rowBytes * absHeight;
     if (imageBytes > kMaxImageBytes)
         return false;
@@ -121,7 +122,8 @@ bool ReadBmp(CBmpSource& source, CBmpTarget& target, CBmpLayout& layout)
     if (source.Read(info.data(), info.size()) != info.size() ||
         !ParseInfoBlock(info.data(), info.size(), layout))
         return false;
-    unsigned char* pixels = target.Allocate(PaddedInfoBlock(info.data(), info.size(), layout), layout);
+    unsigned char* pixels =
+        target.Allocate(PaddedInfoBlock(info.data(), info.size(), layout), layout);
     if (pixels == nullptr || !source.Seek(header.PixelOffset))
         return false;
     // Exactly what the picture holds, however long the file is.

@@ -27,14 +27,9 @@ int CollectEngine(const sys::ProcessRecord& record, void* context)
     std::string name;
     switch (record.Kind) {
     case sys::kRecordModule:
-    case sys::kRecordModule9x:
-        name = launchrules::FileNameOf(record.Name);
-        break;
-    case sys::kRecordProcessByName:
-        name = record.Name;
-        break;
-    default:
-        return 0;
+    case sys::kRecordModule9x: name = launchrules::FileNameOf(record.Name); break;
+    case sys::kRecordProcessByName: name = record.Name; break;
+    default: return 0;
     }
     if (sys::CompareNoCase(name.c_str(), search.Engine) == 0 &&
         std::find(search.Found->begin(), search.Found->end(), record.ProcessId) ==

@@ -17,8 +17,8 @@ bool IsLaterTime(const FileTimeStamp& source, const FileTimeStamp& destination)
 {
     const int a[] = {source.Year,   source.Month,  source.Day,         source.Hour,
                      source.Minute, source.Second, source.Milliseconds};
-    const int b[] = {destination.Year,   destination.Month,  destination.Day,
-                     destination.Hour,   destination.Minute, destination.Second,
+    const int b[] = {destination.Year,        destination.Month,  destination.Day,
+                     destination.Hour,        destination.Minute, destination.Second,
                      destination.Milliseconds};
     for (int i = 0; i < 7; ++i)
         if (a[i] != b[i])

@@ -40,8 +40,8 @@ BOOL CopyFile(const char* source, const char* destination, HWND owner)
     // The shell reports failure by a non-zero result or by an abort; an old
     // destination left in place is not a copy.
     BOOL copied = shellResult == 0 && !operation.fAnyOperationsAborted;
-    TraceLV3("%s Src=%s Dst=%s Ret = %ld Error = %ld", kName, source, destination,
-             copied ? 0L : 1L, static_cast<long>(GetLastError()));
+    TraceLV3("%s Src=%s Dst=%s Ret = %ld Error = %ld", kName, source, destination, copied ? 0L : 1L,
+             static_cast<long>(GetLastError()));
     if (!copied)
         return FALSE;
     DWORD attributes = GetFileAttributesA(destination);

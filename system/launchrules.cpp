@@ -69,8 +69,8 @@ bool ModuleNameMatches(const std::string& listed, const std::string& imagePath)
     return sys::CompareNoCase(listed.c_str(), FileNameOf(imagePath).c_str()) == 0;
 }
 
-bool IsEngineWaitOver(bool platformKnown, bool ntPlatform, bool windowsInstaller,
-                      size_t before, size_t now)
+bool IsEngineWaitOver(bool platformKnown, bool ntPlatform, bool windowsInstaller, size_t before,
+                      size_t now)
 {
     if (!windowsInstaller)
         return now <= before;

@@ -40,7 +40,7 @@ bool ModuleNameMatches(const std::string& listed, const std::string& imagePath);
 // that ran before the program started; now: those that run now. On the NT
 // platform one Windows Installer service process may stay (whenInstaller).
 // An unknown platform keeps the wait going.
-bool IsEngineWaitOver(bool platformKnown, bool ntPlatform, bool windowsInstaller,
-                      size_t before, size_t now);
+bool IsEngineWaitOver(bool platformKnown, bool ntPlatform, bool windowsInstaller, size_t before,
+                      size_t now);
 
 }  // namespace launchrules

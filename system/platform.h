@@ -52,7 +52,6 @@ bool IsDirectory(const char* path);
 // Windows, where those rules are complete.
 bool IsNativeAbsolutePath(const char* path);
 
-
 // Case-insensitive comparison of two ANSI texts, double-byte aware:
 // negative, zero or positive like strcmp.
 int CompareNoCase(const char* a, const char* b);

@@ -34,11 +34,14 @@ bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
     bool ok = false;
     DWORD high = 0;
     DWORD low = GetFileSize(file.Get(), &high);
-    if (!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0 && low < 0x40000000u) {
+    if (!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0 &&
+        low < 0x40000000u) {
         size_t room = leadFor(low);
         buffer.reset(new (std::nothrow) char[room + low + 1]);
         DWORD got = 0;
-        ok = buffer && (low == 0 || (ReadFile(file.Get(), buffer.get() + room, low, &got, nullptr) && got == low));
+        ok = buffer &&
+             (low == 0 ||
+              (ReadFile(file.Get(), buffer.get() + room, low, &got, nullptr) && got == low));
         if (ok) {
             buffer[room + low] = '\0';
             lead = room;
@@ -101,10 +104,10 @@ std::string WindowsDirectory()
 std::string SystemErrorText(unsigned long code)
 {
     char* text = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                 FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                             nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                             reinterpret_cast<char*>(&text), 0, nullptr);
+    DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+        nullptr);
     // The system allocated the text; it goes back even if the copy throws.
     std::unique_ptr<char, HLOCAL(WINAPI*)(HLOCAL)> owned(text, LocalFree);
     return n != 0 && owned ? std::string(owned.get(), n) : std::string();

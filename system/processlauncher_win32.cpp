@@ -232,9 +232,8 @@ BOOL Execute(const char* program, const char* arguments, BOOL wait, DWORD* resul
     } else if (result != nullptr) {
         *result = 0;
     }
-    TraceLV3("%s %s %s [%ld][%ld][%lu,%ld] end", kExecute, program, args,
-             static_cast<long>(wait), 1L, static_cast<unsigned long>(exitCode),
-             static_cast<long>(read));
+    TraceLV3("%s %s %s [%ld][%ld][%lu,%ld] end", kExecute, program, args, static_cast<long>(wait),
+             1L, static_cast<unsigned long>(exitCode), static_cast<long>(read));
     return TRUE;
 }
 

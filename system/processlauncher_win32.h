@@ -18,11 +18,10 @@ namespace CProcessUtil {
 
 // Starts program (opens a document through its association) with
 // arguments, in the program's folder (a drive root for a program there).
-// A program text holding a double quote inside is refused (123). With wait, returns when the process has ended, or when a quit
-// request arrived meanwhile. result (may be NULL) receives the exit code
-// (259 while it still runs) or, when the start failed, the system error:
-// 2 not found, 1155 no program associated with the document. TRUE when the
-// shell started it.
+// A program text holding a double quote inside is refused (123). With wait, returns when the
+// process has ended, or when a quit request arrived meanwhile. result (may be NULL) receives the
+// exit code (259 while it still runs) or, when the start failed, the system error: 2 not found,
+// 1155 no program associated with the document. TRUE when the shell started it.
 BOOL Execute(const char* program, const char* arguments, BOOL wait, DWORD* result);
 
 // Starts every program of the list in order (waiting for each when wait is

@@ -19,7 +19,7 @@ const LONG kStatusInfoLengthMismatch = static_cast<LONG>(0xC0000004L);
 const size_t kMaxModules = 4096;  // a bound against a looping list
 
 // 32-bit layouts of the native structures read here.
-const size_t kSpiImageName = 56;      // UNICODE_STRING ImageName
+const size_t kSpiImageName = 56;  // UNICODE_STRING ImageName
 const size_t kSpiUniqueProcessId = 68;
 const size_t kSpiMinimumSize = 72;
 const size_t kPebLdr = 0x0C;
@@ -104,8 +104,9 @@ bool QueryNativeProcesses(const ProcessListApi& api, std::vector<NativeProcess>&
 bool ReadRemote(const ProcessListApi& api, HANDLE process, DWORD address, void* out, size_t size)
 {
     SIZE_T read = 0;
-    return api.ReadProcessMemory(process, reinterpret_cast<LPCVOID>(static_cast<uintptr_t>(address)),
-                                 out, size, &read) &&
+    return api.ReadProcessMemory(process,
+                                 reinterpret_cast<LPCVOID>(static_cast<uintptr_t>(address)), out,
+                                 size, &read) &&
            read == size;
 }
 
@@ -203,10 +204,10 @@ int VisitNtProcess(const ProcessListApi& api, const NativeProcess& native, Proce
                    void* context)
 {
     std::vector<RemoteModule> modules;
-    HANDLE opened = api.OpenProcess != nullptr
-                        ? api.OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
-                                          native.Id)
-                        : nullptr;
+    HANDLE opened =
+        api.OpenProcess != nullptr
+            ? api.OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, native.Id)
+            : nullptr;
     KernelHandle process(opened);
     if (process && ReadModuleList(api, process.Get(), modules)) {
         for (const RemoteModule& module : modules) {
@@ -286,8 +287,7 @@ int EnumNt(const ProcessListApi& api, ProcessVisitor visitor, void* context)
 int EnumToolHelp(const ProcessListApi& api, ProcessVisitor visitor, void* context)
 {
     if (api.CreateToolhelp32Snapshot == nullptr || api.Process32First == nullptr ||
-        api.Process32Next == nullptr || api.Module32First == nullptr ||
-        api.Module32Next == nullptr)
+        api.Process32Next == nullptr || api.Module32First == nullptr || api.Module32Next == nullptr)
         return 0;
     HANDLE taken = api.CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (taken == INVALID_HANDLE_VALUE)
@@ -306,7 +306,8 @@ int EnumToolHelp(const ProcessListApi& api, ProcessVisitor visitor, void* contex
         int answer = visitor(record, context);
         if (answer != 0)
             return answer;
-        HANDLE modulesTaken = api.CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process.th32ProcessID);
+        HANDLE modulesTaken =
+            api.CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process.th32ProcessID);
         if (modulesTaken == INVALID_HANDLE_VALUE)
             continue;
         FileHandle modules(modulesTaken);
@@ -353,7 +354,8 @@ LONG SystemPerfCounterNames(std::string& multiSz)
 
 LONG SystemPerfData(const char* objectIndex, BYTE* data, DWORD* size)
 {
-    LONG result = RegQueryValueExA(HKEY_PERFORMANCE_DATA, objectIndex, nullptr, nullptr, data, size);
+    LONG result =
+        RegQueryValueExA(HKEY_PERFORMANCE_DATA, objectIndex, nullptr, nullptr, data, size);
     RegCloseKey(HKEY_PERFORMANCE_DATA);
     return result;
 }
@@ -440,8 +442,8 @@ bool FindPerfProcessIndexes(const std::string& multiSz, DWORD& processObject,
     return haveObject && haveCounter;
 }
 
-bool FindPerfProcessName(const BYTE* data, size_t size, DWORD processIdCounter,
-                         DWORD processId, std::string& name)
+bool FindPerfProcessName(const BYTE* data, size_t size, DWORD processIdCounter, DWORD processId,
+                         std::string& name)
 {
     if (size < sizeof(PERF_DATA_BLOCK))
         return false;
@@ -454,8 +456,8 @@ bool FindPerfProcessName(const BYTE* data, size_t size, DWORD processIdCounter,
         return false;
     PERF_OBJECT_TYPE object;
     std::memcpy(&object, data + objectAt, sizeof object);
-    size_t objectEnd = object.TotalByteLength <= size - objectAt ? objectAt + object.TotalByteLength
-                                                                 : size;
+    size_t objectEnd =
+        object.TotalByteLength <= size - objectAt ? objectAt + object.TotalByteLength : size;
     // The process-id counter's place in each instance's counter block.
     size_t counterAt = objectAt + object.HeaderLength;
     DWORD idOffset = 0;
@@ -491,8 +493,7 @@ bool FindPerfProcessName(const BYTE* data, size_t size, DWORD processIdCounter,
         std::memcpy(&counters, data + blockAt, sizeof counters);
         if (counters.ByteLength < sizeof counters || counters.ByteLength > objectEnd - blockAt)
             return false;
-        if (idOffset <= counters.ByteLength - 4 &&
-            Read32(data + blockAt + idOffset) == processId) {
+        if (idOffset <= counters.ByteLength - 4 && Read32(data + blockAt + idOffset) == processId) {
             size_t nameAt = instanceAt + instance.NameOffset;
             size_t nameBytes = instance.NameLength;
             if (instance.NameOffset > instance.ByteLength ||

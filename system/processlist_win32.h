@@ -23,17 +23,17 @@ enum ProcessRecordKind {
 
 struct ProcessRecord {
     ProcessRecordKind Kind = kRecordModule;
-    DWORD ProcessId = 0;     // every kind but 0
-    DWORD ThreadId = 0;      // kind 0
+    DWORD ProcessId = 0;       // every kind but 0
+    DWORD ThreadId = 0;        // kind 0
     HMODULE Module = nullptr;  // kind 1: the module's base address
-    WORD Module16 = 0;       // kind 0
-    WORD Task16 = 0;         // kind 0
-    std::string ModuleName;  // kind 0: the 16-bit module name
+    WORD Module16 = 0;         // kind 0
+    WORD Task16 = 0;           // kind 0
+    std::string ModuleName;    // kind 0: the 16-bit module name
     // The name a match is made against: kind 0 the task's file path, 1 the
     // module path, 2 the executable file field, 3 the module's path, 4 the
     // process name with ".exe" (no folder).
     std::string Name;
-    const PROCESSENTRY32* Process = nullptr;  // kind 2
+    const PROCESSENTRY32* Process = nullptr;     // kind 2
     const MODULEENTRY32* ModuleEntry = nullptr;  // kinds 3
 };
 
@@ -60,8 +60,8 @@ struct ProcessListApi {
     BOOL(WINAPI* Module32Next)(HANDLE, LPMODULEENTRY32) = nullptr;
     // vdmdbg
     typedef BOOL(WINAPI* ProcessEnumProc)(DWORD processId, DWORD attributes, LPARAM context);
-    typedef BOOL(WINAPI* TaskEnumProcEx)(DWORD threadId, WORD module16, WORD task16,
-                                         PSZ moduleName, PSZ fileName, LPARAM context);
+    typedef BOOL(WINAPI* TaskEnumProcEx)(DWORD threadId, WORD module16, WORD task16, PSZ moduleName,
+                                         PSZ fileName, LPARAM context);
     INT(WINAPI* VDMEnumProcessWOW)(ProcessEnumProc, LPARAM) = nullptr;
     INT(WINAPI* VDMEnumTaskWOWEx)(DWORD, TaskEnumProcEx, LPARAM) = nullptr;
     // The performance data: the "Counters" value of the English perflib key
@@ -87,7 +87,7 @@ bool FindPerfProcessIndexes(const std::string& multiSz, DWORD& processObject,
 // In a performance-data block: the ANSI name of the instance of the first
 // object whose process-id counter equals processId, with ".exe". FALSE
 // when the block is malformed or has no such instance.
-bool FindPerfProcessName(const BYTE* data, size_t size, DWORD processIdCounter,
-                         DWORD processId, std::string& name);
+bool FindPerfProcessName(const BYTE* data, size_t size, DWORD processIdCounter, DWORD processId,
+                         std::string& name);
 
 }  // namespace sys

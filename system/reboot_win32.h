@@ -11,8 +11,8 @@ namespace CProcessUtil {
 struct PrivilegeApi {
     BOOL(WINAPI* OpenProcessToken)(HANDLE, DWORD, PHANDLE) = nullptr;
     BOOL(WINAPI* LookupPrivilegeValueA)(LPCSTR, LPCSTR, PLUID) = nullptr;
-    BOOL(WINAPI* AdjustTokenPrivileges)(HANDLE, BOOL, PTOKEN_PRIVILEGES, DWORD,
-                                        PTOKEN_PRIVILEGES, PDWORD) = nullptr;
+    BOOL(WINAPI* AdjustTokenPrivileges)
+    (HANDLE, BOOL, PTOKEN_PRIVILEGES, DWORD, PTOKEN_PRIVILEGES, PDWORD) = nullptr;
 };
 void LoadPrivilegeApi(PrivilegeApi& api);
 

@@ -14,7 +14,8 @@ std::string ExpandEnvironment(const std::string& text)
 {
     std::vector<char> out(MAX_PATH);
     for (int tries = 0; tries < 4; ++tries) {
-        DWORD n = ExpandEnvironmentStringsA(text.c_str(), out.data(), static_cast<DWORD>(out.size()));
+        DWORD n =
+            ExpandEnvironmentStringsA(text.c_str(), out.data(), static_cast<DWORD>(out.size()));
         if (n == 0)
             return text;
         if (n <= out.size())
@@ -112,8 +113,8 @@ std::unique_ptr<CRegKeyValues> ReadRegistryKeyValues(HKEY root, const char* subK
     for (DWORD index = 0;; ++index) {
         DWORD nameSize = static_cast<DWORD>(name.size());
         DWORD type = 0, size = 0;
-        LONG result = RegEnumValueA(key.Get(), index, name.data(), &nameSize, nullptr, &type,
-                                    nullptr, &size);
+        LONG result =
+            RegEnumValueA(key.Get(), index, name.data(), &nameSize, nullptr, &type, nullptr, &size);
         if (result == ERROR_NO_MORE_ITEMS)
             break;
         if (result != ERROR_SUCCESS)
@@ -138,20 +139,19 @@ std::unique_ptr<CRegKeyValues> ReadRegistryKeyValues(HKEY root, const char* subK
         case REG_DWORD:
         case REG_DWORD_BIG_ENDIAN: {
             DWORD value = 0, read = sizeof value;
-            if (size == 4 && RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, nullptr,
-                                              reinterpret_cast<BYTE*>(&value), &read) ==
-                                 ERROR_SUCCESS)
+            if (size == 4 &&
+                RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, nullptr,
+                                 reinterpret_cast<BYTE*>(&value), &read) == ERROR_SUCCESS)
                 list->Values.emplace_back(new CRegBase<unsigned long>(valueName, type, value));
             break;
         }
         case REG_QWORD: {
             unsigned long long value = 0;
             DWORD read = sizeof value;
-            if (size == 8 && RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, nullptr,
-                                              reinterpret_cast<BYTE*>(&value), &read) ==
-                                 ERROR_SUCCESS)
-                list->Values.emplace_back(
-                    new CRegBase<unsigned long long>(valueName, type, value));
+            if (size == 8 &&
+                RegQueryValueExA(key.Get(), valueName.c_str(), nullptr, nullptr,
+                                 reinterpret_cast<BYTE*>(&value), &read) == ERROR_SUCCESS)
+                list->Values.emplace_back(new CRegBase<unsigned long long>(valueName, type, value));
             break;
         }
         default: {

@@ -27,18 +27,19 @@ void Look(F& target, const char* module, const char* function)
 // QT_Thunk runs the 16-bit function whose address is in EDX with the words
 // pushed before the call, and uses the caller's frame below EBP as its
 // scratch area: the function keeps a frame pointer and room for it.
-__attribute__((noinline, optimize("no-omit-frame-pointer"))) WORD
-CallThroughQtThunk(FARPROC qtThunk, DWORD function16, WORD argument)
+__attribute__((noinline, optimize("no-omit-frame-pointer"))) WORD CallThroughQtThunk(
+    FARPROC qtThunk, DWORD function16, WORD argument)
 {
     volatile char scratch[0x40];
     scratch[0] = 0;
     (void)scratch[0];
     DWORD eax = reinterpret_cast<DWORD>(qtThunk);
-    asm volatile("pushw %%cx\n\t"
-                 "call *%%eax\n\t"
-                 : "+a"(eax)
-                 : "d"(function16), "c"(argument)
-                 : "ebx", "esi", "edi", "memory", "cc");
+    asm volatile(
+        "pushw %%cx\n\t"
+        "call *%%eax\n\t"
+        : "+a"(eax)
+        : "d"(function16), "c"(argument)
+        : "ebx", "esi", "edi", "memory", "cc");
     return static_cast<WORD>(eax);
 }
 
@@ -112,7 +113,8 @@ FARPROC GetExportByOrdinal(HMODULE module, WORD ordinal)
     const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     if (dos->e_magic != IMAGE_DOS_SIGNATURE)
         return nullptr;
-    const IMAGE_NT_HEADERS32* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    const IMAGE_NT_HEADERS32* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
     if (nt->Signature != IMAGE_NT_SIGNATURE ||
         nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
         return nullptr;
@@ -127,8 +129,8 @@ FARPROC GetExportByOrdinal(HMODULE module, WORD ordinal)
     const DWORD* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
     DWORD rva = functions[ordinal - exports->Base];
     // An address inside the export directory names another DLL's export.
-    if (rva == 0 || (rva >= directory.VirtualAddress &&
-                     rva < directory.VirtualAddress + directory.Size))
+    if (rva == 0 ||
+        (rva >= directory.VirtualAddress && rva < directory.VirtualAddress + directory.Size))
         return nullptr;
     return reinterpret_cast<FARPROC>(const_cast<BYTE*>(base + rva));
 }

@@ -14,10 +14,11 @@ struct TokenApi {
     DWORD PlatformId = 0;  // GetVersionEx; 0 when the query failed
     BOOL(WINAPI* OpenThreadToken)(HANDLE, DWORD, BOOL, PHANDLE) = nullptr;
     BOOL(WINAPI* OpenProcessToken)(HANDLE, DWORD, PHANDLE) = nullptr;
-    BOOL(WINAPI* GetTokenInformation)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD,
-                                      PDWORD) = nullptr;
-    BOOL(WINAPI* AllocateAndInitializeSid)(PSID_IDENTIFIER_AUTHORITY, BYTE, DWORD, DWORD, DWORD,
-                                           DWORD, DWORD, DWORD, DWORD, DWORD, PSID*) = nullptr;
+    BOOL(WINAPI* GetTokenInformation)
+    (HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD) = nullptr;
+    BOOL(WINAPI* AllocateAndInitializeSid)
+    (PSID_IDENTIFIER_AUTHORITY, BYTE, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+     PSID*) = nullptr;
     BOOL(WINAPI* EqualSid)(PSID, PSID) = nullptr;
     PVOID(WINAPI* FreeSid)(PSID) = nullptr;
 };

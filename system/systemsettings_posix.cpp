@@ -16,14 +16,10 @@ GuiFontMetrics DefaultGuiFont()
 unsigned long SystemColor(SystemColorIndex index)
 {
     switch (index) {
-    case kSysColorWindowText:
-        return 0x000000;
-    case kSysColorBtnFace:
-        return 0xC8D0D4;  // (212,208,200)
-    case kSysColorWindow:
-        return 0xFFFFFF;
-    case kSysColorGrayText:
-        return 0x808080;
+    case kSysColorWindowText: return 0x000000;
+    case kSysColorBtnFace: return 0xC8D0D4;  // (212,208,200)
+    case kSysColorWindow: return 0xFFFFFF;
+    case kSysColorGrayText: return 0x808080;
     }
     return 0;
 }
@@ -31,8 +27,8 @@ unsigned long SystemColor(SystemColorIndex index)
 const std::vector<std::string>& InstalledFontFamilies()
 {
     static const std::vector<std::string> families = {
-        "MS Shell Dlg", "MS Sans Serif", "Tahoma",  "Arial", "Courier New", "Times New Roman",
-        "Verdana",      "Marlett",       "Symbol", "Wingdings"};
+        "MS Shell Dlg",    "MS Sans Serif", "Tahoma",  "Arial",  "Courier New",
+        "Times New Roman", "Verdana",       "Marlett", "Symbol", "Wingdings"};
     return families;
 }
 

@@ -107,13 +107,13 @@ void WriteLine(const char* level, const char* format, va_list args)
 
 }  // namespace
 
-#define DEFINE_TRACE_LEVEL(name, tag)     \
-    void name(const char* format, ...)    \
-    {                                     \
-        va_list args;                     \
-        va_start(args, format);           \
-        WriteLine(tag, format, args);     \
-        va_end(args);                     \
+#define DEFINE_TRACE_LEVEL(name, tag)  \
+    void name(const char* format, ...) \
+    {                                  \
+        va_list args;                  \
+        va_start(args, format);        \
+        WriteLine(tag, format, args);  \
+        va_end(args);                  \
     }
 
 DEFINE_TRACE_LEVEL(TraceLV1, "LV1")

@@ -23,4 +23,4 @@ extern const char* const kTraceSeparator;
 namespace trace_detail {
 // Largest message text kept from one call; longer messages are cut.
 const int kMessageMax = 1023;
-}
+}  // namespace trace_detail

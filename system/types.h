@@ -17,11 +17,11 @@ typedef unsigned long ActionID;
 const ActionID kSystemActionOK = 1;
 const ActionID kSystemActionCancel = 2;
 const ActionID kSystemActionQuit = 3;
-const ActionID kSystemActionFileError = 4;       // the information-file error dialog
-const ActionID kSystemActionConfigError = 5;     // a program cannot be executed
-const ActionID kSystemActionConfirm = 6;         // OK and Cancel, the caller's text
+const ActionID kSystemActionFileError = 4;    // the information-file error dialog
+const ActionID kSystemActionConfigError = 5;  // a program cannot be executed
+const ActionID kSystemActionConfirm = 6;      // OK and Cancel, the caller's text
 const ActionID kSystemActionSilentInstall = 7;
-const ActionID kSystemActionCloseMessage = 8;    // OK, the caller's text
+const ActionID kSystemActionCloseMessage = 8;  // OK, the caller's text
 const ActionID kSystemActionReboot = 10;
 const ActionID kSystemActionNotSilentPanel = 11;
 const ActionID kSystemActionFileCopyError = 12;

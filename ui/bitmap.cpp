@@ -81,8 +81,8 @@ HPALETTE PaletteFromEntries(const std::vector<PALETTEENTRY>& entries)
 std::vector<PALETTEENTRY> DefaultPaletteEntries()
 {
     PALETTEENTRY entries[20] = {};
-    UINT count = GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 20,
-                                   entries);
+    UINT count =
+        GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 20, entries);
     return std::vector<PALETTEENTRY>(entries, entries + count);
 }
 
@@ -116,8 +116,8 @@ HPALETTE PaletteFromColorTable(HBITMAP picture)
 
 HBITMAP LoadBmpFile(const char* path)
 {
-    sys::FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    sys::FileHandle file(
+        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return nullptr;
     CFileSource source(file.Get());
@@ -146,7 +146,8 @@ HBITMAP CreateDib(HDC dc, int width, int height, int bitsPerPixel)
         int colors = 1 << bitsPerPixel;
         for (int i = 0; i < colors; ++i) {
             BYTE v = static_cast<BYTE>(i * 255 / (colors - 1));
-            info->bmiColors[i].rgbRed = info->bmiColors[i].rgbGreen = info->bmiColors[i].rgbBlue = v;
+            info->bmiColors[i].rgbRed = info->bmiColors[i].rgbGreen = info->bmiColors[i].rgbBlue =
+                v;
         }
     }
     void* bits = nullptr;
@@ -179,13 +180,11 @@ HPALETTE TextPalette()
 HPALETTE CreateFixedPalette()
 {
     // The static colours at both ends, a colour cube and greys between.
-    static const BYTE first[10][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},
-                                      {128, 128, 0},   {0, 0, 128},     {128, 0, 128},
-                                      {0, 128, 128},   {192, 192, 192}, {192, 220, 192},
-                                      {212, 208, 200}};
-    static const BYTE last[8][3] = {{128, 128, 128}, {255, 0, 0},   {0, 255, 0},
-                                    {255, 255, 0},   {0, 0, 255},   {255, 0, 255},
-                                    {0, 255, 255},   {255, 255, 255}};
+    static const BYTE first[10][3] = {
+        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+        {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {212, 208, 200}};
+    static const BYTE last[8][3] = {{128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     std::vector<PALETTEENTRY> entries;
     for (const auto& c : first)
         entries.push_back(Entry(c[0], c[1], c[2], 0));
@@ -258,9 +257,9 @@ BOOL CMaskedImage::LoadFile(const char* path, COLORREF transparent)
 BOOL CMaskedImage::LoadResource(UINT bitmapId, COLORREF transparent)
 {
     // As a DIB section, so its pixels can be read for the mask like a file's.
-    HBITMAP picture = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr),
-                                                      MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP,
-                                                      0, 0, LR_CREATEDIBSECTION));
+    HBITMAP picture =
+        static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(bitmapId),
+                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     return Take(picture, transparent);
 }
 
@@ -367,10 +366,10 @@ BOOL SplitTiles(HBITMAP picture, int columns, int rows, std::vector<sys::GdiObje
                 // Whole bytes: the rows are copied as they are.
                 size_t bytes = static_cast<size_t>(tileWidth) * bits / 8;
                 for (int y = 0; y < tileHeight; ++y)
-                    std::memcpy(RowFromTop(tileDib, y),
-                                RowFromTop(dib, row * tileHeight + y) +
-                                    static_cast<size_t>(column) * bytes,
-                                bytes);
+                    std::memcpy(
+                        RowFromTop(tileDib, y),
+                        RowFromTop(dib, row * tileHeight + y) + static_cast<size_t>(column) * bytes,
+                        bytes);
                 if (colors != 0) {
                     sys::SelectedObject into(tileDc.Get(), tile);
                     SetDIBColorTable(tileDc.Get(), 0, colors, table);
@@ -466,8 +465,8 @@ HBITMAP MaskFromPicture(HBITMAP picture, COLORREF transparent)
     return mask;
 }
 
-void TileBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-             int sourceY, DWORD rop)
+void TileBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+             DWORD rop)
 {
     BITMAP bm = {};
     HGDIOBJ selected = GetCurrentObject(source, OBJ_BITMAP);

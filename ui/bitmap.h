@@ -102,8 +102,8 @@ HBITMAP MaskFromPicture(HBITMAP picture, COLORREF transparent);
 // Fills the target rectangle by repeating the bitmap selected in source,
 // starting at the source offsets (taken modulo the bitmap's size; negative
 // ones count from the right or bottom). Draws nothing for an empty bitmap.
-void TileBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-             int sourceY, DWORD rop);
+void TileBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+             DWORD rop);
 
 // A bitmap that can receive an icon drawn on its background colour.
 class CImage {

@@ -44,7 +44,8 @@ BYTE ClipPrecisionForLanguage(WORD primaryLanguage)
 
 BYTE GetClipPrecision()
 {
-    static BYTE precision = ClipPrecisionForLanguage(PRIMARYLANGID(LANGIDFROMLCID(GetSystemDefaultLCID())));
+    static BYTE precision =
+        ClipPrecisionForLanguage(PRIMARYLANGID(LANGIDFROMLCID(GetSystemDefaultLCID())));
     return precision;
 }
 
@@ -107,7 +108,8 @@ SIZE MeasureText(const std::string& text, HDC dc, const LOGFONTA* font)
     size_t start = 0;
     for (;;) {
         size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (line.empty())
             line = " ";
         SIZE extent = {0, 0};
@@ -188,7 +190,8 @@ void FitByArea(const std::string& text, HDC dc, int width, int& maxHeight, LOGFO
             return;
         }
         int current = std::abs(static_cast<int>(font.lfHeight));
-        int height = static_cast<int>(current / std::sqrt(static_cast<double>(textHeight) / maxHeight));
+        int height =
+            static_cast<int>(current / std::sqrt(static_cast<double>(textHeight) / maxHeight));
         if (height <= 0)
             return;
         if (height == current)

@@ -39,8 +39,7 @@ SIZE MeasureText(const std::string& text, HDC dc, const LOGFONTA* font);
 // Shrinks the font until the one-line text fits into maxWidth x maxHeight;
 // TRUE when it fits. Ends at height 1 when it cannot fit, and at height 0
 // for a space smaller than a pixel.
-BOOL FitSingleLine(const std::string& text, HDC dc, int maxWidth, int maxHeight,
-                   LOGFONTA& font);
+BOOL FitSingleLine(const std::string& text, HDC dc, int maxWidth, int maxHeight, LOGFONTA& font);
 
 // Shrinks the font until the text word-wrapped at width is no higher than
 // maxHeight, which becomes the height the text takes when it fits.

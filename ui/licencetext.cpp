@@ -35,7 +35,8 @@ BOOL ReadLicenceText(const std::string& path, std::string& text)
     size_t got = 0;
     while (got < text.size()) {
         DWORD read = 0;
-        if (!ReadFile(file.Get(), &text[got], static_cast<DWORD>(text.size() - got), &read, nullptr) ||
+        if (!ReadFile(file.Get(), &text[got], static_cast<DWORD>(text.size() - got), &read,
+                      nullptr) ||
             read == 0)
             break;
         got += read;

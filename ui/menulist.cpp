@@ -89,7 +89,10 @@ int TextCellPadding(int frameHeight)
     return 10;
 }
 
-int CheckBoxPictureIndex(bool enabled, bool checked) { return (enabled ? 0 : 2) + (checked ? 1 : 0); }
+int CheckBoxPictureIndex(bool enabled, bool checked)
+{
+    return (enabled ? 0 : 2) + (checked ? 1 : 0);
+}
 
 // ---------------------------------------------------------------- cells
 
@@ -108,8 +111,8 @@ CMenuListCellCtl::CMenuListCellCtl(const CTextInfo& info, CMenuListLineCtl& line
 
 BOOL CMenuListCellCtl::Create(HWND parent, UINT id)
 {
-    if (!CSubclassedWindow::Create("BUTTON", text_.c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                   0, 0, 0, 0, parent, id))
+    if (!CSubclassedWindow::Create("BUTTON", text_.c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0,
+                                   0, 0, 0, parent, id))
         return FALSE;
     sys::WindowDC dc(GetSafeHwnd());
     FontFromSpec(info_.Font, dc.Get(), font_);
@@ -235,8 +238,7 @@ LRESULT CMenuListCellCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
@@ -244,9 +246,7 @@ LRESULT CMenuListCellCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &paint);
         return 0;
     }
-    case WM_MOUSEMOVE:
-        OnMouseMove(lParam);
-        return 0;
+    case WM_MOUSEMOVE: OnMouseMove(lParam); return 0;
     case WM_CAPTURECHANGED:
         if (capturing_ && reinterpret_cast<HWND>(lParam) != hwnd) {
             capturing_ = false;
@@ -264,25 +264,16 @@ LRESULT CMenuListCellCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             pressed_ = true;
         return 0;
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        keyboardNavigation = false;
-        return 0;
-    case WM_LBUTTONUP:
-        OnLButtonUp(lParam);
-        return 0;
-    case WM_ENABLE:
-        OnEnable();
-        return 0;
+    case WM_MBUTTONDOWN: keyboardNavigation = false; return 0;
+    case WM_LBUTTONUP: OnLButtonUp(lParam); return 0;
+    case WM_ENABLE: OnEnable(); return 0;
     case WM_SETFOCUS:
         if (GetKeyState(VK_TAB) & 0x8000)
             keyboardNavigation = true;
         RefreshLook();
         return Default(message, wParam, lParam);
-    case WM_KILLFOCUS:
-        RefreshLook();
-        return Default(message, wParam, lParam);
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
+    case WM_KILLFOCUS: RefreshLook(); return Default(message, wParam, lParam);
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
         if (wParam == VK_TAB) {
             keyboardNavigation = true;
@@ -297,10 +288,8 @@ LRESULT CMenuListCellCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
-    case WM_SYSDEADCHAR:
-        return 0;
-    default:
-        return CUIInfoButton::WindowProc(message, wParam, lParam);
+    case WM_SYSDEADCHAR: return 0;
+    default: return CUIInfoButton::WindowProc(message, wParam, lParam);
     }
 }
 
@@ -314,9 +303,9 @@ CCheckBoxCtl::CCheckBoxCtl(const CMenuListLine& line, size_t lineIndex, unsigned
 
 BOOL CCheckBoxCtl::Create(HWND parent, UINT id, bool visible)
 {
-    return CSubclassedWindow::Create("BUTTON", "",
-                                     WS_CHILD | WS_TABSTOP | BS_OWNERDRAW | (visible ? WS_VISIBLE : 0),
-                                     0, 0, kCheckBoxSize, kCheckBoxSize, parent, id);
+    return CSubclassedWindow::Create(
+        "BUTTON", "", WS_CHILD | WS_TABSTOP | BS_OWNERDRAW | (visible ? WS_VISIBLE : 0), 0, 0,
+        kCheckBoxSize, kCheckBoxSize, parent, id);
 }
 
 void CCheckBoxCtl::CreateMenuListCell()
@@ -347,8 +336,7 @@ LRESULT CCheckBoxCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
@@ -361,8 +349,7 @@ LRESULT CCheckBoxCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &paint);
         return 0;
     }
-    case BM_GETCHECK:
-        return checked_ ? BST_CHECKED : BST_UNCHECKED;
+    case BM_GETCHECK: return checked_ ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
         checked_ = wParam == BST_CHECKED;
         RedrawUnder(hwnd);
@@ -392,14 +379,9 @@ LRESULT CCheckBoxCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             host_->PostCheckItem(panelSerial_, lineIndex_);
         return 0;
     }
-    case WM_CAPTURECHANGED:
-        pressed_ = false;
-        return 0;
-    case WM_SETUP_CHECKCHANGED:
-        OnCheckChanged();
-        return 0;
-    default:
-        return CSubclassedWindow::WindowProc(message, wParam, lParam);
+    case WM_CAPTURECHANGED: pressed_ = false; return 0;
+    case WM_SETUP_CHECKCHANGED: OnCheckChanged(); return 0;
+    default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
     }
 }
 
@@ -528,17 +510,14 @@ LRESULT CMenuListLineCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        PaintBackgroundUnder(hwnd, reinterpret_cast<HDC>(wParam));
-        return 1;
+    case WM_ERASEBKGND: PaintBackgroundUnder(hwnd, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(hwnd, &paint);
         EndPaint(hwnd, &paint);
         return 0;
     }
-    case WM_DRAWITEM:
-        return ReflectDrawItem(lParam);
+    case WM_DRAWITEM: return ReflectDrawItem(lParam);
     case WM_ENABLE:
         // Clickable texts and buttons follow the line; plain texts and the
         // check box keep their state.
@@ -548,15 +527,12 @@ LRESULT CMenuListLineCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 EnableWindow(cell->GetSafeHwnd(), static_cast<BOOL>(wParam));
         }
         return 0;
-    case WM_SETUP_CHECKCHANGED:
-        OnCheckChanged();
-        return 0;
+    case WM_SETUP_CHECKCHANGED: OnCheckChanged(); return 0;
     case WM_SETUP_RESETHOVER:
         for (const auto& cell : cells_)
             SendMessageA(cell->GetSafeHwnd(), message, wParam, lParam);
         return 0;
-    default:
-        return CSubclassedWindow::WindowProc(message, wParam, lParam);
+    default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
     }
 }
 
@@ -650,30 +626,15 @@ void CMenuListCtl::OnVScroll(WORD request)
     info.fMask = SIF_TRACKPOS;
     GetScrollInfo(GetSafeHwnd(), SB_VERT, &info);
     switch (request) {
-    case SB_LINEUP:
-        ScrollTo(scrollPosition_ - line);
-        break;
-    case SB_LINEDOWN:
-        ScrollTo(scrollPosition_ + line);
-        break;
-    case SB_PAGEUP:
-        ScrollTo(scrollPosition_ - client.bottom);
-        break;
-    case SB_PAGEDOWN:
-        ScrollTo(scrollPosition_ + client.bottom);
-        break;
-    case SB_TOP:
-        ScrollTo(0);
-        break;
-    case SB_BOTTOM:
-        ScrollTo(contentHeight_);
-        break;
+    case SB_LINEUP: ScrollTo(scrollPosition_ - line); break;
+    case SB_LINEDOWN: ScrollTo(scrollPosition_ + line); break;
+    case SB_PAGEUP: ScrollTo(scrollPosition_ - client.bottom); break;
+    case SB_PAGEDOWN: ScrollTo(scrollPosition_ + client.bottom); break;
+    case SB_TOP: ScrollTo(0); break;
+    case SB_BOTTOM: ScrollTo(contentHeight_); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        ScrollTo(info.nTrackPos);
-        break;
-    default:
-        break;
+    case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
+    default: break;
     }
 }
 
@@ -695,7 +656,8 @@ void CMenuListCtl::Fill(const CMenuList* list, unsigned long panelSerial)
         if (!line.Visible)
             continue;
         ++shown;
-        std::unique_ptr<CMenuListLineCtl> control(new CMenuListLineCtl(line, i, panelSerial, host_));
+        std::unique_ptr<CMenuListLineCtl> control(
+            new CMenuListLineCtl(line, i, panelSerial, host_));
         if (control->Create(hwnd, static_cast<UINT>(kLineIdBase + kLineIdStep * i)))
             lines_.push_back(std::move(control));
     }
@@ -795,9 +757,7 @@ LRESULT CMenuListCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        PaintBackgroundUnder(hwnd, reinterpret_cast<HDC>(wParam));
-        return 1;
+    case WM_ERASEBKGND: PaintBackgroundUnder(hwnd, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(hwnd, &paint);
@@ -822,17 +782,12 @@ LRESULT CMenuListCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // A static is transparent to the mouse; the list takes it (its
         // scroll bar needs it).
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    case WM_VSCROLL:
-        OnVScroll(LOWORD(wParam));
-        return 0;
+    case WM_VSCROLL: OnVScroll(LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL:
         ScrollTo(scrollPosition_ - static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA *
                                        (geometry_.Height + geometry_.Gap));
         return 0;
-    case WM_DESTROY:
-        DestroyLines();
-        return Default(message, wParam, lParam);
-    default:
-        return CSubclassedWindow::WindowProc(message, wParam, lParam);
+    case WM_DESTROY: DestroyLines(); return Default(message, wParam, lParam);
+    default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
     }
 }

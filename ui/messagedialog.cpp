@@ -41,14 +41,10 @@ UINT IconResourceFor(int iconType)
 {
     switch (iconType) {
     case 1:
-    case 3:
-        return kIconInformation;
-    case 2:
-        return kIconWarning;
-    case 4:
-        return kIconError;
-    default:
-        return 0;
+    case 3: return kIconInformation;
+    case 2: return kIconWarning;
+    case 4: return kIconError;
+    default: return 0;
     }
 }
 
@@ -202,8 +198,7 @@ LRESULT CMessageOut::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
@@ -217,8 +212,7 @@ LRESULT CMessageOut::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &paint);
         return 0;
     }
-    default:
-        return CSubclassedWindow::WindowProc(message, wParam, lParam);
+    default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
     }
 }
 
@@ -226,12 +220,11 @@ LRESULT CMessageOut::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CLAEdit::Create(HWND parent)
 {
-    HWND hwnd = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                                WS_CHILD | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                                    ES_WANTRETURN,
-                                0, 0, 0, 0, parent,
-                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kLicenceEditId)),
-                                GetModuleHandleA(nullptr), nullptr);
+    HWND hwnd = CreateWindowExA(
+        WS_EX_CLIENTEDGE, "EDIT", "",
+        WS_CHILD | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_WANTRETURN, 0, 0, 0, 0,
+        parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kLicenceEditId)),
+        GetModuleHandleA(nullptr), nullptr);
     if (hwnd == nullptr || !Subclass(hwnd))
         return FALSE;
     LOGFONTA log = MessageLogFont(font_);
@@ -584,9 +577,7 @@ bool CMessageEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         PaintBands(reinterpret_cast<HDC>(wParam));
         result = 1;
         return true;
-    case WM_PRINTCLIENT:
-        result = 0;
-        return true;
+    case WM_PRINTCLIENT: result = 0; return true;
     case WM_LBUTTONDOWN: {
         // The dialog moves with the mouse from any point of its surface.
         // The move starts at once, while the button is still down: started
@@ -623,8 +614,7 @@ bool CMessageEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
             icon_ = nullptr;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

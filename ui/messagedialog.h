@@ -74,13 +74,13 @@ struct CMessageLayoutInput {
 };
 
 struct CMessageLayout {
-    int Width = 0;          // W, the client width
-    int TextWidth = 0;      // T
-    int TextHeight = 0;     // h
-    int Bottom = 0;         // B, the bottom band
-    int EditHeight = 0;     // E
-    int Middle = 0;         // M, the middle band
-    int ClientHeight = 0;   // 8 + M + B
+    int Width = 0;         // W, the client width
+    int TextWidth = 0;     // T
+    int TextHeight = 0;    // h
+    int Bottom = 0;        // B, the bottom band
+    int EditHeight = 0;    // E
+    int Middle = 0;        // M, the middle band
+    int ClientHeight = 0;  // 8 + M + B
     std::vector<int> ButtonLeft;
     int ButtonTop = 0;
     POINT IconAt = {0, 0};

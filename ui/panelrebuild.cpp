@@ -236,11 +236,11 @@ void CSetupDlg::LayoutDiskSpace(bool redraw)
     } else {
         CDiskSpaceText figure = FormatDiskSpace(DiskSpaceKilobytes(panel_->MenuList), IDS_UNIT_KB);
         char unit[32] = "";
-        LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(figure.UnitId), unit,
-                    sizeof unit);
+        LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(figure.UnitId), unit, sizeof unit);
         std::string text = DiskSpaceText(panel_->DiskSpace->Text, figure.Number + unit);
         sys::WindowDC dc(hwnd);
-        diskSpacePlace_ = DiskSpacePlace(*panel_, CPanelText::FontHeight(dc.Get(), panel_->DiskSpace.get()));
+        diskSpacePlace_ =
+            DiskSpacePlace(*panel_, CPanelText::FontHeight(dc.Get(), panel_->DiskSpace.get()));
         diskSpace_.Fill(dc.Get(), panel_->DiskSpace.get(), diskSpacePlace_.Max.Width,
                         diskSpacePlace_.Max.Height, &text, true);
         CLayoutSize size;
@@ -350,8 +350,8 @@ void CSetupDlg::LayoutMovieArea()
         // The template holds a place holder of the same id and place in
         // the z-order; the animation control takes over from it.
         HWND placeHolder = movie;
-        movie = CreateWindowExA(0, ANIMATE_CLASSA, "MovieArea",
-                                WS_CHILD | ACS_TRANSPARENT, 0, 0, 10, 10, GetSafeHwnd(),
+        movie = CreateWindowExA(0, ANIMATE_CLASSA, "MovieArea", WS_CHILD | ACS_TRANSPARENT, 0, 0,
+                                10, 10, GetSafeHwnd(),
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_MOVIEAREA)),
                                 GetModuleHandleA(nullptr), nullptr);
         if (movie != nullptr && placeHolder != nullptr) {

@@ -19,8 +19,7 @@ LOGFONTA FontFor(HDC dc, const CFontSpec* spec)
     return font;
 }
 
-SIZE WrappedSize(HDC dc, const std::string& text, const LOGFONTA& font, int width,
-                 bool singleLine)
+SIZE WrappedSize(HDC dc, const std::string& text, const LOGFONTA& font, int width, bool singleLine)
 {
     sys::GdiObject made(CreateFontIndirectA(&font));
     sys::SelectedObject selected(dc, made.Get());
@@ -76,10 +75,7 @@ void CPanelText::Fill(HDC dc, const CTextInfo* info, int maxWidth, int maxHeight
     shown_ = true;
 }
 
-void CPanelText::MoveTo(int x, int y)
-{
-    OffsetRect(&rect_, x - rect_.left, y - rect_.top);
-}
+void CPanelText::MoveTo(int x, int y) { OffsetRect(&rect_, x - rect_.left, y - rect_.top); }
 
 void CPanelText::Clear()
 {

@@ -127,8 +127,7 @@ LRESULT CProgressBarCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
@@ -143,11 +142,8 @@ LRESULT CProgressBarCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_SETTEXT:
-        return TRUE;
-    case WM_DESTROY:
-        StopTimer();
-        break;
+    case WM_SETTEXT: return TRUE;
+    case WM_DESTROY: StopTimer(); break;
     }
     return CSubclassedWindow::WindowProc(message, wParam, lParam);
 }

@@ -18,18 +18,14 @@ AssociateContextFn ImmAssociate()
 
 }  // namespace
 
-CSetupDlg::CSetupDlg(IDialogHost& host, UINT templateId)
-    : CDialog(templateId, nullptr), host_(host)
+CSetupDlg::CSetupDlg(IDialogHost& host, UINT templateId) : CDialog(templateId, nullptr), host_(host)
 {
     for (CButtonCtl& button : buttons_)
         button.SetHost(this);
     menuList_.SetHost(this);
 }
 
-CSetupDlg::~CSetupDlg()
-{
-    FreeBackground();
-}
+CSetupDlg::~CSetupDlg() { FreeBackground(); }
 
 BOOL CSetupDlg::PostAction(ActionID action)
 {
@@ -50,8 +46,8 @@ BOOL CSetupDlg::OnInitDialog()
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
     accelerators_ = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATOR));
-    icon_.Reset(static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME),
-                                              IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    icon_.Reset(static_cast<HICON>(
+        LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
     if (icon_) {
         SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
         SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.Get()));
@@ -419,9 +415,7 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         if (suppressShow_ || host_.IsSilentMode())
             reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
         return false;
-    case WM_QUERYDRAGICON:
-        result = reinterpret_cast<LRESULT>(icon_.Get());
-        return true;
+    case WM_QUERYDRAGICON: result = reinterpret_cast<LRESULT>(icon_.Get()); return true;
     case WM_QUERYENDSESSION:
         TraceLV2("CSetupDlg::OnQueryEndSession()");
         result = host_.QueryEndSession();
@@ -456,27 +450,19 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         if (!wParam)
             ResetHoverOfChildren();
         return false;
-    case WM_SETUP_DIALOGSHOW:
-        result = OnDialogShow(wParam);
-        return true;
-    case WM_SETUP_ENABLECLOSE:
-        result = OnEnableClose(static_cast<BOOL>(wParam));
-        return true;
+    case WM_SETUP_DIALOGSHOW: result = OnDialogShow(wParam); return true;
+    case WM_SETUP_ENABLECLOSE: result = OnEnableClose(static_cast<BOOL>(wParam)); return true;
     case WM_SETUP_ENABLEDIALOG:
         EnableWindow(hwnd, static_cast<BOOL>(wParam));
         result = 0;
         return true;
-    case WM_SETUP_PREPARE:
-        result = 1;
-        return true;
+    case WM_SETUP_PREPARE: result = 1; return true;
     case WM_SETUP_ACTION:
         // A control reports its click; outside programs can send it too.
         PostActionId(static_cast<ActionID>(wParam));
         result = 0;
         return true;
-    case WM_SETUP_ACTIONDIALOG:
-        result = OnActionDialog(lParam);
-        return true;
+    case WM_SETUP_ACTIONDIALOG: result = OnActionDialog(lParam); return true;
     case WM_SETUP_DIALOGCHANGE:
         TraceLV2("CSetupDlg::OnDialogChange()");
         result = OnDialogChange();
@@ -514,18 +500,13 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         PumpOwnMessages();
         result = 1;
         return true;
-    case WM_SETUP_SETVALUE:
-        result = host_.OnSetValue(wParam, lParam);
-        return true;
-    case WM_SETUP_DEVICEOPSKIP:
-        result = host_.OnDeviceopSkip(wParam, lParam);
-        return true;
+    case WM_SETUP_SETVALUE: result = host_.OnSetValue(wParam, lParam); return true;
+    case WM_SETUP_DEVICEOPSKIP: result = host_.OnDeviceopSkip(wParam, lParam); return true;
     case WM_TCN_KICKMODULE:
         TraceLV2("%s wParam = %ld", "CSetupDlg::OnTcnKickModule()", static_cast<long>(wParam));
         host_.OnKickModule(wParam);
         result = 1;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

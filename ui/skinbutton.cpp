@@ -469,8 +469,8 @@ void CMyButton::OnMouseMove(LPARAM lParam)
     HWND top = TopLevelOf(hwnd);
     if (top == nullptr || GetLastActivePopup(top) != GetForegroundWindow())
         return;
-    bool inside = InCurrentRegion(static_cast<short>(LOWORD(lParam)),
-                                  static_cast<short>(HIWORD(lParam)));
+    bool inside =
+        InCurrentRegion(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     if (inside == hover_)
         return;
     hover_ = inside;
@@ -566,8 +566,7 @@ LRESULT CMyButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
@@ -582,10 +581,8 @@ LRESULT CMyButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        return OnLButtonDown(wParam, lParam);
-    case WM_LBUTTONUP:
-        return OnLButtonUp(wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLButtonDown(wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(wParam, lParam);
     case WM_CAPTURECHANGED:
         if (!inClick_ && reinterpret_cast<HWND>(lParam) != hwnd) {
             hover_ = false;
@@ -612,8 +609,7 @@ LRESULT CMyButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetShape();
         return result;
     }
-    default:
-        return CUIInfoButton::WindowProc(message, wParam, lParam);
+    default: return CUIInfoButton::WindowProc(message, wParam, lParam);
     }
 }
 

@@ -71,8 +71,7 @@ LRESULT CTextCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
@@ -96,8 +95,7 @@ LRESULT CTextCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         // The static's own text is never drawn; the control draws text_.
         return TRUE;
-    default:
-        return CSubclassedWindow::WindowProc(message, wParam, lParam);
+    default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
     }
 }
 
@@ -161,8 +159,7 @@ RECT CInstallStatusCtl::Refresh(const CStatusEntries& entries, const CStatusPosi
             line.Text = entry.Text2;
             spec = entry.Font3;
             break;
-        default:
-            break;
+        default: break;
         }
         if (entry.State >= kSoftwareWaiting && entry.State <= kSoftwareDone)
             FontFromSpec(spec, dc.Get(), line.Font);
@@ -192,8 +189,7 @@ LRESULT CInstallStatusCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 {
     HWND hwnd = GetSafeHwnd();
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
@@ -211,9 +207,7 @@ LRESULT CInstallStatusCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         EndPaint(hwnd, &paint);
         return 0;
     }
-    case WM_SETTEXT:
-        return TRUE;
-    default:
-        return CSubclassedWindow::WindowProc(message, wParam, lParam);
+    case WM_SETTEXT: return TRUE;
+    default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
     }
 }

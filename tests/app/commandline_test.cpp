@@ -31,7 +31,8 @@ TEST(CommandLine, ReachesTheParserFromARealProcess)
         {"quoted program with a blank",
          "\"" + blankName + "\" /s /F:\"sub dir\\x.oif\" /M:1,2 /W:0x10 /S:Start Panel",
          "ScriptFile=SUB DIR\\X.OIF\nStartSection=START PANEL\nNumber=1\nNumber=2\n"
-         "CallerWindow=16\nSilent\nSilentMode=1\nBase0=" + dir.File("X.OIF") + "\n"},
+         "CallerWindow=16\nSilent\nSilentMode=1\nBase0=" +
+             dir.File("X.OIF") + "\n"},
         {"bare program name", plainName + " /X /E:no such tool.exe",
          "QuitProgram=NO SUCH TOOL.EXE\nExclusiveOptions\nSilentMode=0\nBase0=" +
              dir.File("X.OIF") + "\n"},

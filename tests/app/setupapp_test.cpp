@@ -49,8 +49,7 @@ TEST(SetupApp, InstanceNames)
 TEST(SetupApp, ActivationMessageIsRegisteredWhenTheObjectIsBuilt)
 {
     const CSetupApp app;
-    UINT expected =
-        RegisterWindowMessageA(CSetupApp::MakeMessageName(app.InstanceName()).c_str());
+    UINT expected = RegisterWindowMessageA(CSetupApp::MakeMessageName(app.InstanceName()).c_str());
     EXPECT_NE(expected, 0u);
     EXPECT_EQ(app.GetActivateMessage(), expected);
 }
@@ -91,8 +90,8 @@ TEST(SetupApp, BringToFrontWaitEndsWhenNobodyAnswers)
     // A window that ignores the activation message: the wait gives up
     // instead of hanging the caller.
     CSetupApp app;
-    HWND window = CreateWindowA("STATIC", "peer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND window =
+        CreateWindowA("STATIC", "peer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     DWORD start = GetTickCount();
     EXPECT_TRUE(app.BringToFront(window, TRUE));

@@ -166,7 +166,8 @@ TEST(UIThread, AnExceptionEndsTheThreadWithATraceLine)
         ASSERT_TRUE(testsupport::ReadFile(testsupport::TraceLogPath(), log)) << c.name;
         EXPECT_NE(log.find(c.line), std::string::npos) << c.name << "\n" << log;
         EXPECT_NE(log.find("LV2: CUIThread::ExitInstance() Return=0"), std::string::npos)
-            << c.name << "\n" << log;
+            << c.name << "\n"
+            << log;
     }
 }
 

@@ -18,15 +18,17 @@ using setuprun::Medium;
 using setuprun::SetupRun;
 using setuprun::WaitForWindow;
 
-const char kNoScriptText[] = "OXTAN information file error Execution program specified does not exist.";
+const char kNoScriptText[] =
+    "OXTAN information file error Execution program specified does not exist.";
 const char kNotSilentText[] =
     "Opened Panel is neither 'EasyInstall' nor 'CustomInstall', SilentMode cannot be executed.";
 
 // A script with one panel, whose name says which script it is.
 std::string OnePanelScript(const std::string& panel)
 {
-    return "[Main]\r\nDefPanelSection = " + panel + "\r\n\r\n[" + panel +
-           "]\r\nTitleString = \"" + panel + "\"\r\nButton1 = \"Quit\", , Quit, \"10,10\"\r\n\r\n"
+    return "[Main]\r\nDefPanelSection = " + panel + "\r\n\r\n[" + panel + "]\r\nTitleString = \"" +
+           panel +
+           "\"\r\nButton1 = \"Quit\", , Quit, \"10,10\"\r\n\r\n"
            "[Second]\r\nTitleString = \"Second\"\r\n\r\n[Quit]\r\nActionMode = QUIT\r\n";
 }
 
@@ -124,7 +126,8 @@ TEST(Controller, ScriptAndSectionChoice)
 {
     struct Case {
         const char* name;
-        const char* files;  // which of the candidate scripts exist: R root, S _SETIMG, O OIF, F other
+        const char*
+            files;  // which of the candidate scripts exist: R root, S _SETIMG, O OIF, F other
         const char* arguments;
         const char* panel;
     } cases[] = {
@@ -160,9 +163,10 @@ TEST(Controller, TheResourceScriptThatRESNames)
     // The jump target comes from the Strings of the resource script: the
     // default one says Second, the one that RES: names says Third.
     Medium medium;
-    medium.Write("SETUP.OIF", NavigationScript("") +
-                                  "\r\n[ToTarget]\r\nActionMode = JUMP\r\nInfSection = , %Target%\r\n"
-                                  "\r\n[Start]\r\nButton1 = \"Go\", , ToTarget, \"10,10\"\r\n");
+    medium.Write("SETUP.OIF",
+                 NavigationScript("") +
+                     "\r\n[ToTarget]\r\nActionMode = JUMP\r\nInfSection = , %Target%\r\n"
+                     "\r\n[Start]\r\nButton1 = \"Go\", , ToTarget, \"10,10\"\r\n");
     medium.Write("SETUPRES.OIF", "[Strings]\r\nTarget = \"Second\"\r\n");
     medium.Write("MYRES.OIF", "[Strings]\r\nTarget = \"Third\"\r\n");
     for (const char* res : {"", "/RES:MYRES.OIF"}) {
@@ -172,7 +176,8 @@ TEST(Controller, TheResourceScriptThatRESNames)
         ClickButton(panel, 1);
         const char* expected = *res != '\0' ? "START Third" : "START Second";
         EXPECT_TRUE(medium.WaitForLog(std::string("!CHANGEPANEL! ") + (expected + 6), 5000))
-            << res << "\n" << medium.LogText();
+            << res << "\n"
+            << medium.LogText();
         EXPECT_EQ(PanelChanges(medium.LogText()), expected) << res;
         EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u) << res;
         DeleteFileA(medium.Log().c_str());
@@ -232,9 +237,9 @@ TEST(Controller, AChainJumpsBetweenPanelsAndBack)
         int button;
         const char* changes;  // every panel change so far
     } steps[] = {
-        {1, "First Second"},                // JUMP
-        {2, "First Second Third"},          // JUMP from the second panel
-        {1, "First Second Third Second"},   // BACK
+        {1, "First Second"},               // JUMP
+        {2, "First Second Third"},         // JUMP from the second panel
+        {1, "First Second Third Second"},  // BACK
         {1, "First Second Third Second First"},
         {2, "First Second Third Second First Third"},  // PROCEED, PROCEED, JUMP
     };
@@ -322,8 +327,7 @@ TEST(Controller, ABrokenStateFileIsDeletedAndTheFirstPanelOpens)
     } cases[] = {
         {"a panel that does not exist",
          "[Panel]\r\n0=\"SETUP.OIF\",\"SETUPRES.OIF\",First\r\n1=\"SETUP.OIF\",\"SETUPRES.OIF\",Gone\r\n"},
-        {"a script that does not exist",
-         "[Panel]\r\n0=\"NOSUCH.OIF\",\"SETUPRES.OIF\",First\r\n"},
+        {"a script that does not exist", "[Panel]\r\n0=\"NOSUCH.OIF\",\"SETUPRES.OIF\",First\r\n"},
         {"an entry without parts", "[Panel]\r\n0=\r\n"},
         {"unknown sections and keys around a broken entry",
          "[Common]\r\nInstalled=junk\r\n[Whatever]\r\nx=y\r\n[Panel]\r\nodd key=\"SETUP.OIF\",\"SETUPRES.OIF\",Gone\r\n"},
@@ -338,7 +342,7 @@ TEST(Controller, ABrokenStateFileIsDeletedAndTheFirstPanelOpens)
         HWND panel = WaitForWindow(run.Pid(), true);
         ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
         ASSERT_TRUE(medium.WaitForLog("could not be reopened", 5000)) << c.name << "\n"
-                                                                     << medium.LogText();
+                                                                      << medium.LogText();
         EXPECT_EQ(PanelChanges(medium.LogText()).substr(0, 5), "First") << c.name;
         EXPECT_FALSE(testsupport::FileExists(ini)) << c.name << ": the state file is deleted";
         EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u) << c.name;
@@ -385,8 +389,8 @@ TEST(Controller, QuitNotifiesTheCallerAndEnds)
         Medium medium;
         medium.Write("SETUP.OIF", NavigationScript(""));
         g_quitMessages = 0;
-        std::string args = std::string(c.option) + std::to_string(c.message) + " /W:" +
-                           std::to_string(reinterpret_cast<ULONG_PTR>(caller));
+        std::string args = std::string(c.option) + std::to_string(c.message) +
+                           " /W:" + std::to_string(reinterpret_cast<ULONG_PTR>(caller));
         SetupRun run(medium, args);
         HWND panel = WaitForWindow(run.Pid(), true);
         ASSERT_NE(panel, nullptr) << c.name;
@@ -433,8 +437,8 @@ TEST(Controller, ACooperatingInstallersMessagesReachTheController)
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! START"));
 
-    std::string installer = "\"" + testsupport::BinPath("cooperatinginstaller.exe") + "\" /W32:" +
-                            std::to_string(reinterpret_cast<ULONG_PTR>(panel)) +
+    std::string installer = "\"" + testsupport::BinPath("cooperatinginstaller.exe") +
+                            "\" /W32:" + std::to_string(reinterpret_cast<ULONG_PTR>(panel)) +
                             " /VALUE:Target=Third /STATUS:101 /SKIP:4";
     testsupport::ChildProcess peer(installer);
     ASSERT_TRUE(peer.Started());
@@ -443,11 +447,13 @@ TEST(Controller, ACooperatingInstallersMessagesReachTheController)
 
     std::string log = medium.LogText();
     EXPECT_NE(log.find("CSetupDoc::OnSetValue() Sender = " + std::to_string(peer.Pid())),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("CSetupDoc::OnKickModule() Status = 101"), std::string::npos) << log;
     EXPECT_NE(log.find("CSetupDoc::OnDeviceopSkip() Sender = " + std::to_string(peer.Pid()) +
                        ", SkipReason = 4 DeviceopSkip=1"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_TRUE(IsWindowEnabled(panel)) << "the installer enabled the window again";
 
     // The value shows in a later substitution: the jump's target.

@@ -43,20 +43,30 @@ struct FailCase {
 TEST(FailedStart, EndsByItselfAndReleasesTheProgram)
 {
     const FailCase cases[] = {
-        {"silent run", "/S", nullptr,
+        {"silent run",
+         "/S",
+         nullptr,
          {"LV2: CSetupDoc::RunActionAllInstall()",
           "LV1: CSetupDoc::Initialize() silent mode: no installation ran"}},
-        {"silent run, lower case", "/s /x", nullptr,
+        {"silent run, lower case",
+         "/s /x",
+         nullptr,
          {"LV1: CSetupDoc::Initialize() silent mode: no installation ran"}},
-        {"panel dialog cannot be created", "", "dialog-create",
+        {"panel dialog cannot be created",
+         "",
+         "dialog-create",
          {"LV1: CDialog::DoModal() CreateDialogParam Template=32752 GetLastError = ",
           "LV1: CSetupApp::Run() the UI thread ended without a quit request"}},
-        {"ready message cannot be posted", "", "ready-post:1000",
+        {"ready message cannot be posted",
+         "",
+         "ready-post:1000",
          {"LV1: CSetupDlg::OnIdle() PostThreadMessage WM_SETUP_DIALOGREADY GetLastError = 1444",
           "LV1: CSetupDlg::OnIdle() the application thread cannot be reached after 20 attempts: "
           "the panel ends",
           "LV1: CSetupApp::Run() the UI thread ended without a quit request"}},
-        {"exception on the application thread", "", "throw-app",
+        {"exception on the application thread",
+         "",
+         "throw-app",
          {"LV1: CSetupApp::Run() caught an exception. type=[std::bad_alloc]",
           "LV2: CUIThread::ExitInstance() Return=0"}},
     };
@@ -127,7 +137,8 @@ TEST(FailedStart, PassingTroubleStillShowsThePanel)
         std::string text = ReadLog();
         EXPECT_EQ(Count(text, "CSetupDlg::OnIdle() PostThreadMessage WM_SETUP_DIALOGREADY"),
                   c.failedPosts)
-            << c.name << "\n" << text;
+            << c.name << "\n"
+            << text;
         EXPECT_EQ(text.find("cannot be reached"), std::string::npos) << c.name;
         EXPECT_NE(text.find("LV2: CSetupApp::ExitInstance() Return=0"), std::string::npos)
             << c.name;

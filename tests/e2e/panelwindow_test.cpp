@@ -101,8 +101,8 @@ bool MakeImages(Medium& medium)
             return false;
     }
     CreateDirectoryA(medium.File("IMAGES").c_str(), nullptr);
-    for (const char* name : {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP",
-                             "ICON.BMP"}) {
+    for (const char* name :
+         {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP", "ICON.BMP"}) {
         if (!CopyFileA((folder + "\\" + name).c_str(),
                        medium.File(std::string("IMAGES\\") + name).c_str(), FALSE))
             return false;
@@ -167,8 +167,8 @@ bool ShotShows(screen::CShot& shot, const std::string& name, const CPanelView& v
                COLORREF expect, COLORREF* seen = nullptr)
 {
     POINT p = view.Screen(x, y);
-    bool ok = screen::PumpUntil([&] { return shot.Take(name) && shot.At(p.x, p.y) == expect; },
-                                8000);
+    bool ok =
+        screen::PumpUntil([&] { return shot.Take(name) && shot.At(p.x, p.y) == expect; }, 8000);
     if (seen != nullptr)
         *seen = shot.At(p.x, p.y);
     return ok;
@@ -213,8 +213,8 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
     struct Case {
         const char* panel;
         int buttons;
-    } cases[] = {{"Welcome", 3},  {"EasyInstall", 3}, {"CustomInstall", 3},
-                 {"Install", 1},  {"Finish", 1},      {"Finish.Reboot", 2}};
+    } cases[] = {{"Welcome", 3}, {"EasyInstall", 3}, {"CustomInstall", 3},
+                 {"Install", 1}, {"Finish", 1},      {"Finish.Reboot", 2}};
     Medium medium;
     ASSERT_TRUE(WriteSampleMedium(medium));
     CBmpReader back;
@@ -238,7 +238,8 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
         ShotShows(shot, name, view, last.left + 8, (last.top + last.bottom) / 2, kFace);
         POINT corner = view.Screen(5, 470);
         EXPECT_EQ(ColorText(back.At(5, 470)), ColorText(shot.At(corner.x, corner.y))) << c.panel;
-        EXPECT_TRUE(AnyPixel(shot, view, titleBand, kTitleColor)) << c.panel << ": no title at 40,30";
+        EXPECT_TRUE(AnyPixel(shot, view, titleBand, kTitleColor))
+            << c.panel << ": no title at 40,30";
         for (int b = 1; b <= 3; ++b) {
             RECT r = view.Button(b);
             if (b > c.buttons) {
@@ -287,11 +288,13 @@ TEST(PanelWindow, ButtonLooksUnderTheMouse)
     screen::CShot shot;
     int faceX = quit.left + 8, faceY = (quit.top + quit.bottom) / 2;
     COLORREF seen = 0;
-    EXPECT_TRUE(ShotShows(shot, "button-normal", view, faceX, faceY, kFace, &seen)) << ColorText(seen);
+    EXPECT_TRUE(ShotShows(shot, "button-normal", view, faceX, faceY, kFace, &seen))
+        << ColorText(seen);
 
     POINT centre = view.Screen((quit.left + quit.right) / 2, faceY);
     screen::MouseMove(centre.x, centre.y);
-    EXPECT_TRUE(ShotShows(shot, "button-hover", view, faceX, faceY, kHoverFace, &seen)) << ColorText(seen);
+    EXPECT_TRUE(ShotShows(shot, "button-hover", view, faceX, faceY, kHoverFace, &seen))
+        << ColorText(seen);
     EXPECT_TRUE(ShotShows(shot, "button-hover", view, faceX, quit.top, kHoverRingRaised, &seen))
         << ColorText(seen);
 
@@ -403,9 +406,10 @@ TEST(PanelWindow, PathByMouseAndKeyboard)
     std::string log = medium.LogText();
     std::string actions = Lines(log, "!ACTION!");
     std::string panels = Lines(log, "!CHANGEPANEL!");
-    EXPECT_EQ("!CHANGEPANEL! Welcome\n!CHANGEPANEL! EasyInstall\n!CHANGEPANEL! Welcome\n"
-              "!CHANGEPANEL! CustomInstall\n!CHANGEPANEL! Welcome\n",
-              panels)
+    EXPECT_EQ(
+        "!CHANGEPANEL! Welcome\n!CHANGEPANEL! EasyInstall\n!CHANGEPANEL! Welcome\n"
+        "!CHANGEPANEL! CustomInstall\n!CHANGEPANEL! Welcome\n",
+        panels)
         << log;
     EXPECT_NE(std::string::npos, actions.find("CActionJump::Run()")) << actions;
     EXPECT_NE(std::string::npos, actions.find("CActionBack::Run()")) << actions;
@@ -427,7 +431,8 @@ TEST(PanelWindow, ActionDialogFromAnotherProgramIsIgnored)
     EXPECT_EQ(0u, answer);
     EXPECT_TRUE(medium.WaitForLog("not a dialog of this program")) << medium.LogText();
     // The panel still answers.
-    EXPECT_TRUE(SendMessageTimeoutA(panel, WM_SETUP_PREPARE, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    EXPECT_TRUE(
+        SendMessageTimeoutA(panel, WM_SETUP_PREPARE, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
     EXPECT_EQ(1u, answer);
     EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
 }
@@ -441,11 +446,12 @@ TEST(PanelWindowCp932, DoubleByteTitleIsDrawn)
     Medium medium;
     // "Setup" in Japanese (セットアップ), with a trail byte 0x5C in ソ.
     const std::string title = "\x83\x5A\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76";
-    ASSERT_TRUE(medium.Write(
-        "SETUP.OIF", "[Main]\r\nDefPanelSection = Start\r\n\r\n"
-                     "[FontSpec]\r\nTitle = \"IPAGothic\", 20, 1, \"255,255,255\"\r\n\r\n"
-                     "[Start]\r\nScreenColor = \"0,0,96\"\r\nTitleString = \"" +
-                         title + "\", Title, \"40,30\"\r\n"
+    ASSERT_TRUE(medium.Write("SETUP.OIF",
+                             "[Main]\r\nDefPanelSection = Start\r\n\r\n"
+                             "[FontSpec]\r\nTitle = \"IPAGothic\", 20, 1, \"255,255,255\"\r\n\r\n"
+                             "[Start]\r\nScreenColor = \"0,0,96\"\r\nTitleString = \"" +
+                                 title +
+                                 "\", Title, \"40,30\"\r\n"
                                  "Button1 = \"\x8F\x49\x97\xB9\", , Quit, \"520,420\"\r\n\r\n"
                                  "[Quit]\r\nActionMode = QUIT\r\n"));
     SetupRun run(medium, "");
@@ -455,7 +461,8 @@ TEST(PanelWindowCp932, DoubleByteTitleIsDrawn)
     CPanelView view = ViewOf(panel);
     screen::CShot shot;
     COLORREF seen = 0;
-    ASSERT_TRUE(ShotShows(shot, "panel-cp932", view, 620, 300, RGB(0, 0, 96), &seen)) << ColorText(seen);
+    ASSERT_TRUE(ShotShows(shot, "panel-cp932", view, 620, 300, RGB(0, 0, 96), &seen))
+        << ColorText(seen);
     const RECT band = {40, 30, 300, 60};
     EXPECT_TRUE(AnyPixel(shot, view, band, kTitleColor)) << "no title drawn";
     EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
@@ -535,10 +542,11 @@ TEST(PanelWindowDepth8Child, OnTheDepth8Display)
     ReleaseDC(nullptr, screenDc);
     Medium medium;
     ASSERT_TRUE(medium.Write("IMAGES\\STRIPES.BMP", StripeBmp()));
-    ASSERT_TRUE(medium.Write("SETUP.OIF", "[Main]\r\nDefPanelSection = Start\r\nDirImage = IMAGES\r\n\r\n"
-                                          "[Start]\r\nScreenImage = STRIPES.BMP\r\n"
-                                          "Button1 = \"Quit\", , Quit, \"520,420\"\r\n\r\n"
-                                          "[Quit]\r\nActionMode = QUIT\r\n"));
+    ASSERT_TRUE(medium.Write("SETUP.OIF",
+                             "[Main]\r\nDefPanelSection = Start\r\nDirImage = IMAGES\r\n\r\n"
+                             "[Start]\r\nScreenImage = STRIPES.BMP\r\n"
+                             "Button1 = \"Quit\", , Quit, \"520,420\"\r\n\r\n"
+                             "[Quit]\r\nActionMode = QUIT\r\n"));
     SetupRun run(medium, "");
     ASSERT_TRUE(run.Started());
     HWND panel = WaitForWindow(run.Pid(), true);

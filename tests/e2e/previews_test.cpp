@@ -33,7 +33,8 @@ class CPicture {
 public:
     bool Load(const std::string& path)
     {
-        if (!testsupport::ReadFile(path, data_) || data_.size() < 54 || data_.compare(0, 2, "BM") != 0)
+        if (!testsupport::ReadFile(path, data_) || data_.size() < 54 ||
+            data_.compare(0, 2, "BM") != 0)
             return false;
         offset_ = U32(10);
         width_ = static_cast<int>(U32(18));
@@ -46,8 +47,8 @@ public:
     int Height() const { return height_; }
     COLORREF At(int x, int y) const
     {
-        const unsigned char* p =
-            reinterpret_cast<const unsigned char*>(data_.data()) + offset_ + row_ * (height_ - 1 - y) + x * 3;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data_.data()) + offset_ +
+                                 row_ * (height_ - 1 - y) + x * 3;
         return RGB(p[2], p[1], p[0]);
     }
 
@@ -73,8 +74,10 @@ bool MakeImages(Medium& medium)
     if (screen::RunHost("python3 '" + script + "' '" + screen::HostPath(folder) + "'") != 0)
         return false;
     CreateDirectoryA(medium.File("IMAGES").c_str(), nullptr);
-    for (const char* name : {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP", "ICON.BMP"})
-        if (!CopyFileA((folder + "\\" + name).c_str(), medium.File(std::string("IMAGES\\") + name).c_str(), FALSE))
+    for (const char* name :
+         {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP", "ICON.BMP"})
+        if (!CopyFileA((folder + "\\" + name).c_str(),
+                       medium.File(std::string("IMAGES\\") + name).c_str(), FALSE))
             return false;
     return true;
 }
@@ -84,15 +87,16 @@ bool WriteSampleMedium(Medium& medium)
 {
     for (const char* file : {"SETUP.OIF", "SETUPRES.OIF", "LICENSE.TXT"}) {
         std::string text;
-        if (!testsupport::ReadFile(testsupport::DataPath(std::string("../samples/medium/") + file), text) ||
+        if (!testsupport::ReadFile(testsupport::DataPath(std::string("../samples/medium/") + file),
+                                   text) ||
             !medium.Write(file, text))
             return false;
     }
     for (const char* software : {"DRIVER", "UTILITY", "MANUAL"}) {
         std::string folder = medium.File(software);
         CreateDirectoryA(folder.c_str(), nullptr);
-        if (!CopyFileA(testsupport::BinPath("sampleinstaller.exe").c_str(), (folder + "\\SETUP.EXE").c_str(),
-                       FALSE))
+        if (!CopyFileA(testsupport::BinPath("sampleinstaller.exe").c_str(),
+                       (folder + "\\SETUP.EXE").c_str(), FALSE))
             return false;
     }
     // The manual's package only needs to be there for the check.
@@ -121,17 +125,20 @@ long DifferingPixels(const CPicture& picture, const screen::CShot& shot, POINT o
 // on the index page, equal to the running program's panel.
 TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
 {
-    const char* const panels[] = {"Welcome", "EasyInstall", "CustomInstall", "Install", "Finish", "Finish.Reboot"};
+    const char* const panels[] = {"Welcome", "EasyInstall", "CustomInstall",
+                                  "Install", "Finish",      "Finish.Reboot"};
     Medium medium;
     ASSERT_TRUE(WriteSampleMedium(medium));
     std::string out = testsupport::BinPath("panel-previews");
     for (const char* panel : panels)
         DeleteFileA((out + "\\" + panel + ".bmp").c_str());
     DeleteFileA((out + "\\index.html").c_str());
-    std::string command = "\"" + SetupCheckExe() + "\" --previews \"" + out + "\" \"" + MediumFolder(medium) + "\"";
+    std::string command =
+        "\"" + SetupCheckExe() + "\" --previews \"" + out + "\" \"" + MediumFolder(medium) + "\"";
     DWORD start = GetTickCount();
     ASSERT_EQ(0u, testsupport::RunAndWait(command)) << command;
-    std::printf("previews of %u panels written in %lu ms\n", static_cast<unsigned>(sizeof panels / sizeof *panels),
+    std::printf("previews of %u panels written in %lu ms\n",
+                static_cast<unsigned>(sizeof panels / sizeof *panels),
                 static_cast<unsigned long>(GetTickCount() - start));
     std::string index;
     ASSERT_TRUE(testsupport::ReadFile(out + "\\index.html", index));
@@ -140,8 +147,10 @@ TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
     for (const char* panel : panels) {
         SCOPED_TRACE(panel);
         std::string file = std::string(panel) + ".bmp";
-        EXPECT_NE(std::string::npos, index.find("<img src=\"" + file + "\"")) << "index.html shows no " << file;
-        EXPECT_NE(std::string::npos, index.find(std::string(">[") + panel + "]<")) << "index.html names no " << panel;
+        EXPECT_NE(std::string::npos, index.find("<img src=\"" + file + "\""))
+            << "index.html shows no " << file;
+        EXPECT_NE(std::string::npos, index.find(std::string(">[") + panel + "]<"))
+            << "index.html names no " << panel;
         CPicture picture;
         ASSERT_TRUE(picture.Load(out + "\\" + file)) << file;
         EXPECT_EQ(640, picture.Width());
@@ -152,7 +161,8 @@ TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
             for (int y = 0; y < picture.Height(); ++y)
                 for (int x = 0; x < picture.Width(); ++x)
                     same += previous.At(x, y) == picture.At(x, y);
-            EXPECT_LT(same, static_cast<long>(picture.Width()) * picture.Height()) << "the same as the panel before";
+            EXPECT_LT(same, static_cast<long>(picture.Width()) * picture.Height())
+                << "the same as the panel before";
         }
         previous = picture;
 
@@ -175,8 +185,8 @@ TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
             },
             5000);
         long all = static_cast<long>(picture.Width()) * picture.Height();
-        std::printf("[%s] preview against screenshot: %ld of %ld pixels differ (%.4f%%)\n", panel, differ, all,
-                    differ < 0 ? 100.0 : 100.0 * differ / all);
+        std::printf("[%s] preview against screenshot: %ld of %ld pixels differ (%.4f%%)\n", panel,
+                    differ, all, differ < 0 ? 100.0 : 100.0 * differ / all);
         // The preview is drawn by the same window class, layout and
         // painting as the program's panel, from the same script set, so
         // it must match pixel for pixel.

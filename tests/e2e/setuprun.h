@@ -156,10 +156,12 @@ public:
     // Waits until the trace log holds text (after from, a position in it).
     bool WaitForLog(const std::string& text, DWORD ms = 15000, size_t from = 0) const
     {
-        return PumpUntil([&] {
-            std::string log = LogText();
-            return log.size() > from && log.find(text, from) != std::string::npos;
-        }, ms);
+        return PumpUntil(
+            [&] {
+                std::string log = LogText();
+                return log.size() > from && log.find(text, from) != std::string::npos;
+            },
+            ms);
     }
 
 private:

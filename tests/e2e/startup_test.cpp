@@ -21,7 +21,8 @@ using e2e::WindowsLog;
 using testsupport::PumpFor;
 using testsupport::TempDir;
 
-const char kUnsupportedText[] = "Warning!!\nThis software is not compatible with the system in use.";
+const char kUnsupportedText[] =
+    "Warning!!\nThis software is not compatible with the system in use.";
 
 TEST(Startup, ControlHeldTracesTheWholeRun)
 {
@@ -150,8 +151,8 @@ TEST(Startup, WindowsVersions)
     struct Case {
         const char* version;
         bool runs;
-    } cases[] = {{"nt351", false}, {"win95", true}, {"win98", true}, {"nt40", true},
-                 {"winxp", true}};
+    } cases[] = {
+        {"nt351", false}, {"win95", true}, {"win98", true}, {"nt40", true}, {"winxp", true}};
     TempDir dir;
     for (const Case& c : cases) {
         std::string name = std::string("V_") + c.version + ".EXE";

@@ -58,8 +58,8 @@ TEST(ValueFeedE2E, PeerHandsValuesToTheRunningPanel)
                         std::to_string(GetCurrentProcessId()) + ", Handle = 0"),
               std::string::npos)
         << text;
-    std::string peerLine = "LV3: CSetupDoc::OnSetValue() Sender = " + std::to_string(peerPid) +
-                           ", Handle = ";
+    std::string peerLine =
+        "LV3: CSetupDoc::OnSetValue() Sender = " + std::to_string(peerPid) + ", Handle = ";
     size_t at = text.find(peerLine);
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_NE(text.compare(at + peerLine.size(), 2, "0\r"), 0) << "the peer's mapping was not open";

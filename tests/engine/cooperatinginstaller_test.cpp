@@ -31,14 +31,11 @@ LRESULT CALLBACK LauncherProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_SETUP_ENABLEDIALOG:
     case WM_SETUP_DEVICEOPSKIP:
-    case WM_TCN_KICKMODULE:
-        g_received.push_back({message, wParam, lParam});
-        return 0;
+    case WM_TCN_KICKMODULE: g_received.push_back({message, wParam, lParam}); return 0;
     case WM_SETUP_SETVALUE:
         g_received.push_back({message, wParam, lParam});
         return ReadValueBlock(*g_values, static_cast<unsigned long>(wParam));
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
 
@@ -56,8 +53,8 @@ HWND MakeLauncherWindow()
 
 std::string Installer(HWND launcher, const std::string& rest)
 {
-    return "\"" + testsupport::BinPath("cooperatinginstaller.exe") + "\" /W32:" +
-           std::to_string(reinterpret_cast<ULONG_PTR>(launcher)) + " " + rest;
+    return "\"" + testsupport::BinPath("cooperatinginstaller.exe") +
+           "\" /W32:" + std::to_string(reinterpret_cast<ULONG_PTR>(launcher)) + " " + rest;
 }
 
 TEST(CooperatingInstaller, SpeaksEveryMessage)
@@ -69,8 +66,9 @@ TEST(CooperatingInstaller, SpeaksEveryMessage)
     ASSERT_NE(launcher, nullptr);
 
     testsupport::ChildProcess child(
-        Installer(launcher, "\"/VALUE:InstallDir=C:\\Program Files\\Sample\" /VALUE:Ver=2.1 "
-                            "/STATUS:101 /SKIP:4 /EXIT:3010"));
+        Installer(launcher,
+                  "\"/VALUE:InstallDir=C:\\Program Files\\Sample\" /VALUE:Ver=2.1 "
+                  "/STATUS:101 /SKIP:4 /EXIT:3010"));
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.WaitExit(15000, true), 3010u);
     testsupport::PumpFor(50);

@@ -30,7 +30,7 @@ TEST(FirstScript, CandidatesByOption)
         {"SETUP.EXE /F:D:MY.OIF", "D:MY.OIF+D:SETUPRES.OIF;"},
         {"SETUP.EXE /F:SUB/MY.OIF", "SUB/MY.OIF+SUB/SETUPRES.OIF;"},
         {"SETUP.EXE /F:\"D:\\A B\\MY.OIF\" /RES:R.OIF", "D:\\A B\\MY.OIF+R.OIF;"},
-        {"SETUP.EXE /S:CustomInstall", 
+        {"SETUP.EXE /S:CustomInstall",
          "SETUP.OIF+SETUPRES.OIF;_SETIMG\\SETUP.OIF+_SETIMG\\SETUPRES.OIF;"
          "OIF\\SETUP.OIF+OIF\\SETUPRES.OIF;"},
     };

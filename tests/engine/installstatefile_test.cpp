@@ -84,7 +84,8 @@ class StateFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        base_ = std::string("sftest_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        base_ = std::string("sftest_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         path_ = WindowsFile(base_ + ".ini");
         Remove();
     }
@@ -174,7 +175,9 @@ TEST_F(StateFileTest, EachChangeWritesExactlyItsBytesAndAnotherProcessReadsThem)
          "selected=Licence=1\nexecuted=Runtime%3D2.0=1\nexecuted=Viewer 100%=1\n"},
         // A shorter history leaves none of the longer one's keys.
         {"shorter history",
-         [](CInstallStateFile& s) { return s.SavePanelHistory({Entry("Welcome", "A.OIF", "")}, FALSE); },
+         [](CInstallStateFile& s) {
+             return s.SavePanelHistory({Entry("Welcome", "A.OIF", "")}, FALSE);
+         },
          "[Common]\r\nInstalled=1\r\n[Panel]\r\n0=\"A.OIF\",\"\",Welcome\r\n"
          "[DialogSelected]\r\nLicence=1\r\n[Executed]\r\nRuntime%3D2.0=1\r\nViewer 100%=1\r\n",
          "installed=1\nundone=0\npanel=A.OIF||Welcome\n"
@@ -239,21 +242,36 @@ struct ResumeCase {
 TEST_F(StateFileTest, ResumeEntryFollowsTheInstalledFlagAndTheLastEasyOrDriverPanel)
 {
     const ResumeCase cases[] = {
-        {"easy, not installed", FALSE, {Entry("EasyInstall"), Entry("Install")}, TRUE,
+        {"easy, not installed",
+         FALSE,
+         {Entry("EasyInstall"), Entry("Install")},
+         TRUE,
          "SETUP.OIF|SETUPRES.OIF|EasyInstall;SETUP.OIF|SETUPRES.OIF|Install;"
          "SETUP.OIF|SETUPRES.OIF|CustomInstall;"},
-        {"easy, installed", TRUE, {Entry("EasyInstall"), Entry("Install")}, TRUE,
+        {"easy, installed",
+         TRUE,
+         {Entry("EasyInstall"), Entry("Install")},
+         TRUE,
          "SETUP.OIF|SETUPRES.OIF|EasyInstall;SETUP.OIF|SETUPRES.OIF|Install;"},
-        {"no resume flag", FALSE, {Entry("EasyInstall"), Entry("Install")}, FALSE,
+        {"no resume flag",
+         FALSE,
+         {Entry("EasyInstall"), Entry("Install")},
+         FALSE,
          "SETUP.OIF|SETUPRES.OIF|EasyInstall;SETUP.OIF|SETUPRES.OIF|Install;"},
-        {"driver only", FALSE, {Entry("DriverInstall", "DRV.OIF", "DRVRES.OIF")}, TRUE,
+        {"driver only",
+         FALSE,
+         {Entry("DriverInstall", "DRV.OIF", "DRVRES.OIF")},
+         TRUE,
          "DRV.OIF|DRVRES.OIF|DriverInstall;DRV.OIF|DRVRES.OIF|CustomInstall;"},
-        {"easy wins over driver", FALSE,
+        {"easy wins over driver",
+         FALSE,
          {Entry("DriverInstall", "DRV.OIF", "DRVRES.OIF"), Entry("easyinstall", "E.OIF", "ER.OIF")},
          TRUE,
          "DRV.OIF|DRVRES.OIF|DriverInstall;E.OIF|ER.OIF|easyinstall;E.OIF|ER.OIF|CustomInstall;"},
-        {"last easy entry", FALSE,
-         {Entry("EasyInstall", "A.OIF", "AR.OIF"), Entry("EasyInstall", "B.OIF", "BR.OIF")}, TRUE,
+        {"last easy entry",
+         FALSE,
+         {Entry("EasyInstall", "A.OIF", "AR.OIF"), Entry("EasyInstall", "B.OIF", "BR.OIF")},
+         TRUE,
          "A.OIF|AR.OIF|EasyInstall;B.OIF|BR.OIF|EasyInstall;B.OIF|BR.OIF|CustomInstall;"},
         {"neither", FALSE, {Entry("Welcome")}, TRUE, "SETUP.OIF|SETUPRES.OIF|Welcome;"},
         {"empty", FALSE, {}, TRUE, ""},
@@ -306,7 +324,8 @@ TEST_F(StateFileTest, HistoryOf600EntriesIsReadBackComplete)
 TEST_F(StateFileTest, NoStaleKeySurvivesARewrite)
 {
     std::string fixture;
-    ASSERT_TRUE(testsupport::ReadFile(testsupport::DataPath("engine/statefile/stale.ini"), fixture));
+    ASSERT_TRUE(
+        testsupport::ReadFile(testsupport::DataPath("engine/statefile/stale.ini"), fixture));
     ASSERT_TRUE(testsupport::WriteFile(path_, fixture));
     CInstallStateFile state;
     state.Open(base_, TRUE);
@@ -315,11 +334,10 @@ TEST_F(StateFileTest, NoStaleKeySurvivesARewrite)
     EXPECT_EQ(state.GetPanelHistory()[5].Panel, "StaleNoKey");
 
     ASSERT_TRUE(state.SavePanelHistory({Entry("Welcome"), Entry("EasyInstall")}, FALSE));
-    EXPECT_EQ(Visible(Bytes(path_)),
-              Visible("[Common]\r\nInstalled=0\r\n[Panel]\r\n"
-                      "0=\"SETUP.OIF\",\"SETUPRES.OIF\",Welcome\r\n"
-                      "1=\"SETUP.OIF\",\"SETUPRES.OIF\",EasyInstall\r\n"
-                      "[Executed]\r\nDriverSetup=1\r\n"));
+    EXPECT_EQ(Visible(Bytes(path_)), Visible("[Common]\r\nInstalled=0\r\n[Panel]\r\n"
+                                             "0=\"SETUP.OIF\",\"SETUPRES.OIF\",Welcome\r\n"
+                                             "1=\"SETUP.OIF\",\"SETUPRES.OIF\",EasyInstall\r\n"
+                                             "[Executed]\r\nDriverSetup=1\r\n"));
     EXPECT_EQ(DumpInOtherProcess(path_),
               "installed=0\nundone=0\npanel=SETUP.OIF|SETUPRES.OIF|Welcome\n"
               "panel=SETUP.OIF|SETUPRES.OIF|EasyInstall\nexecuted=DriverSetup=1\n");
@@ -365,7 +383,8 @@ TEST_F(StateFileTest, EveryMarkNameReadsBack)
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(reread.IsExecuted(c.name));
         EXPECT_EQ(reread.GetDialogSelected(c.name), 1);
-        EXPECT_NE(dump.find(std::string("\nexecuted=") + c.key + "=1\n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find(std::string("\nexecuted=") + c.key + "=1\n"), std::string::npos)
+            << dump;
     }
     // "A=B" is not taken for the key "A" with the value "B=1".
     EXPECT_FALSE(reread.IsExecuted("A"));
@@ -490,7 +509,8 @@ TEST_F(StateFileTest, AnUndoCopyLeftBehindIsPutBack)
         const char* state;     // the state file as the kill left it
         const char* readBack;  // the history read
     } cases[] = {
-        {"half-written file", kOld, "[Panel]\r\n0=\"SETUP.OIF\",\"SETUP", "SETUP.OIF|SETUPRES.OIF|Welcome;"},
+        {"half-written file", kOld, "[Panel]\r\n0=\"SETUP.OIF\",\"SETUP",
+         "SETUP.OIF|SETUPRES.OIF|Welcome;"},
         {"emptied file", kOld, "", "SETUP.OIF|SETUPRES.OIF|Welcome;"},
         {"new file written, not committed", kOld,
          "[Panel]\r\n0=\"SETUP.OIF\",\"SETUPRES.OIF\",EasyInstall\r\n",
@@ -514,10 +534,10 @@ TEST_F(StateFileTest, AnUndoCopyLeftBehindIsPutBack)
 
 // One writer generation as statefileprobe churn writes it.
 struct Generation {
-    long g = 0;          // 0: no history
-    long marks = 0;      // Mark1 .. Mark<marks> are set
+    long g = 0;      // 0: no history
+    long marks = 0;  // Mark1 .. Mark<marks> are set
     bool undone = false;
-    std::string fault;   // empty when the file holds one whole generation
+    std::string fault;  // empty when the file holds one whole generation
 };
 
 Generation ReadGeneration(const std::string& dump)
@@ -537,8 +557,8 @@ Generation ReadGeneration(const std::string& dump)
         result.g = std::atol(panels[0].c_str() + 3);
         std::string g = std::to_string(result.g);
         if (panels.size() != static_cast<size_t>(1 + result.g % 7))
-            result.fault = "history of generation " + g + " has " + std::to_string(panels.size()) +
-                           " entries";
+            result.fault =
+                "history of generation " + g + " has " + std::to_string(panels.size()) + " entries";
         for (size_t p = 0; p < panels.size() && result.fault.empty(); ++p)
             if (panels[p] != "GEN" + g + ".OIF|RES" + g + ".OIF|Panel" + std::to_string(p))
                 result.fault = "mixed history: " + panels[p] + " in generation " + g;

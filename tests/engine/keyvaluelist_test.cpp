@@ -150,7 +150,8 @@ TEST(KeyValueList, ProgramVersionFromTheVersionResource)
     };
     for (const Case& c : cases) {
         std::string out = dir.File("appver.txt");
-        ASSERT_EQ(testsupport::RunAndWait("\"" + c.program + "\" appver \"" + out + "\""), 0u) << c.name;
+        ASSERT_EQ(testsupport::RunAndWait("\"" + c.program + "\" appver \"" + out + "\""), 0u)
+            << c.name;
         std::string text;
         ASSERT_TRUE(testsupport::ReadFile(out, text)) << c.name;
         EXPECT_EQ(text, c.expected) << c.name;

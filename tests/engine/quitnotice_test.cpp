@@ -130,7 +130,8 @@ unsigned __stdcall HungThreadMain(void* arg)
 TEST(QuitNotice, AHungWindowDoesNotHoldTheQuitUp)
 {
     HungThread hung;
-    HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, HungThreadMain, &hung, 0, nullptr));
+    HANDLE thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, HungThreadMain, &hung, 0, nullptr));
     ASSERT_NE(thread, nullptr);
     ASSERT_EQ(WaitForSingleObject(hung.created, 5000), WAIT_OBJECT_0);
     ASSERT_NE(hung.window, nullptr);

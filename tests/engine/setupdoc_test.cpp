@@ -101,8 +101,7 @@ protected:
     }
     BOOL Start(const std::string& options = "")
     {
-        return doc_->Initialize(
-            ("SETUP.EXE /BASEPATH:\"" + dir_.Path() + "\" " + options).c_str());
+        return doc_->Initialize(("SETUP.EXE /BASEPATH:\"" + dir_.Path() + "\" " + options).c_str());
     }
     // The ActionID of a button of the current panel.
     ActionID Button(int number)
@@ -186,7 +185,8 @@ TEST_F(SetupDocTest, AChainThatLoopsIsStopped)
     for (size_t at = after.find("!ACTION! CActionProceed::Run()"); at != std::string::npos;
          at = after.find("!ACTION! CActionProceed::Run()", at + 1))
         ++runs;
-    EXPECT_EQ(runs, 2 * CSetupDoc::kMaxUnansweredChainSteps) << "each chain is stopped, counted afresh";
+    EXPECT_EQ(runs, 2 * CSetupDoc::kMaxUnansweredChainSteps)
+        << "each chain is stopped, counted afresh";
     EXPECT_NE(after.find("the chain was stopped after 100 actions"), std::string::npos);
 }
 

@@ -39,7 +39,8 @@ private:
 class WaitingPeer {
 public:
     explicit WaitingPeer(const char* mode)
-        : ready_(Name("ready")), done_(Name("done")),
+        : ready_(Name("ready")),
+          done_(Name("done")),
           child_("\"" + PeerPath() + "\" " + mode + " wait " + ready_.Name() + " " + done_.Name())
     {
     }
@@ -112,10 +113,8 @@ struct PeerCase {
 TEST(ValueFeed, ReadsTheBlockOfARunningPeer)
 {
     const PeerCase cases[] = {
-        {"wellformed",
-         "%A%=1;%APP_VER%=9.8.7.6;%B%=;%C%=;%DIR%=C:\\Program Files\\Vendor;"},
-        {"dbcs",
-         "%APP_VER%=;%NAME%=\x83\x5C\x83\x74\x83\x67;%\x95\x5C\x83\x5C%=jp;"},
+        {"wellformed", "%A%=1;%APP_VER%=9.8.7.6;%B%=;%C%=;%DIR%=C:\\Program Files\\Vendor;"},
+        {"dbcs", "%APP_VER%=;%NAME%=\x83\x5C\x83\x74\x83\x67;%\x95\x5C\x83\x5C%=jp;"},
         // A 100-byte mapping filled to the end of its page without a zero:
         // the read stops at the region's end; the one complete string counts.
         {"unterminated", "%A%=1;%APP_VER%=;"},
@@ -144,7 +143,8 @@ TEST(ValueFeed, ABlockThatCannotBeMappedTracesItsOwnError)
     EXPECT_FALSE(ReadValueBlock(list, 7));
     EXPECT_EQ(Entries(list), before);
     EXPECT_EQ(peer.Finish(), 0u);
-    EXPECT_TRUE(TraceHasLineEnding("LV1: CSetupDoc::OnSetValue() the value block could not be mapped"));
+    EXPECT_TRUE(
+        TraceHasLineEnding("LV1: CSetupDoc::OnSetValue() the value block could not be mapped"));
     std::string log;
     ASSERT_TRUE(testsupport::ReadFile(testsupport::TraceLogPath(), log));
     EXPECT_NE(log.find("LV1: APIERROR [0x00000008]"), std::string::npos) << log;
@@ -169,15 +169,15 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "ValueFeedTestWindow";
     ASSERT_NE(RegisterClassA(&windowClass), 0);
-    HWND window = CreateWindowA("ValueFeedTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowA("ValueFeedTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
 
     DWORD answer = 0xFFFFFFFF;
     DWORD sender = 0;
     {
         testsupport::ChildProcess peer("\"" + PeerPath() + "\" wellformed send " +
-                   std::to_string(reinterpret_cast<ULONG_PTR>(window)));
+                                       std::to_string(reinterpret_cast<ULONG_PTR>(window)));
         ASSERT_TRUE(peer.Started());
         sender = peer.Pid();
         // The peer's SendMessage is served by this thread's message pump.

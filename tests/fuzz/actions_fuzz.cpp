@@ -87,7 +87,8 @@ unsigned RunAndTouch(CActionObject* made)
         const CAction& plain = static_cast<const CAction&>(*action);
         for (const CExecEntry& entry : plain.Exec.Entries)
             sink += static_cast<unsigned>(entry.Program.size() + entry.Arguments.size());
-        for (const CMonitorList* list : {&plain.MonitorClass, &plain.MonitorWindow, &plain.MonitorModule}) {
+        for (const CMonitorList* list :
+             {&plain.MonitorClass, &plain.MonitorWindow, &plain.MonitorModule}) {
             // A busy loop starts here: a monitor that polls without a pause.
             if (list->Interval <= 0)
                 __builtin_trap();
@@ -124,8 +125,8 @@ void ParseLine(CInfWalkInfo& script, unsigned& sink)
     CDiagLibraryParser(&library).Parse(script);
     CSuccessValueList values;
     CSuccessValueListParser(&values).Parse(script);
-    sink += static_cast<unsigned>(target.Section.size() + library.Library.size() + values.size() + item +
-                                  copy.First);
+    sink += static_cast<unsigned>(target.Section.size() + library.Library.size() + values.size() +
+                                  item + copy.First);
 }
 
 }  // namespace
@@ -144,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scripttest::TestHost host(&schema);
     host.options = &options;
     host.menuItemCheck = MenuItemHasAction;
-    const int panelTypes[] = {kPanelOrdinary, kPanelEasyInstall, kPanelCustomInstall, kPanelDriverInstall};
+    const int panelTypes[] = {kPanelOrdinary, kPanelEasyInstall, kPanelCustomInstall,
+                              kPanelDriverInstall};
     const int panelType = panelTypes[(mode >> 2) & 3];
 
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -153,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (script.OpenFromMemory(bytes, FALSE, &host)) {
             unsigned sink = 0;
             int budget = 300;
-            for (const std::string& section : fuzzsupport::SectionNames(script.NormalisedText(), 32)) {
+            for (const std::string& section :
+                 fuzzsupport::SectionNames(script.NormalisedText(), 32)) {
                 CActionSectionParser sectionParser;
                 if (sectionParser.Parse(script, section))
                     sink += RunAndTouch(sectionParser.Release());
@@ -178,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (const std::string& key : keys) {
                     if (--budget <= 0)
                         break;
-                    for (const std::string& p : {panel, std::string("EasyInstall"), std::string("CustomInstall")}) {
+                    for (const std::string& p :
+                         {panel, std::string("EasyInstall"), std::string("CustomInstall")}) {
                         CMenuItemActionSectionKeyParser itemParser(panelType);
                         if (itemParser.Parse(script, p, key))
                             sink += RunAndTouch(itemParser.Release());
@@ -187,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     CFileCopyParser copyParser;
                     if (copyParser.Parse(script, key))
                         for (const CFileCopy& file : *copyParser.Target()) {
-                            if (file.Source.size() > kMaxFileCopyPath || file.Destination.size() > kMaxFileCopyPath)
+                            if (file.Source.size() > kMaxFileCopyPath ||
+                                file.Destination.size() > kMaxFileCopyPath)
                                 __builtin_trap();
                             sink += file.Always;
                         }
@@ -198,7 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             for (size_t at = 1; at + 1 < size && at < 16; at += 2) {
                 CSystemActionParser system;
-                if (system.Parse(static_cast<ActionID>(data[at]) | (static_cast<ActionID>(data[at + 1]) << 8)))
+                if (system.Parse(static_cast<ActionID>(data[at]) |
+                                 (static_cast<ActionID>(data[at + 1]) << 8)))
                     sink += RunAndTouch(system.Release());
             }
             // Keeps the reads above from being optimised away.

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The normalising rules applied literally, byte by byte, into a growing
 // string: the loader's in-place normaliser must give the same text.
 std::string ReferenceNormalise(const std::string& in, bool keepBlanks)
@@ -195,7 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Base and relative path: the input split at its first NUL.
     size_t split = bytes.find('\0');
     std::string base = bytes.substr(0, split).substr(0, 600);
-    std::string relative = split == std::string::npos ? std::string() : bytes.substr(split + 1, 600);
+    std::string relative =
+        split == std::string::npos ? std::string() : bytes.substr(split + 1, 600);
     std::string combined = base;
     if (CombinePath(combined, relative) && combined.size() > kMaxPathLength)
         __builtin_trap();

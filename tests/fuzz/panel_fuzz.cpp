@@ -29,7 +29,6 @@ protected:
     CActionMap* TopPanelActionMap() override { return &panelMap; }
 };
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static scripttest::TestHost host(&schema);
     PanelScript script;
     script.SetOSDefinition(data[0] >> 1);
-    if (!script.OpenFromMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1), FALSE,
-                               &host))
+    if (!script.OpenFromMemory(std::string(reinterpret_cast<const char*>(data + 1), size - 1),
+                               FALSE, &host))
         return 0;
 
     CCommandOptionInfo commandLine;
@@ -59,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CMenuListLineListParser brief(nullptr, &commandLine);
         brief.Parse(&script, section, info.PanelType, FALSE);
         // Reading lines briefly decides the same lines as reading them fully.
-        if (panel && brief.Target() != nullptr && brief.Target()->size() != info.MenuList.Lines.size())
+        if (panel && brief.Target() != nullptr &&
+            brief.Target()->size() != info.MenuList.Lines.size())
             __builtin_trap();
 
         COptionsParser(nullptr).Parse(&script, section, &commandLine);

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 bool EndsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() &&
@@ -33,7 +32,8 @@ bool EndsWith(const std::string& text, const std::string& tail)
 // field lets the sanitizers see a dangling font pointer.
 unsigned Touch(const CFontSpec* font)
 {
-    return font == nullptr ? 0 : static_cast<unsigned>(font->Face.size() + font->Size + font->Style);
+    return font == nullptr ? 0
+                           : static_cast<unsigned>(font->Face.size() + font->Size + font->Style);
 }
 
 }  // namespace
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int budget = 400;
             std::string value;
             script.GetOptionSpec("", value);
-            for (const std::string& section : fuzzsupport::SectionNames(script.NormalisedText(), 32)) {
+            for (const std::string& section :
+                 fuzzsupport::SectionNames(script.NormalisedText(), 32)) {
                 std::vector<std::string> keys;
                 script.SavePosition(TRUE);
                 if (script.FindKey(section.c_str(), "")) {
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         CActionDialog* dialog = parser.Target();
                         sink += Touch(dialog->AboutString.Font) + Touch(dialog->Message.Font) +
                                 (dialog->LASpec ? Touch(dialog->LASpec->Font) : 0u);
-                        for (const CButtonInfo* button : {dialog->ButtonOK.get(), dialog->ButtonCancel.get()})
+                        for (const CButtonInfo* button :
+                             {dialog->ButtonOK.get(), dialog->ButtonCancel.get()})
                             if (button != nullptr && button->ButtonSpec != nullptr)
                                 sink += Touch(button->ButtonSpec->Font);
                     }

@@ -65,8 +65,8 @@ int main(int argc, char** argv)
         protection |= SEC_RESERVE;
     }
 
-    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, protection, 0,
-                                        mappingSize, kValueBlockMappingName);
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, protection, 0, mappingSize,
+                                        kValueBlockMappingName);
     if (mapping == nullptr || GetLastError() == ERROR_ALREADY_EXISTS)
         return 11;
     char* view = nullptr;

@@ -58,9 +58,12 @@ TEST_F(ActionDialogTest, TypeDecides)
         const char* section;
         int type;
     } cases[] = {
-        {"Quit.Dialog", kDialogTypeAsk},     {"About.Dialog", kDialogTypeAbout},
-        {"Licence.Dialog", kDialogTypeLicence}, {"Info.Dialog", kDialogTypeInfo},
-        {"Warn.Dialog", 0},                  {"NoType.Dialog", 0},
+        {"Quit.Dialog", kDialogTypeAsk},
+        {"About.Dialog", kDialogTypeAbout},
+        {"Licence.Dialog", kDialogTypeLicence},
+        {"Info.Dialog", kDialogTypeInfo},
+        {"Warn.Dialog", 0},
+        {"NoType.Dialog", 0},
         {"Missing.Dialog", 0},
     };
     for (const auto& c : cases) {

@@ -41,10 +41,11 @@ protected:
     // SETUP.OIF is [Main] and a Start panel followed by body.
     void Open(const std::string& body, const std::string& resource = kResource)
     {
-        Write("SETUP.OIF", "[Main]\nDefPanelSection = Start\n[Start]\nTitleString = x\n"
-                           "[OptionSpec]\nOpt1 = \"/one\"\nOptA = \"/a %Name%\"\nOptB = \"/b\"\n"
-                           "x = \"/x\"\ny = \"/y\"\n" +
-                               body);
+        Write("SETUP.OIF",
+              "[Main]\nDefPanelSection = Start\n[Start]\nTitleString = x\n"
+              "[OptionSpec]\nOpt1 = \"/one\"\nOptA = \"/a %Name%\"\nOptB = \"/b\"\n"
+              "x = \"/x\"\ny = \"/y\"\n" +
+                  body);
         Write("SETUPRES.OIF", resource);
         script.reset(new ActionScript());
         ASSERT_TRUE(script->OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
@@ -75,8 +76,9 @@ protected:
         if ((id >> 16) != script->FileID())
             return "wrong file";
         unsigned long number = ActionNumber(id);
-        CActionSectionKey key = number > kPanelActionBase ? script->panelMap->GetKeyTriple(number)
-                                                          : script->ActionMap().GetKeyTriple(number);
+        CActionSectionKey key = number > kPanelActionBase
+                                    ? script->panelMap->GetKeyTriple(number)
+                                    : script->ActionMap().GetKeyTriple(number);
         return key.Section + "/" + key.ItemKey + "/" + key.Script;
     }
 
@@ -85,30 +87,31 @@ protected:
 
 TEST_F(ActionParserTest, EveryKeyOfAnActionSection)
 {
-    Open("[All]\n"
-         "ActionMode = exec\n"
-         "Unknown = whatever, it is skipped\n"
-         "InfSection = \"%Name%.OIF\", Panel%Name%\n"
-         "ResInf = \"%Name%RES.OIF\"\n"
-         "CloseMessage = \"Close %Name%\\nthen go on\"\n"
-         "Exec = a.exe, OptA, b.exe\n"
-         "Exec = setup.exe, Missing\n"
-         "MonitorClass = 500, \"Class%Name%\", , Last\n"
-         "MonitorWindow = , Setup\n"
-         "MonitorModule = 0, msiexec.exe\n"
-         "MonitorModule = -5, ikernel.exe\n"
-         "FileCopyAction = \"Copy,Other.oif\", NoCopy\n"
-         "NextAction = Next\n"
-         "Async = yes\n"
-         "Executed = \"%Name%Once\"\n"
-         "MessageValue = -1\n"
-         "Skip = Yes\n"
-         "ControlFlag = 0x20\n"
-         "RequiredSpace = 25\n"
-         "OSFlag = \"12\"\n"
-         "DiagLibrary = diag.dll, Check%Name%, OptB\n"
-         "SuccessValue = \"%POSITIVE_NUMBER%,\"0\",-2\"\n"
-         "ExecMenuItem = EasyInstall, Driver\n");
+    Open(
+        "[All]\n"
+        "ActionMode = exec\n"
+        "Unknown = whatever, it is skipped\n"
+        "InfSection = \"%Name%.OIF\", Panel%Name%\n"
+        "ResInf = \"%Name%RES.OIF\"\n"
+        "CloseMessage = \"Close %Name%\\nthen go on\"\n"
+        "Exec = a.exe, OptA, b.exe\n"
+        "Exec = setup.exe, Missing\n"
+        "MonitorClass = 500, \"Class%Name%\", , Last\n"
+        "MonitorWindow = , Setup\n"
+        "MonitorModule = 0, msiexec.exe\n"
+        "MonitorModule = -5, ikernel.exe\n"
+        "FileCopyAction = \"Copy,Other.oif\", NoCopy\n"
+        "NextAction = Next\n"
+        "Async = yes\n"
+        "Executed = \"%Name%Once\"\n"
+        "MessageValue = -1\n"
+        "Skip = Yes\n"
+        "ControlFlag = 0x20\n"
+        "RequiredSpace = 25\n"
+        "OSFlag = \"12\"\n"
+        "DiagLibrary = diag.dll, Check%Name%, OptB\n"
+        "SuccessValue = \"%POSITIVE_NUMBER%,\"0\",-2\"\n"
+        "ExecMenuItem = EasyInstall, Driver\n");
     std::unique_ptr<CAction> action = Section("All");
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->Kind, kActionExec);
@@ -157,21 +160,22 @@ TEST_F(ActionParserTest, EveryKeyOfAnActionSection)
 
 TEST_F(ActionParserTest, SectionCases)
 {
-    Open("[Go]\nActionMode=jump\nInfSection=,Panel2\n"
-         "[Missing]\nActionMode=EXEC\nExec=setup.exe,Opt1,missing.exe,Opt2\n"
-         "[Earlier]\nActionMode=EXEC\nExec=a.exe\nExec=b.exe\nExec=missing.exe\n"
-         "[Empty]\nActionMode=EXEC\nExec=\n"
-         "[Blank]\nActionMode=EXEC\nExec=,Opt1,b.exe,Opt1\n"
-         "[JumpFlag]\nActionMode=JUMP\nControlFlag=5\n"
-         "[HideFlag]\nActionMode=HIDE\nControlFlag=5\n"
-         "[OSFlagRemoved]\nActionMode=DIAG_OS\nOSFlag=3\nOSFlag=\n"
-         "[ItemAlone]\nActionMode=EXEC\nExecMenuItem=Setup2\n"
-         "[Malformed]\nActionMode=DIAG_RESOURCE\nRequiredSpace=lots\nMessageValue=\nAsync=maybe\n"
-         "NextAction=\nSuccessValue=\nFileCopyAction=\n"
-         "[NoMode]\nExec=a.exe\n"
-         "[BadMode]\nActionMode=JUMPING\n"
-         "[EmptyMode]\nActionMode=\n"
-         "[Setup2]\nActionMode=proceed\n");
+    Open(
+        "[Go]\nActionMode=jump\nInfSection=,Panel2\n"
+        "[Missing]\nActionMode=EXEC\nExec=setup.exe,Opt1,missing.exe,Opt2\n"
+        "[Earlier]\nActionMode=EXEC\nExec=a.exe\nExec=b.exe\nExec=missing.exe\n"
+        "[Empty]\nActionMode=EXEC\nExec=\n"
+        "[Blank]\nActionMode=EXEC\nExec=,Opt1,b.exe,Opt1\n"
+        "[JumpFlag]\nActionMode=JUMP\nControlFlag=5\n"
+        "[HideFlag]\nActionMode=HIDE\nControlFlag=5\n"
+        "[OSFlagRemoved]\nActionMode=DIAG_OS\nOSFlag=3\nOSFlag=\n"
+        "[ItemAlone]\nActionMode=EXEC\nExecMenuItem=Setup2\n"
+        "[Malformed]\nActionMode=DIAG_RESOURCE\nRequiredSpace=lots\nMessageValue=\nAsync=maybe\n"
+        "NextAction=\nSuccessValue=\nFileCopyAction=\n"
+        "[NoMode]\nExec=a.exe\n"
+        "[BadMode]\nActionMode=JUMPING\n"
+        "[EmptyMode]\nActionMode=\n"
+        "[Setup2]\nActionMode=proceed\n");
     std::unique_ptr<CAction> go = Section("Go");
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->Kind, kActionJump);
@@ -217,13 +221,14 @@ TEST_F(ActionParserTest, SectionCases)
 
 TEST_F(ActionParserTest, MenuItemPrograms)
 {
-    Open("[CustomInstall.InstallableSoftware]\nItem=a.exe,x,OptA,b.exe,y,OptB\n"
-         "[EasyInstall.InstallableSoftware]\nItem=a.exe,x,OptA,b.exe,y,OptB\nGone=missing.exe,x\n"
-         "Empty=\n"
-         "[DriverInstall.InstallableSoftware]\nItem=a.exe,x,OptA\n"
-         "[InstallableSoftware]\nGone=a.exe\nGlobal=b.exe,,OptB\n"
-         "[Welcome.ClickableItem]\nManual=a.exe,OptB\n"
-         "[ClickableItem]\nReadme=b.exe\nManual=missing.exe\n");
+    Open(
+        "[CustomInstall.InstallableSoftware]\nItem=a.exe,x,OptA,b.exe,y,OptB\n"
+        "[EasyInstall.InstallableSoftware]\nItem=a.exe,x,OptA,b.exe,y,OptB\nGone=missing.exe,x\n"
+        "Empty=\n"
+        "[DriverInstall.InstallableSoftware]\nItem=a.exe,x,OptA\n"
+        "[InstallableSoftware]\nGone=a.exe\nGlobal=b.exe,,OptB\n"
+        "[Welcome.ClickableItem]\nManual=a.exe,OptB\n"
+        "[ClickableItem]\nReadme=b.exe\nManual=missing.exe\n");
     const struct {
         const char* panel;
         const char* item;
@@ -231,7 +236,8 @@ TEST_F(ActionParserTest, MenuItemPrograms)
         int kind;  // -1: no action
         const char* programs;
     } cases[] = {
-        {"CustomInstall", "Item", kPanelCustomInstall, kActionSoftware, "a.exe /a Sample | b.exe /b"},
+        {"CustomInstall", "Item", kPanelCustomInstall, kActionSoftware,
+         "a.exe /a Sample | b.exe /b"},
         {"EasyInstall", "Item", kPanelEasyInstall, kActionSoftware, "a.exe /x | b.exe /y"},
         {"easyinstall", "Item", kPanelEasyInstall, kActionSoftware, "a.exe /x | b.exe /y"},
         {"DriverInstall", "Item", kPanelDriverInstall, kActionSoftware, "a.exe /x"},
@@ -272,19 +278,20 @@ TEST_F(ActionParserTest, MenuItemPrograms)
 
 TEST_F(ActionParserTest, MenuItemMonitorsAndEvents)
 {
-    Open("[EasyInstall.InstallableSoftware]\nDriver=a.exe\nUtility=b.exe\n"
-         "[EasyInstall.MonitorClass]\nDriver=100,PanelClass\n"
-         "[MonitorClass]\nDriver=200,GlobalClass\nUtility=300,GlobalClass\n"
-         "[MonitorWindow]\nDriver=,Setup\n"
-         "[EasyInstall.BeforeInstallAction]\nDriver=AskDriver\n"
-         "[InstallBeforeAction]\nDriver=NotThisOne\nUtility=AskUtility\n"
-         "[DiskChange]\nDriver=InsertDisk\n"
-         "[EasyInstall.DiskChange]\nUtility=\n"
-         "[InstallingPanelAction]\nDriver=Installing\n"
-         "[TimeoutAction]\nDriver=\"TimedOut,Extra.oif\"\n"
-         "[ConnectedPanelAction]\nDriver=Connected\n"
-         "[ClickableItem]\nReadme=a.exe\n[Welcome.MonitorModule]\nReadme=,x.dll\n"
-         "[InstallingPanelAction]\nReadme=ShouldNotBeRead\n");
+    Open(
+        "[EasyInstall.InstallableSoftware]\nDriver=a.exe\nUtility=b.exe\n"
+        "[EasyInstall.MonitorClass]\nDriver=100,PanelClass\n"
+        "[MonitorClass]\nDriver=200,GlobalClass\nUtility=300,GlobalClass\n"
+        "[MonitorWindow]\nDriver=,Setup\n"
+        "[EasyInstall.BeforeInstallAction]\nDriver=AskDriver\n"
+        "[InstallBeforeAction]\nDriver=NotThisOne\nUtility=AskUtility\n"
+        "[DiskChange]\nDriver=InsertDisk\n"
+        "[EasyInstall.DiskChange]\nUtility=\n"
+        "[InstallingPanelAction]\nDriver=Installing\n"
+        "[TimeoutAction]\nDriver=\"TimedOut,Extra.oif\"\n"
+        "[ConnectedPanelAction]\nDriver=Connected\n"
+        "[ClickableItem]\nReadme=a.exe\n[Welcome.MonitorModule]\nReadme=,x.dll\n"
+        "[InstallingPanelAction]\nReadme=ShouldNotBeRead\n");
     std::unique_ptr<CAction> driver = MenuItem("EasyInstall", "Driver", kPanelEasyInstall);
     ASSERT_NE(driver, nullptr);
     ASSERT_EQ(driver->Kind, kActionSoftware);
@@ -326,10 +333,13 @@ TEST_F(ActionParserTest, FileCopyEntries)
 #else
     setenv("SETUP_TEST_DEST", "C:\\Target", 1);
 #endif
-    Open("[FileCopy]\n"
-         "Driver = DRIVER\\A.SYS, \"%SETUP_TEST_DEST%\\A.SYS\", always, %Name%.INI, B.INI, no\n"
-         "Long = A.TXT, C:\\" + longName + ", ALWAYS, B.TXT, C:\\B.TXT\n"
-         "Empty =\n");
+    Open(
+        "[FileCopy]\n"
+        "Driver = DRIVER\\A.SYS, \"%SETUP_TEST_DEST%\\A.SYS\", always, %Name%.INI, B.INI, no\n"
+        "Long = A.TXT, C:\\" +
+        longName +
+        ", ALWAYS, B.TXT, C:\\B.TXT\n"
+        "Empty =\n");
     scripttest::TraceCapture trace;
     CFileCopyParser driver;
     ASSERT_TRUE(driver.Parse(*script, "Driver"));
@@ -348,7 +358,8 @@ TEST_F(ActionParserTest, FileCopyEntries)
     EXPECT_EQ((*tooLong.Target())[0].Source, "B.TXT");
     bool logged = false;
     for (const std::string& line : trace.Messages())
-        logged = logged || (line.rfind("LV1: CFileCopyParser::Parse() [Long] path longer than 259", 0) == 0);
+        logged = logged ||
+                 (line.rfind("LV1: CFileCopyParser::Parse() [Long] path longer than 259", 0) == 0);
     EXPECT_TRUE(logged);
 
     CFileCopyParser empty;
@@ -357,7 +368,8 @@ TEST_F(ActionParserTest, FileCopyEntries)
     CFileCopyParser none;
     EXPECT_FALSE(none.Parse(*script, "Nothing"));
 
-    std::vector<CFileCopyList> lists = CActionFileCopyBase::ReadFileCopyLists(*script, {"Nothing", "Driver"});
+    std::vector<CFileCopyList> lists =
+        CActionFileCopyBase::ReadFileCopyLists(*script, {"Nothing", "Driver"});
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_TRUE(lists[0].empty());
     EXPECT_EQ(lists[1].size(), 2u);
@@ -366,12 +378,13 @@ TEST_F(ActionParserTest, FileCopyEntries)
 TEST_F(ActionParserTest, ActionMapBuildsRealActions)
 {
     Write("EXTRA.OIF", "[Strings]\nName = \"Extra\"\n");
-    Open("[Panel2]\nActionMode=JUMP\nInfSection=,Panel2\n"
-         "[Panel2.Dialog]\nType=ASK\nMessage=\"Sure?\"\nButtonOK=OK,,Panel3\n"
-         "[Panel3]\nActionMode=PROCEED\nNextAction=Panel2\n"
-         "[WithScript]\nActionMode=JUMP\nInfSection=,%Name%\n"
-         "[NoEntries]\n"
-         "[EasyInstall.InstallableSoftware]\nDriver=a.exe\n");
+    Open(
+        "[Panel2]\nActionMode=JUMP\nInfSection=,Panel2\n"
+        "[Panel2.Dialog]\nType=ASK\nMessage=\"Sure?\"\nButtonOK=OK,,Panel3\n"
+        "[Panel3]\nActionMode=PROCEED\nNextAction=Panel2\n"
+        "[WithScript]\nActionMode=JUMP\nInfSection=,%Name%\n"
+        "[NoEntries]\n"
+        "[EasyInstall.InstallableSoftware]\nDriver=a.exe\n");
     script->panelMap.reset(new CActionMap(kPanelActionBase, kPanelEasyInstall));
 
     // The companion dialog section wins over the section itself.
@@ -394,11 +407,13 @@ TEST_F(ActionParserTest, ActionMapBuildsRealActions)
     EXPECT_EQ(second->Number, ActionNumber(proceedId));
 
     // The key's script is opened first: its Strings serve the action.
-    std::unique_ptr<CActionObject> withScript(script->FindAction(script->RegisterAction("WithScript", "", "EXTRA.OIF")));
+    std::unique_ptr<CActionObject> withScript(
+        script->FindAction(script->RegisterAction("WithScript", "", "EXTRA.OIF")));
     ASSERT_NE(withScript, nullptr);
     EXPECT_EQ(static_cast<CAction&>(*withScript).InfSection.Section, "Extra");
 
-    EXPECT_EQ(std::unique_ptr<CActionObject>(script->FindAction(script->RegisterAction("NoEntries", "", ""))),
+    EXPECT_EQ(std::unique_ptr<CActionObject>(
+                  script->FindAction(script->RegisterAction("NoEntries", "", ""))),
               nullptr);
 
     ActionID itemId = script->RegisterAction("EasyInstall", "Driver", "");
@@ -413,10 +428,11 @@ TEST_F(ActionParserTest, ActionMapBuildsRealActions)
 // NOAPPSCHECK.
 TEST_F(ActionParserTest, MenuLinesNeedTheirItemsAction)
 {
-    Open("[EasyInstall.MenuItem]\nDriver=\",1,1,1\"\nUtility=\",1,1,1\"\nManual=\",1,1,1\"\n"
-         "[EasyInstall.InstallableSoftware]\nDriver=a.exe\nUtility=missing.exe\n"
-         "[Welcome.MenuItem]\nReadme=\",1,1,1\"\nGone=\",1,1,1\"\nPlain=\",1,1,1\"\n"
-         "[ClickableItem]\nReadme=b.exe\nGone=missing.exe\n");
+    Open(
+        "[EasyInstall.MenuItem]\nDriver=\",1,1,1\"\nUtility=\",1,1,1\"\nManual=\",1,1,1\"\n"
+        "[EasyInstall.InstallableSoftware]\nDriver=a.exe\nUtility=missing.exe\n"
+        "[Welcome.MenuItem]\nReadme=\",1,1,1\"\nGone=\",1,1,1\"\nPlain=\",1,1,1\"\n"
+        "[ClickableItem]\nReadme=b.exe\nGone=missing.exe\n");
     const struct {
         const char* panel;
         int type;

@@ -40,7 +40,8 @@ public:
         return Made(ActionNumber(action));
     }
     void RunAction(ActionID action) override { Log("RunAction " + std::to_string(action)); }
-    BOOL OpenPanel(const CInfSection& target, const std::string& resource, BOOL returnPoint) override
+    BOOL OpenPanel(const CInfSection& target, const std::string& resource,
+                   BOOL returnPoint) override
     {
         Log("OpenPanel " + target.File + "," + target.Section + " res=" + resource +
             " rp=" + std::to_string(returnPoint));
@@ -68,7 +69,8 @@ public:
     }
     BOOL RunPrograms(CAction& action) override
     {
-        Log("RunPrograms kind " + std::to_string(action.Kind) + " async " + std::to_string(action.Async));
+        Log("RunPrograms kind " + std::to_string(action.Kind) + " async " +
+            std::to_string(action.Async));
         return programsStart;
     }
     CActionObject* InstallButtonAction() override
@@ -166,7 +168,10 @@ private:
     }
 };
 
-unsigned long NumberOf(const CActionObject* action) { return action == nullptr ? 0 : action->Number; }
+unsigned long NumberOf(const CActionObject* action)
+{
+    return action == nullptr ? 0 : action->Number;
+}
 
 // Every kind run once, with NextAction 1005 and the fields its run uses.
 TEST(ActionRun, EveryKind)
@@ -184,15 +189,17 @@ TEST(ActionRun, EveryKind)
              a.ResInf = "RES.OIF";
              static_cast<CActionJump&>(a).ReturnPoint = TRUE;
          },
-         "OpenPanel ,Panel2 res=RES.OIF rp=1", 0, "LV2: !ACTION! CActionJump::Run() InfSection=,Panel2"},
+         "OpenPanel ,Panel2 res=RES.OIF rp=1", 0,
+         "LV2: !ACTION! CActionJump::Run() InfSection=,Panel2"},
         {kActionBack, nullptr, "BackPanel", 0, "LV2: !ACTION! CActionBack::Run()"},
         {kActionExec, nullptr,
-         "ReleaseDialogLock; SetBusy 1; RunPrograms kind 2 async 0; SetBusy 0; GetAction 1005", 1005,
-         "LV2: !ACTION! CActionExec::Run() ExecList size = 1"},
+         "ReleaseDialogLock; SetBusy 1; RunPrograms kind 2 async 0; SetBusy 0; GetAction 1005",
+         1005, "LV2: !ACTION! CActionExec::Run() ExecList size = 1"},
         {kActionHide, nullptr,
          "ShowMainWindow 0; RunPrograms kind 3 async 0; ShowMainWindow 1; GetAction 1005", 1005,
          "LV2: !ACTION! CActionHide::Run() ExecList size = 1"},
-        {kActionQuit, nullptr, "Quit programs 1", 0, "LV2: !ACTION! CActionQuit::Run() ExecList size = 1"},
+        {kActionQuit, nullptr, "Quit programs 1", 0,
+         "LV2: !ACTION! CActionQuit::Run() ExecList size = 1"},
         {kActionOK, nullptr, "", 0, "LV2: !ACTION! CActionOK::Run()"},
         {kActionCancel, nullptr, "", 0, "LV2: !ACTION! CActionCancel::Run()"},
         {kActionAllInstall, [](CAction& a) { a.Skip = TRUE; }, "InstallAll skip 1", 1960,
@@ -206,19 +213,27 @@ TEST(ActionRun, EveryKind)
          "LV2: !ACTION! CActionItem::Run() MenuItemActionID = 67538"},
         {kActionSoftware, nullptr, "RunPrograms kind 11 async 0; GetAction 1005", 1005,
          "LV2: !ACTION! CActionSoftware::Run() MenuItemActionID = 0"},
-        {kActionFileCopyCheck, [](CAction& a) { a.FileCopyAction = {kFile | 1101, kFile | 1102}; },
+        {kActionFileCopyCheck,
+         [](CAction& a) {
+             a.FileCopyAction = {kFile | 1101, kFile | 1102};
+         },
          "FilesNeedCopying; GetAction 1101", 1101, "LV2: !ACTION! CActionFileCopyCheck::Run()"},
-        {kActionFileCopy, nullptr, "CopyFiles; GetAction 1005", 1005, "LV2: !ACTION! CActionFileCopy::Run()"},
-        {kActionMessage, [](CAction& a) { a.MessageValue = 7; }, "BroadcastMessage 7; GetAction 1005", 1005,
-         "LV2: !ACTION! CActionMessage::Run()"},
+        {kActionFileCopy, nullptr, "CopyFiles; GetAction 1005", 1005,
+         "LV2: !ACTION! CActionFileCopy::Run()"},
+        {kActionMessage, [](CAction& a) { a.MessageValue = 7; },
+         "BroadcastMessage 7; GetAction 1005", 1005, "LV2: !ACTION! CActionMessage::Run()"},
         {kActionRetry, nullptr, "BackToReturnPoint", 0, "LV2: !ACTION! CActionRetry::Run()"},
         {kActionProceed, nullptr, "GetAction 1005", 1005, "LV2: !ACTION! CActionProceed::Run()"},
-        {kActionDiagResource, nullptr, "FreeResourcePercent", 0, "LV2: !ACTION! CActionDiagResource::Run()"},
+        {kActionDiagResource, nullptr, "FreeResourcePercent", 0,
+         "LV2: !ACTION! CActionDiagResource::Run()"},
         {kActionDiagOS, nullptr, "CurrentOSNumber", 0, "LV2: !ACTION! CActionDiagOS::Run()"},
         {kActionDiagAdmin, nullptr, "IsAdministrator", 0, "LV2: !ACTION! CActionDiagAdmin::Run()"},
         {kActionStartup, nullptr, "WriteStartupEntry; GetAction 1005", 1005,
          "LV2: !ACTION! CActionStartup::Run()"},
-        {kActionDiagOptional, [](CAction& a) { a.DiagLibrary = CDiagLibrary{"D:\\DIAG.DLL", "Test", "/x"}; },
+        {kActionDiagOptional,
+         [](CAction& a) {
+             a.DiagLibrary = CDiagLibrary{"D:\\DIAG.DLL", "Test", "/x"};
+         },
          "CallDiagLibrary D:\\DIAG.DLL Test /x", 0, "LV2: !ACTION! CActionDiagOptional::Run()"},
     };
     for (const auto& c : cases) {
@@ -283,8 +298,8 @@ TEST(ActionRun, Outcomes)
              c.panelOpens = FALSE;
          },
          "OpenPanel OTHER.OIF,Gone res= rp=0; RunAction 4", 0},
-        {"no next action", kActionProceed, [](CAction& a, RecordingController&) { a.NextAction = kFile; },
-         "", 0},
+        {"no next action", kActionProceed,
+         [](CAction& a, RecordingController&) { a.NextAction = kFile; }, "", 0},
         {"next action that names nothing", kActionProceed,
          [](CAction& a, RecordingController& c) {
              a.NextAction = kFile | 1400;
@@ -308,7 +323,9 @@ TEST(ActionRun, Outcomes)
          "BroadcastMessage 1", 0},
         {"install without a menu item installs nothing", kActionInstall, nullptr, "", 0},
         {"silent install takes the install button's action", kActionAllInstall,
-         [](CAction& a, RecordingController&) { static_cast<CActionAllInstall&>(a).SilentInstall = TRUE; },
+         [](CAction& a, RecordingController&) {
+             static_cast<CActionAllInstall&>(a).SilentInstall = TRUE;
+         },
          "InstallButtonAction", 1950},
     };
     for (const auto& c : cases) {
@@ -332,8 +349,9 @@ TEST(ActionRun, SoftwareAsksItsDialogFirst)
         RecordingController controller;
         controller.confirmed = answer;
         std::unique_ptr<CActionObject> next(software.Run(controller));
-        EXPECT_EQ(controller.Calls(), answer ? "ConfirmDialog 1300; RunPrograms kind 11 async 0; GetAction 1005"
-                                             : "ConfirmDialog 1300; GetAction 1005")
+        EXPECT_EQ(controller.Calls(),
+                  answer ? "ConfirmDialog 1300; RunPrograms kind 11 async 0; GetAction 1005"
+                         : "ConfirmDialog 1300; GetAction 1005")
             << answer;
         EXPECT_EQ(NumberOf(next.get()), 1005u);
     }
@@ -367,8 +385,9 @@ TEST(ActionRun, ExecutedMark)
         again->Executed = name;
         again->NextAction = kFile | 1005;
         next.reset(again->Run(controller));
-        EXPECT_EQ(controller.Calls(), std::string(kind == kActionExec ? "ReleaseDialogLock; " : "") +
-                                          "IsExecuted " + name + "; GetAction 1005")
+        EXPECT_EQ(controller.Calls(),
+                  std::string(kind == kActionExec ? "ReleaseDialogLock; " : "") + "IsExecuted " +
+                      name + "; GetAction 1005")
             << name;
         EXPECT_EQ(NumberOf(next.get()), 1005u) << name;
     }
@@ -427,20 +446,40 @@ TEST(ActionRun, DiagnosticResults)
         int result;
     } cases[] = {
         {"resource below required", kActionDiagResource,
-         [](CAction& a, RecordingController& c) { a.RequiredSpace = 20; c.freePercent = 19; }, kResultFail},
-        {"resource at required", kActionDiagResource,
-         [](CAction& a, RecordingController& c) { a.RequiredSpace = 20; c.freePercent = 20; }, kResultPass},
-        {"os without OSFlag", kActionDiagOS, [](CAction&, RecordingController& c) { c.osNumber = 0; },
-         kResultPass},
-        {"os 2 within 6", kActionDiagOS, [](CAction& a, RecordingController& c) { a.OSFlag = 6; c.osNumber = 2; },
-         kResultPass},
-        {"os 8 outside 6", kActionDiagOS, [](CAction& a, RecordingController& c) { a.OSFlag = 6; c.osNumber = 8; },
+         [](CAction& a, RecordingController& c) {
+             a.RequiredSpace = 20;
+             c.freePercent = 19;
+         },
          kResultFail},
-        {"os 0 with 6", kActionDiagOS, [](CAction& a, RecordingController& c) { a.OSFlag = 6; c.osNumber = 0; },
+        {"resource at required", kActionDiagResource,
+         [](CAction& a, RecordingController& c) {
+             a.RequiredSpace = 20;
+             c.freePercent = 20;
+         },
+         kResultPass},
+        {"os without OSFlag", kActionDiagOS,
+         [](CAction&, RecordingController& c) { c.osNumber = 0; }, kResultPass},
+        {"os 2 within 6", kActionDiagOS,
+         [](CAction& a, RecordingController& c) {
+             a.OSFlag = 6;
+             c.osNumber = 2;
+         },
+         kResultPass},
+        {"os 8 outside 6", kActionDiagOS,
+         [](CAction& a, RecordingController& c) {
+             a.OSFlag = 6;
+             c.osNumber = 8;
+         },
+         kResultFail},
+        {"os 0 with 6", kActionDiagOS,
+         [](CAction& a, RecordingController& c) {
+             a.OSFlag = 6;
+             c.osNumber = 0;
+         },
          kResultFail},
         {"administrator", kActionDiagAdmin, nullptr, kResultPass},
-        {"no administrator", kActionDiagAdmin, [](CAction&, RecordingController& c) { c.administrator = FALSE; },
-         kResultFail},
+        {"no administrator", kActionDiagAdmin,
+         [](CAction&, RecordingController& c) { c.administrator = FALSE; }, kResultFail},
         {"library without success values", kActionDiagOptional,
          [](CAction& a, RecordingController&) { a.DiagLibrary = CDiagLibrary(); }, kResultFail},
         {"library that cannot be called", kActionDiagOptional,
@@ -478,10 +517,11 @@ TEST(ActionRun, SuccessValues)
 
 TEST(ActionKinds, KeywordsAndFactory)
 {
-    const char* keywords[] = {"JUMP",     "BACK",          "EXEC",    "HIDE",  "QUIT",    "OK",
-                              "CANCEL",   "ALLINSTALL",    "INSTALL", "REBOOT", nullptr,  nullptr,
-                              "FILECOPYCHECK", "FILECOPY", "MESSAGE", "RETRY", "PROCEED", "DIAG_RESOURCE",
-                              "DIAG_OS",  "DIAG_ADMIN",    "STARTUP", "DIAG_OPTIONAL"};
+    const char* keywords[] = {"JUMP",    "BACK",         "EXEC",          "HIDE",     "QUIT",
+                              "OK",      "CANCEL",       "ALLINSTALL",    "INSTALL",  "REBOOT",
+                              nullptr,   nullptr,        "FILECOPYCHECK", "FILECOPY", "MESSAGE",
+                              "RETRY",   "PROCEED",      "DIAG_RESOURCE", "DIAG_OS",  "DIAG_ADMIN",
+                              "STARTUP", "DIAG_OPTIONAL"};
     for (int kind = 0; kind < kActionKindCount; ++kind) {
         std::unique_ptr<CAction> action(CreateActionByKind(kind));
         if (keywords[kind] == nullptr) {
@@ -521,21 +561,25 @@ TEST(SystemActions, EveryNumber)
         {1, kActionOK, "", nullptr, 0, FALSE},
         {2, kActionCancel, "", nullptr, 0, FALSE},
         {3, kActionQuit, "", nullptr, 0, FALSE},
-        {4, -1, "OXTAN information file error Execution program specified does not exist.", nullptr, 4, TRUE},
-        {5, -1, "Program cannot be executed due to configuration setting problem.", nullptr, 0, TRUE},
+        {4, -1, "OXTAN information file error Execution program specified does not exist.", nullptr,
+         4, TRUE},
+        {5, -1, "Program cannot be executed due to configuration setting problem.", nullptr, 0,
+         TRUE},
         {6, -1, "", "Cancel", 0, FALSE},
         {7, kActionAllInstall, "", nullptr, 0, FALSE},
         {8, -1, "", nullptr, 0, FALSE},
         {9, -2, "", nullptr, 0, FALSE},
         {10, kActionReboot, "", nullptr, 0, FALSE},
-        {11, -1, "Opened Panel is neither 'EasyInstall' nor 'CustomInstall', SilentMode cannot be executed.",
+        {11, -1,
+         "Opened Panel is neither 'EasyInstall' nor 'CustomInstall', SilentMode cannot be executed.",
          nullptr, 1, TRUE},
         {12, -1, "File cannot be copied due to configuration setting problem.", nullptr, 0, TRUE},
         {13, -2, "", nullptr, 0, FALSE},
         {500, -2, "", nullptr, 0, FALSE},
         {1000, -2, "", nullptr, 0, FALSE},
         {1001, -2, "", nullptr, 0, FALSE},
-        {0x10005, -1, "Program cannot be executed due to configuration setting problem.", nullptr, 0, TRUE},
+        {0x10005, -1, "Program cannot be executed due to configuration setting problem.", nullptr,
+         0, TRUE},
         {0x20003, kActionQuit, "", nullptr, 0, FALSE},
     };
     for (const auto& c : cases) {
@@ -580,7 +624,8 @@ TEST(SystemActions, EveryNumber)
 
 TEST(SystemActions, TextsFromTheLoader)
 {
-    CSystemActionParser parser([](unsigned id) { return id == kTextOK ? std::string("Ja") : std::string(); });
+    CSystemActionParser parser(
+        [](unsigned id) { return id == kTextOK ? std::string("Ja") : std::string(); });
     ASSERT_TRUE(parser.Parse(kSystemActionFileCopyError));
     CActionDialog& dialog = static_cast<CActionDialog&>(*parser.Target());
     EXPECT_EQ(dialog.ButtonOK->Caption, "Ja");

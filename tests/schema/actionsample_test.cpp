@@ -47,7 +47,8 @@ protected:
             std::string text = "DIALOG type " + std::to_string(dialog.DialogType);
             if (depth == 0) {
                 text += " ok=" + (dialog.ButtonOK ? Describe(dialog.ButtonOK->Action, 1) : "-");
-                text += " cancel=" + (dialog.ButtonCancel ? Describe(dialog.ButtonCancel->Action, 1) : "-");
+                text += " cancel=" +
+                        (dialog.ButtonCancel ? Describe(dialog.ButtonCancel->Action, 1) : "-");
             }
             return text;
         }
@@ -55,7 +56,8 @@ protected:
         if (plain.Kind == kActionSoftware) {
             std::string text = "SOFTWARE";
             for (const CExecEntry& entry : plain.Exec.Entries)
-                text += " " + entry.Program.substr(assembled.Path().size() + 1) + "=" + entry.Arguments;
+                text +=
+                    " " + entry.Program.substr(assembled.Path().size() + 1) + "=" + entry.Arguments;
             return text;
         }
         std::string text = ActionKeyword(plain.Kind);
@@ -92,14 +94,18 @@ TEST_F(SampleActionsTest, EveryActionOfEveryPanel)
         std::string actions;
     } cases[] = {
         {"Welcome", "JUMP ,EasyInstall; JUMP ,CustomInstall; QUIT"},
-        {"EasyInstall", licence + "; BACK; QUIT"
-                                  "; Driver: SOFTWARE DRIVER\\SETUP.EXE=/S"
-                                  "; Utility: SOFTWARE UTILITY\\SETUP.EXE=/S \"/D=C:\\Program Files\\Sample Utility\""
-                                  "; Manual: SOFTWARE MANUAL\\MANUAL.MSI=/qn REBOOT=ReallySuppress"},
-        {"CustomInstall", licence + "; BACK; QUIT"
-                                    "; Driver: SOFTWARE DRIVER\\SETUP.EXE=/S"
-                                    "; Utility: SOFTWARE UTILITY\\SETUP.EXE=/S \"/D=C:\\Program Files\\Sample Utility\""
-                                    "; Manual: SOFTWARE MANUAL\\MANUAL.MSI=/qn REBOOT=ReallySuppress"},
+        {"EasyInstall",
+         licence +
+             "; BACK; QUIT"
+             "; Driver: SOFTWARE DRIVER\\SETUP.EXE=/S"
+             "; Utility: SOFTWARE UTILITY\\SETUP.EXE=/S \"/D=C:\\Program Files\\Sample Utility\""
+             "; Manual: SOFTWARE MANUAL\\MANUAL.MSI=/qn REBOOT=ReallySuppress"},
+        {"CustomInstall",
+         licence +
+             "; BACK; QUIT"
+             "; Driver: SOFTWARE DRIVER\\SETUP.EXE=/S"
+             "; Utility: SOFTWARE UTILITY\\SETUP.EXE=/S \"/D=C:\\Program Files\\Sample Utility\""
+             "; Manual: SOFTWARE MANUAL\\MANUAL.MSI=/qn REBOOT=ReallySuppress"},
         {"Install", "QUIT"},
         {"Finish", "QUIT"},
         {"Finish.Reboot", "REBOOT; QUIT"},

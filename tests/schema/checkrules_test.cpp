@@ -48,18 +48,19 @@ TEST(CheckRules, ValuesThatReadOtherThanWritten)
 
 TEST(CheckRules, NearestNameIsAHintOnlyForLikelySlips)
 {
-    const std::vector<std::string> names = {"ButtonSpec", "FontSpec", "Button1", "Button2", "Title", "Strings"};
+    const std::vector<std::string> names = {"ButtonSpec", "FontSpec", "Button1",
+                                            "Button2",    "Title",    "Strings"};
     struct Case {
         const char* name;
         const char* nearest;
     } cases[] = {
-        {"ButtonSpc", "ButtonSpec"},  // a letter left out
+        {"ButtonSpc", "ButtonSpec"},   // a letter left out
         {"buttonspek", "ButtonSpec"},  // case does not count, one letter wrong
         {"Titel", "Title"},            // two letters swapped
         {"Strngs", "Strings"},
         {"Buton1", "Button1"},
-        {"Panel", ""},                 // nothing near
-        {"Button1", ""},               // the name itself is known: no hint
+        {"Panel", ""},    // nothing near
+        {"Button1", ""},  // the name itself is known: no hint
         {"X", ""},
     };
     for (const Case& c : cases)
@@ -70,7 +71,8 @@ TEST(CheckRules, KnownKeys)
 {
     EXPECT_NE(FindKnownKey(kCheckPanel, "textarea7"), nullptr);
     EXPECT_TRUE(FindKnownKey(kCheckPanel, "TEXTAREA7")->Appends);
-    EXPECT_EQ(FindKnownKey(kCheckPanel, "TEXTAREA"), nullptr);  // nothing after the prefix: no text area
+    EXPECT_EQ(FindKnownKey(kCheckPanel, "TEXTAREA"),
+              nullptr);  // nothing after the prefix: no text area
     EXPECT_NE(FindKnownKey(kCheckPanel, "button5"), nullptr);
     EXPECT_EQ(FindKnownKey(kCheckPanel, "Button6"), nullptr);
     EXPECT_NE(FindKnownKey(kCheckAction, "exec"), nullptr);

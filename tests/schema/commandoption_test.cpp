@@ -149,7 +149,11 @@ TEST(CommandOptionGrammar, DoubleByteValues)
         GTEST_SKIP() << "needs code page 932";
     const GrammarCase cases[] = {
         // 0x83 0x61: the trail byte is a letter that upper-casing leaves alone.
-        {"trail letter kept", "/F:\x83" "a.oif", "ScriptFile=\x83" "a.OIF"},
+        {"trail letter kept",
+         "/F:\x83"
+         "a.oif",
+         "ScriptFile=\x83"
+         "a.OIF"},
         // 0x81 0x22: the trail byte is a quote, which is not removed.
         {"trail quote kept", "/F:\"x\x81\"", "ScriptFile=X\x81\""},
     };
@@ -189,8 +193,8 @@ TEST(CommandOptionPanel, MergeAndExclusiveRule)
         {"empty panel text copies the command line", "/RESOURCE:30", "", "ResourceThreshold=30"},
     };
     for (const PanelCase& c : cases) {
-        std::unique_ptr<CCommandOptionInfo> commandLine = ParseCommandLine(
-            (std::string("setup.exe ") + c.commandLine).c_str());
+        std::unique_ptr<CCommandOptionInfo> commandLine =
+            ParseCommandLine((std::string("setup.exe ") + c.commandLine).c_str());
         std::unique_ptr<CCommandOptionInfo> panel = BuildPanelOptions(*commandLine, c.panel);
         EXPECT_EQ(panel == nullptr, commandLine->ExclusiveOptions != FALSE) << c.name;
         EXPECT_EQ(Describe(EffectiveOptions(panel.get(), *commandLine)), c.effective) << c.name;

@@ -74,8 +74,8 @@ const char kScript[] =
     "[ClickableItem]\nListed=x\n\n";
 
 const char* const kPanelsOfEveryType[] = {
-    "Other", "EasyInstall.NoItem", "CustomInstall", "DriverInstall", "Install", "Finish", "Install.DriverInstall",
-    "Finish.DriverInstall",
+    "Other",  "EasyInstall.NoItem",    "CustomInstall",        "DriverInstall", "Install",
+    "Finish", "Install.DriverInstall", "Finish.DriverInstall",
 };
 
 class MenuListParserTest : public paneltest::PanelTest {
@@ -229,7 +229,8 @@ TEST_F(MenuListParserTest, ActionCheckByPanelType)
         EXPECT_TRUE(checks.empty()) << c.panel;
     }
     // An item without an action is left out; NOAPPSCHECK keeps it.
-    EXPECT_EQ(Keys(Lines("Menu", kPanelOrdinary, TRUE, &noAppsCheck)), "Plain Clickable NoAppClick NoAppPlain");
+    EXPECT_EQ(Keys(Lines("Menu", kPanelOrdinary, TRUE, &noAppsCheck)),
+              "Plain Clickable NoAppClick NoAppPlain");
 }
 
 TEST_F(MenuListParserTest, CellChains)
@@ -255,7 +256,8 @@ TEST_F(MenuListParserTest, CellKinds)
         int defaultKey;
         const char* action;
     } cases[] = {
-        {kUIText, "Text\\n", 0, kDefaultKeyNone, ""},  // an empty width is 0; no line-break decoding
+        {kUIText, "Text\\n", 0, kDefaultKeyNone,
+         ""},  // an empty width is 0; no line-break decoding
         {kUIClickableText, "Click", 50, kDefaultKeyReturn, "GO//"},
         {kUIButton, "Btn", 60, kDefaultKeyEscape, "PRESS//"},
         {kUISizedButton, "Sized", 0, kDefaultKeyNone, ""},
@@ -350,9 +352,11 @@ TEST_F(DoubleByteFolderTest, TrailByteIsNoTrailingBackslash)
     scripttest::SubDir folder(dir.Path() + scripttest::SubDir::Sep() + table);
     if (!folder.Made())
         GTEST_SKIP() << "no host name for a double-byte folder";
-    Open("[Main]\nDefPanelSection=P\n\n[P]\nA=1\n\n"
-         "[P.MenuItem]\nKept=,\nSlash=,\nGone=,\n\n"
-         "[ExistDir]\nKept=" + table + "\nSlash=" + table + "\\\nGone=" + table + "x\n");
+    Open(
+        "[Main]\nDefPanelSection=P\n\n[P]\nA=1\n\n"
+        "[P.MenuItem]\nKept=,\nSlash=,\nGone=,\n\n"
+        "[ExistDir]\nKept=" +
+        table + "\nSlash=" + table + "\\\nGone=" + table + "x\n");
     CMenuListLines lines;
     CMenuListLineListParser(&lines).Parse(&script, "P", kPanelOrdinary, TRUE);
     EXPECT_EQ(Keys(lines), "Kept Slash");
@@ -366,15 +370,16 @@ protected:
         options.Platform = 2;
         options.Machine = kMachinePcAt;
         options.OSVersion = COSVersionOption{5, 0, 2195};
-        Write("SETUP.OIF",
-              "[Main]\nDefPanelSection=P\nInclude=INC.OIF\n\n[P]\nA=1\n\n"
-              "[os.definition]\n8=,2\n\n"
-              "[Strings]\nSpace=\"disk space\"\n\n"
-              "[Welcome.Diag.CheckItem]\n"
-              "Admin=,0,CheckAdmin,NoAdmin,\"You need administrator rights.\"\n"
-              "Space=\"3\",1,\"CheckSpace,CHECK.OIF\",NoSpace,\"Not enough %Space%.\\nFree some.\"\n"
-              "NineX=1,1,CheckResources,NoSpace,x\n"
-              "Bare=\n");
+        Write(
+            "SETUP.OIF",
+            "[Main]\nDefPanelSection=P\nInclude=INC.OIF\n\n[P]\nA=1\n\n"
+            "[os.definition]\n8=,2\n\n"
+            "[Strings]\nSpace=\"disk space\"\n\n"
+            "[Welcome.Diag.CheckItem]\n"
+            "Admin=,0,CheckAdmin,NoAdmin,\"You need administrator rights.\"\n"
+            "Space=\"3\",1,\"CheckSpace,CHECK.OIF\",NoSpace,\"Not enough %Space%.\\nFree some.\"\n"
+            "NineX=1,1,CheckResources,NoSpace,x\n"
+            "Bare=\n");
         Write("INC.OIF", "[os.definition]\n2=,2,5.0,5.0\n");
         script = OpenMain("SETUP.OIF", "");
         ASSERT_NE(script, nullptr);

@@ -37,8 +37,8 @@ TEST(OSDefinition, MachineKeywords)
         const char* keyword;
         int machine;
     } cases[] = {
-        {"", 1},      {"PCAT", 2},  {"pcat", 2},  {"PC98", 3}, {"Pc98", 3}, {"PC68K", 4},
-        {"PCPPC", 5}, {"PC-98", 0}, {"PCAT ", 0}, {"X", 0},
+        {"", 1},      {"PCAT", 2},  {"pcat", 2},  {"PC98", 3},  {"Pc98", 3},
+        {"PC68K", 4}, {"PCPPC", 5}, {"PC-98", 0}, {"PCAT ", 0}, {"X", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MachineFromKeyword(c.keyword), c.machine) << '"' << c.keyword << '"';
@@ -99,8 +99,7 @@ TEST(OSDefinition, Matches)
          Entry(1, 1, V(4, 0, 0), V(4, 0, 9999)), System(1, kWin95), false},
         {"9x: 4.0 admits Windows 95", Entry(1, 1, V(4, 0, 0), V(4, 0, kMax)), System(1, kWin95),
          true},
-        {"platform 0 never matches a real system", Entry(1, 0, any, top), System(2, kWinXp),
-         false},
+        {"platform 0 never matches a real system", Entry(1, 0, any, top), System(2, kWinXp), false},
         {"failed version query", Entry(1, 2, any, top), COSMachine(), false},
         {"PC98 entry on a PC/AT", Entry(3, 2, any, top), System(2, kWinXp), false},
         {"PCAT entry on a PC/AT", Entry(2, 2, any, top), System(2, kWinXp), true},
@@ -111,8 +110,7 @@ TEST(OSDefinition, Matches)
         {"PCAT entry on a PC-98", Entry(2, 2, any, top), System(2, kWinXp, true), false},
         {"unknown machine on a PC-98", Entry(0, 2, any, top), System(2, kWinXp, true), false},
         {"arch mask 1, native 32-bit", Entry(1, 2, any, top, 1), System(2, kWinXp), true},
-        {"arch mask 0x200, native 32-bit", Entry(1, 2, any, top, 0x200), System(2, kWinXp),
-         false},
+        {"arch mask 0x200, native 32-bit", Entry(1, 2, any, top, 0x200), System(2, kWinXp), false},
         {"arch mask 0x200 under WOW64 on x64", Entry(1, 2, any, top, 0x200),
          System(2, kWinXp, false, 0x200), true},
         {"arch mask 0x241 under WOW64 on IA-64", Entry(1, 2, any, top, 0x241),
@@ -150,7 +148,8 @@ TEST(OSDefinition, OptionsReplaceTheDetectedSystemOnlyWhenAllThreeAreGiven)
         EXPECT_EQ(seen.PlatformId, c.replaced ? 1ul : 2ul) << c.options;
         EXPECT_EQ(CompareVersions(seen.Version, c.replaced ? kWin98 : kWinXp), 0) << c.options;
         EXPECT_TRUE(seen.VersionKnown) << c.options;
-        EXPECT_EQ(seen.ArchitectureBit, 0x200ul) << c.options << ": the architecture is never given";
+        EXPECT_EQ(seen.ArchitectureBit, 0x200ul)
+            << c.options << ": the architecture is never given";
     }
 
     // MACHINE:PCAT and MACHINE: with no keyword are no PC-98.
@@ -159,8 +158,10 @@ TEST(OSDefinition, OptionsReplaceTheDetectedSystemOnlyWhenAllThreeAreGiven)
     // A given OS: is taken as written (missing parts 0), without the 9x
     // build word.
     COSDefine win98 = Entry(1, 1, V(4, 10, 0), V(4, 10, 2222));
-    EXPECT_TRUE(OSDefineMatches(win98, WithOptions(detected, "/PLATFORM:1 /MACHINE:PCAT /OS:4.10")));
-    EXPECT_FALSE(OSDefineMatches(win98, WithOptions(detected, "/PLATFORM:2 /MACHINE:PCAT /OS:4.10")));
+    EXPECT_TRUE(
+        OSDefineMatches(win98, WithOptions(detected, "/PLATFORM:1 /MACHINE:PCAT /OS:4.10")));
+    EXPECT_FALSE(
+        OSDefineMatches(win98, WithOptions(detected, "/PLATFORM:2 /MACHINE:PCAT /OS:4.10")));
     // The options also stand in for a failed version query.
     EXPECT_TRUE(WithOptions(COSMachine(), "/PLATFORM:2 /MACHINE:PCAT /OS:5.0").VersionKnown);
 }
@@ -172,14 +173,21 @@ TEST(OSDefinition, OSMaskFilter)
         unsigned long osDefinition;
         bool admitted;
     } cases[] = {
-        {{}, 0, true},   {{}, 4, true},    {2ul, 2, true},    {2ul, 4, false},
-        {2ul, 0, false}, {6ul, 4, true},   {6ul, 6, true},    {4ul, 6, false},
-        {0ul, 0, false}, {0ul, 1, false},  {0xFFFFFFFFul, 0x80000000ul, true},
+        {{}, 0, true},
+        {{}, 4, true},
+        {2ul, 2, true},
+        {2ul, 4, false},
+        {2ul, 0, false},
+        {6ul, 4, true},
+        {6ul, 6, true},
+        {4ul, 6, false},
+        {0ul, 0, false},
+        {0ul, 1, false},
+        {0xFFFFFFFFul, 0x80000000ul, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OSMaskAdmits(c.mask, c.osDefinition), c.admitted)
-            << "mask " << (c.mask ? std::to_string(*c.mask) : "none") << ", OS "
-            << c.osDefinition;
+            << "mask " << (c.mask ? std::to_string(*c.mask) : "none") << ", OS " << c.osDefinition;
 }
 
 TEST(OSDefinition, DetectedSystemIsSelfConsistent)

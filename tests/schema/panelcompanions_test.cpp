@@ -101,15 +101,17 @@ TEST_F(PanelCompanionsTest, SoftwareOrder)
         {"CustomInstall", "first", TRUE, 1},
         {"CustomInstall", "Second", TRUE, 2},  // the key's quotes do not count
         {"CustomInstall", "THIRD", TRUE, 3},
-        {"EasyInstall", "First", TRUE, 2},     // no panel section: the shared one
-        {"CustomInstall", "Fourth", FALSE, 0},  // the panel's section is not completed from the shared one
+        {"EasyInstall", "First", TRUE, 2},  // no panel section: the shared one
+        {"CustomInstall", "Fourth", FALSE,
+         0},  // the panel's section is not completed from the shared one
         {"EasyInstall", "Second", FALSE, 0},
     };
     for (const auto& c : cases) {
         CInstallResult result;
         result.PanelSection = c.panel;
         result.ItemKey = c.item;
-        EXPECT_EQ(CSoftwareOrderParser(&result).Parse(&script), c.found) << c.panel << "/" << c.item;
+        EXPECT_EQ(CSoftwareOrderParser(&result).Parse(&script), c.found)
+            << c.panel << "/" << c.item;
         EXPECT_EQ(result.Order, c.order) << c.panel << "/" << c.item;
     }
     EXPECT_FALSE(CSoftwareOrderParser().Parse(&script));

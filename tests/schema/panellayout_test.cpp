@@ -52,8 +52,7 @@ TEST(PanelLayout, ButtonsStandRightToLeftFrom610)
         std::vector<std::string> places;  // Button1.., "-" for missing
     };
     const Row rows[] = {
-        {"no buttons",
-         [](CDialogInfo&, CFakeButtons&) {}, 460, 640, {"-", "-", "-", "-", "-"}},
+        {"no buttons", [](CDialogInfo&, CFakeButtons&) {}, 460, 640, {"-", "-", "-", "-", "-"}},
         {"three text buttons of different widths get the widest size",
          [](CDialogInfo& p, CFakeButtons& b) {
              AddButton(p, 0);
@@ -63,7 +62,9 @@ TEST(PanelLayout, ButtonsStandRightToLeftFrom610)
              b.wanted[1] = {120, 21};
              b.wanted[2] = {88, 30};
          },
-         410, 186, {"490,430 120x30", "360,430 120x30", "230,430 120x30", "-", "-"}},
+         410,
+         186,
+         {"490,430 120x30", "360,430 120x30", "230,430 120x30", "-", "-"}},
         {"two text buttons and a type-3 button of width 100",
          [](CDialogInfo& p, CFakeButtons& b) {
              AddButton(p, 0);
@@ -73,14 +74,18 @@ TEST(PanelLayout, ButtonsStandRightToLeftFrom610)
              b.wanted[1] = {100, 30};
              b.preferred[2] = {100, 40};
          },
-         400, 235, {"375,430 235x30", "130,430 235x30", "20,420 100x40", "-", "-"}},
+         400,
+         235,
+         {"375,430 235x30", "130,430 235x30", "20,420 100x40", "-", "-"}},
         {"an explicit button: its y is its bottom edge",
          [](CDialogInfo& p, CFakeButtons& b) {
              CButtonInfo* one = AddButton(p, 0);
              one->Position = CScriptPoint{100, 400};
              b.wanted[0] = {88, 24};
          },
-         460, 640, {"100,376 88x24", "-", "-", "-", "-"}},
+         460,
+         640,
+         {"100,376 88x24", "-", "-", "-", "-"}},
         {"an explicit text button shares the size but not the line",
          [](CDialogInfo& p, CFakeButtons& b) {
              AddButton(p, 0);
@@ -89,7 +94,9 @@ TEST(PanelLayout, ButtonsStandRightToLeftFrom610)
              b.wanted[0] = {88, 21};
              b.wanted[1] = {150, 40};
          },
-         400, 580, {"460,420 150x40", "20,260 150x40", "-", "-", "-"}},
+         400,
+         580,
+         {"460,420 150x40", "20,260 150x40", "-", "-", "-"}},
         {"a gap in the buttons",
          [](CDialogInfo& p, CFakeButtons& b) {
              AddButton(p, 0);
@@ -97,7 +104,9 @@ TEST(PanelLayout, ButtonsStandRightToLeftFrom610)
              b.wanted[0] = {88, 21};
              b.wanted[3] = {88, 21};
          },
-         419, 285, {"522,439 88x21", "-", "-", "424,439 88x21", "-"}},
+         419,
+         285,
+         {"522,439 88x21", "-", "-", "424,439 88x21", "-"}},
     };
     for (const Row& row : rows) {
         CDialogInfo panel;
@@ -111,7 +120,8 @@ TEST(PanelLayout, ButtonsStandRightToLeftFrom610)
             EXPECT_EQ(row.places[i], got) << row.name << ", Button" << i + 1;
         }
         for (const auto& [index, max] : buttons.offered)
-            EXPECT_EQ(row.maxTextWidth, max.Width) << row.name << ", offered to Button" << index + 1;
+            EXPECT_EQ(row.maxTextWidth, max.Width)
+                << row.name << ", offered to Button" << index + 1;
     }
 }
 
@@ -189,21 +199,24 @@ TEST(PanelLayout, DiskSpaceAndMenuListPlaces)
 
     CLayoutRect titleRect{20, 20, 300, 30};
     CLayoutRect messageRect{20, 100, 500, 60};
-    CLayoutRect list = MenuListRect(panel, 460, title, titleRect, message, messageRect, disk, diskRect);
+    CLayoutRect list =
+        MenuListRect(panel, 460, title, titleRect, message, messageRect, disk, diskRect);
     EXPECT_EQ("20,170 600x234", Describe(list));  // message bottom + 10 to disk top - 10
 
     // Without a message: below the title, at least 100; without a disk
     // space text down to the button line.
     CTextPlace none;
-    CLayoutRect list2 = MenuListRect(panel, 460, title, titleRect, none, CLayoutRect(), none, CLayoutRect());
+    CLayoutRect list2 =
+        MenuListRect(panel, 460, title, titleRect, none, CLayoutRect(), none, CLayoutRect());
     EXPECT_EQ("20,100 600x360", Describe(list2));
-    CLayoutRect list3 = MenuListRect(panel, 0, none, CLayoutRect(), none, CLayoutRect(), none, CLayoutRect());
+    CLayoutRect list3 =
+        MenuListRect(panel, 0, none, CLayoutRect(), none, CLayoutRect(), none, CLayoutRect());
     EXPECT_EQ("20,100 600x319", Describe(list3));
 
     // The script's rectangle wins.
     panel.MenuList.Frame = CScriptRect{40, 150, 600, 350};
-    EXPECT_EQ("40,150 560x200",
-              Describe(MenuListRect(panel, 460, title, titleRect, message, messageRect, disk, diskRect)));
+    EXPECT_EQ("40,150 560x200", Describe(MenuListRect(panel, 460, title, titleRect, message,
+                                                      messageRect, disk, diskRect)));
 
     // An explicit disk-space text stands where the script says.
     panel.DiskSpace->Position = CScriptPoint{30, 200};

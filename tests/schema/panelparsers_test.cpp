@@ -184,7 +184,8 @@ TEST_F(DialogInfoParserTest, ReadsEveryPanelKey)
     EXPECT_EQ(info.ScrollBoxArea->Rect.Right, 105);
     ASSERT_NE(info.MovieArea, nullptr);
     EXPECT_EQ(info.MovieArea->Type, kUIScrollBoxArea);
-    EXPECT_EQ(info.MovieArea->File, InBase("ANIM.AVI"));  // from the setup base, not the image folder
+    EXPECT_EQ(info.MovieArea->File,
+              InBase("ANIM.AVI"));  // from the setup base, not the image folder
     EXPECT_EQ(info.MovieArea->Position.X, 7);
     ASSERT_NE(info.ProgressBar, nullptr);
     EXPECT_EQ(info.ProgressBar->Type, kUIProgressBar);
@@ -347,8 +348,8 @@ TEST_F(DialogInfoParserTest, ProgressBarPeriod)
         {"a.bmp,b.bmp,c.bmp,\"10,10,200,20\"", kDefaultProgressPeriod},
         {"a.bmp,b.bmp,c.bmp,\"10,10,200,20\",50", 50},
         {",,,,0x10", 16},
-        {",,,,fast", 0},                       // no digits: reads as 0
-        {",,,,0", 0},                          // written as 0: kept for the control to judge
+        {",,,,fast", 0},  // no digits: reads as 0
+        {",,,,0", 0},     // written as 0: kept for the control to judge
     };
     std::string text = "[Bars]\n";
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
@@ -369,8 +370,12 @@ TEST(SavePoint, Modes)
         int mode;
         const char* name;
     } cases[] = {
-        {"", kSavePointNo, ""},     {"No", kSavePointNo, ""},       {"no", kSavePointNo, ""},
-        {"yes", kSavePointYes, ""}, {"CLEAR", kSavePointClear, ""}, {"Step3", kSavePointNamed, "Step3"},
+        {"", kSavePointNo, ""},
+        {"No", kSavePointNo, ""},
+        {"no", kSavePointNo, ""},
+        {"yes", kSavePointYes, ""},
+        {"CLEAR", kSavePointClear, ""},
+        {"Step3", kSavePointNamed, "Step3"},
         {"Yes2", kSavePointNamed, "Yes2"},
     };
     for (const auto& c : cases) {
@@ -391,19 +396,27 @@ TEST_F(DoubleBytePanelTest, TitlesAndMenuLines)
 {
     if (!codePage.active)
         GTEST_SKIP() << "code page 932 not available";
-    const std::string soft = "\x83\x5C\x83\x74\x83\x67";  // three characters, the first with trail byte 0x5C
-    const std::string table = "\x95\x5C";                  // one character, trail byte 0x5C
-    Open("[Main]\nDefPanelSection=DB\n\n"
-         "[DB]\n"
-         "TitleString=\"" + soft + "n\\n%Name%\"\n"
-         "Button1=" + table + "\n\n"
-         "[DB.MenuItem]\n" +
-             table + "=\",0\",Cell\n\n"
-         "[DB.Cell]\n" +
-             table + "=0,\"" + soft + "\\n\",,,,Next\n\n"
-         "[DB.Next]\n" +
-             table + "=2,%Name%\n",
-         "[Strings]\nName=" + table + "\n");
+    const std::string soft =
+        "\x83\x5C\x83\x74\x83\x67";        // three characters, the first with trail byte 0x5C
+    const std::string table = "\x95\x5C";  // one character, trail byte 0x5C
+    Open(
+        "[Main]\nDefPanelSection=DB\n\n"
+        "[DB]\n"
+        "TitleString=\"" +
+            soft +
+            "n\\n%Name%\"\n"
+            "Button1=" +
+            table +
+            "\n\n"
+            "[DB.MenuItem]\n" +
+            table +
+            "=\",0\",Cell\n\n"
+            "[DB.Cell]\n" +
+            table + "=0,\"" + soft +
+            "\\n\",,,,Next\n\n"
+            "[DB.Next]\n" +
+            table + "=2,%Name%\n",
+        "[Strings]\nName=" + table + "\n");
     CDialogInfo info;
     ASSERT_TRUE(CDialogInfoSectionParser(&info).Parse(&script, "DB"));
     ASSERT_NE(info.Title, nullptr);
@@ -415,7 +428,8 @@ TEST_F(DoubleBytePanelTest, TitlesAndMenuLines)
     EXPECT_EQ(line.ItemKey, table);
     EXPECT_EQ(line.Checked, 0);
     ASSERT_EQ(line.Cells.size(), 2u);
-    EXPECT_EQ(static_cast<CTextInfo&>(*line.Cells[0]).Text, soft + "\\n");  // cells keep backslash-n
+    EXPECT_EQ(static_cast<CTextInfo&>(*line.Cells[0]).Text,
+              soft + "\\n");  // cells keep backslash-n
     EXPECT_EQ(static_cast<CButtonInfo&>(*line.Cells[1]).Caption, table);
     EXPECT_EQ(ActionKey(line.Action), "DB/" + table + "/");
 }

@@ -122,7 +122,8 @@ protected:
     void OpenAll(const std::vector<std::string>& sections)
     {
         for (const std::string& section : sections)
-            ASSERT_TRUE(list.OpenInfFile(list.Count() == 0 ? "SETUP.OIF" : "", "SETUPRES.OIF", section))
+            ASSERT_TRUE(
+                list.OpenInfFile(list.Count() == 0 ? "SETUP.OIF" : "", "SETUPRES.OIF", section))
                 << section;
         panels.events.clear();
     }
@@ -140,7 +141,7 @@ TEST_F(PanelStackTest, AMenuPanelWithNothingToOfferOpensItsNoItemVariant)
     } cases[] = {
         {"EasyInstall", "EasyInstall.NoItem", kPanelEasyInstall},
         {"CustomInstall", "CustomInstall", kPanelCustomInstall},  // one item is left
-        {"Licence", "Licence", kPanelOrdinary},                    // no MenuItem section
+        {"Licence", "Licence", kPanelOrdinary},                   // no MenuItem section
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);
@@ -202,25 +203,52 @@ TEST_F(PanelStackTest, TheDiagnosisDecidesWhatIsLeftOnTop)
         const char* stack;
         std::vector<std::string> events;
     } cases[] = {
-        {"proceed", {kDiagProceed}, kStateModeNormal, FALSE, "SETUP.OIF:Welcome SETUP.OIF:Checked",
-         {"diag+", "changed Checked.Diag", "check Checked.Diag for Checked items 1", "closed Checked.Diag",
-          "changed Welcome", "diag-", "changed Checked"}},
-        {"abandon", {kDiagAbandon}, kStateModeNormal, FALSE, "SETUP.OIF:Welcome SETUP.OIF:Checked.Diag",
-         {"diag+", "changed Checked.Diag", "check Checked.Diag for Checked items 1", "diag-",
-          "changed Checked.Diag"}},
-        {"repeat, then proceed", {kDiagRepeat, kDiagProceed}, kStateModeNormal, FALSE,
+        {"proceed",
+         {kDiagProceed},
+         kStateModeNormal,
+         FALSE,
          "SETUP.OIF:Welcome SETUP.OIF:Checked",
-         {"diag+", "changed Checked.Diag", "check Checked.Diag for Checked items 1", "closed Checked.Diag",
-          "changed Welcome", "refresh", "changed Checked.Diag", "check Checked.Diag for Checked items 1",
+         {"diag+", "changed Checked.Diag", "check Checked.Diag for Checked items 1",
           "closed Checked.Diag", "changed Welcome", "diag-", "changed Checked"}},
-        {"wrong status", {7}, kStateModeNormal, FALSE, "SETUP.OIF:Welcome SETUP.OIF:Checked.Diag",
+        {"abandon",
+         {kDiagAbandon},
+         kStateModeNormal,
+         FALSE,
+         "SETUP.OIF:Welcome SETUP.OIF:Checked.Diag",
          {"diag+", "changed Checked.Diag", "check Checked.Diag for Checked items 1", "diag-",
           "changed Checked.Diag"}},
-        {"restoring a saved history", {}, kStateModeRestoring, FALSE, "SETUP.OIF:Welcome SETUP.OIF:Checked",
+        {"repeat, then proceed",
+         {kDiagRepeat, kDiagProceed},
+         kStateModeNormal,
+         FALSE,
+         "SETUP.OIF:Welcome SETUP.OIF:Checked",
+         {"diag+", "changed Checked.Diag", "check Checked.Diag for Checked items 1",
+          "closed Checked.Diag", "changed Welcome", "refresh", "changed Checked.Diag",
+          "check Checked.Diag for Checked items 1", "closed Checked.Diag", "changed Welcome",
+          "diag-", "changed Checked"}},
+        {"wrong status",
+         {7},
+         kStateModeNormal,
+         FALSE,
+         "SETUP.OIF:Welcome SETUP.OIF:Checked.Diag",
+         {"diag+", "changed Checked.Diag", "check Checked.Diag for Checked items 1", "diag-",
+          "changed Checked.Diag"}},
+        {"restoring a saved history",
+         {},
+         kStateModeRestoring,
+         FALSE,
+         "SETUP.OIF:Welcome SETUP.OIF:Checked",
          {"changed Checked"}},
-        {"first script with a saved history", {}, kStateModeFirstScript, TRUE,
-         "SETUP.OIF:Welcome SETUP.OIF:Checked", {"changed Checked"}},
-        {"first script without one", {kDiagAbandon}, kStateModeFirstScript, FALSE,
+        {"first script with a saved history",
+         {},
+         kStateModeFirstScript,
+         TRUE,
+         "SETUP.OIF:Welcome SETUP.OIF:Checked",
+         {"changed Checked"}},
+        {"first script without one",
+         {kDiagAbandon},
+         kStateModeFirstScript,
+         FALSE,
          "SETUP.OIF:Welcome SETUP.OIF:Checked.Diag",
          {"diag+", "changed Checked.Diag", "check Checked.Diag for Checked items 1", "diag-",
           "changed Checked.Diag"}},
@@ -284,10 +312,9 @@ TEST_F(PanelStackTest, OpeningAnOpenPanelReturnsToIt)
     EXPECT_TRUE(list.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "Licence"));
     EXPECT_EQ(Stack(), "SETUP.OIF:Welcome SETUP.OIF:Licence");
     EXPECT_EQ(list.TopPanel(), licence);  // the same panel, not a new one
-    EXPECT_EQ(panels.events,
-              (std::vector<std::string>{"closed Finish", "changed Install", "closed Install",
-                                        "changed CustomInstall", "closed CustomInstall",
-                                        "changed Licence"}));
+    EXPECT_EQ(panels.events, (std::vector<std::string>{"closed Finish", "changed Install",
+                                                       "closed Install", "changed CustomInstall",
+                                                       "closed CustomInstall", "changed Licence"}));
     // Closed panels stay alive in the trash until it is emptied.
     EXPECT_EQ(list.Top()->Panels().TrashCount(), 3u);
     list.DeleteTrashDialog();
@@ -366,9 +393,9 @@ TEST_F(PanelStackTest, TheHistoryAddsOrCutsBackToTheSavePointSection)
         const char* history;
     } cases[] = {
         {"", "Welcome Licence"},
-        {"Finish", "Welcome Licence Finish"},   // added
-        {"Welcome", "Welcome"},                 // what followed it is cut
-        {"Nowhere", "Welcome Licence"},         // not a section of the script
+        {"Finish", "Welcome Licence Finish"},  // added
+        {"Welcome", "Welcome"},                // what followed it is cut
+        {"Nowhere", "Welcome Licence"},        // not a section of the script
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);

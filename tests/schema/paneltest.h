@@ -38,8 +38,8 @@ protected:
     {
         host.basePath = dir.Path();
         // Every item yields an action except those whose key starts "NoApp".
-        host.menuItemCheck = [this](CInfWalkInfo&, const std::string& panel, const std::string& item,
-                                    int type) {
+        host.menuItemCheck = [this](CInfWalkInfo&, const std::string& panel,
+                                    const std::string& item, int type) {
             checks.push_back(panel + "/" + item + " type " + std::to_string(type));
             return item.compare(0, 5, "NoApp") == 0 ? FALSE : TRUE;
         };

@@ -48,7 +48,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(walk.OpenFromMemory(
-            "[Colors]\nBack=\"1,2,3\"\nBack=\"4,5,6\"\nBad=1,2,3\n\n[Keys]\nA=1\nB=2\n\n[None]\n", FALSE));
+            "[Colors]\nBack=\"1,2,3\"\nBack=\"4,5,6\"\nBad=1,2,3\n\n[Keys]\nA=1\nB=2\n\n[None]\n",
+            FALSE));
     }
     CInfWalk walk;
 };

@@ -25,7 +25,8 @@ public:
             EXPECT_TRUE(testsupport::WriteFile(dir_.File(name), bytes)) << name;
         }
         for (const char* software : {"DRIVER", "UTILITY", "MANUAL"}) {
-            folders_.emplace_back(new scripttest::SubDir(dir_.Path() + scripttest::SubDir::Sep() + software));
+            folders_.emplace_back(
+                new scripttest::SubDir(dir_.Path() + scripttest::SubDir::Sep() + software));
             folders_.back()->Write(ProgramOf(folders_.size() - 1), "MZ");
         }
     }
@@ -38,7 +39,10 @@ public:
     }
     // The driver and the utility have an installer program, the manual a
     // Windows Installer package.
-    static const char* ProgramOf(size_t software) { return software == 2 ? "MANUAL.MSI" : "SETUP.EXE"; }
+    static const char* ProgramOf(size_t software)
+    {
+        return software == 2 ? "MANUAL.MSI" : "SETUP.EXE";
+    }
 
 private:
     testsupport::TempDir dir_;

@@ -63,7 +63,8 @@ TEST_F(SampleMediumTest, StylesAndSystemSections)
     // NT 5.1 and later is 8 in the sample's table.
     sys::OSVersionInfo version;
     ASSERT_TRUE(sys::GetOSVersionInfo(version));
-    if (version.PlatformId == 2 && (version.Major > 5 || (version.Major == 5 && version.Minor >= 1))) {
+    if (version.PlatformId == 2 &&
+        (version.Major > 5 || (version.Major == 5 && version.Minor >= 1))) {
         EXPECT_EQ(script->GetOSDefinition(), 8u);
     }
 }

@@ -57,7 +57,8 @@ TEST(ScriptChecker, SampleMediumWithoutAnInstallerReportsItsLine)
     std::vector<unsigned> lines;
     for (const CCheckFinding& finding : checker.Findings()) {
         EXPECT_EQ(finding.Severity, kCheckError) << CScriptChecker::Format(finding);
-        EXPECT_NE(finding.Text.find("program 'UTILITY\\SETUP.EXE' is not on the medium"), std::string::npos)
+        EXPECT_NE(finding.Text.find("program 'UTILITY\\SETUP.EXE' is not on the medium"),
+                  std::string::npos)
             << CScriptChecker::Format(finding);
         lines.push_back(finding.Line);
     }
@@ -86,7 +87,9 @@ std::vector<Expected> Expectations(const std::string& script)
             rest.pop_back();
         size_t colon = rest.find(": ");
         std::string word = rest.substr(0, colon);
-        CheckSeverity severity = word == "error" ? kCheckError : word == "note" ? kCheckNote : kCheckWarning;
+        CheckSeverity severity = word == "error"  ? kCheckError
+                                 : word == "note" ? kCheckNote
+                                                  : kCheckWarning;
         expected.push_back(Expected{number, severity, rest.substr(colon + 2)});
     }
     return expected;
@@ -96,8 +99,10 @@ TEST(ScriptChecker, FixtureMistakesAreEachFoundOnTheirLine)
 {
     testsupport::TempDir dir;
     std::string script, resource;
-    ASSERT_TRUE(testsupport::ReadFile(testsupport::DataPath("schema/checkermedium/SETUP.OIF"), script));
-    ASSERT_TRUE(testsupport::ReadFile(testsupport::DataPath("schema/checkermedium/SETUPRES.OIF"), resource));
+    ASSERT_TRUE(
+        testsupport::ReadFile(testsupport::DataPath("schema/checkermedium/SETUP.OIF"), script));
+    ASSERT_TRUE(testsupport::ReadFile(testsupport::DataPath("schema/checkermedium/SETUPRES.OIF"),
+                                      resource));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUP.OIF"), script));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUPRES.OIF"), resource));
     scripttest::SubDir images(dir.Path() + scripttest::SubDir::Sep() + "IMAGES");
@@ -116,7 +121,8 @@ TEST(ScriptChecker, FixtureMistakesAreEachFoundOnTheirLine)
                 break;
             }
         EXPECT_TRUE(matched) << "unexpected: " << CScriptChecker::Format(finding);
-        EXPECT_EQ(finding.File.substr(finding.File.size() - 9), "SETUP.OIF") << CScriptChecker::Format(finding);
+        EXPECT_EQ(finding.File.substr(finding.File.size() - 9), "SETUP.OIF")
+            << CScriptChecker::Format(finding);
     }
     for (const Expected& e : expected)
         EXPECT_TRUE(e.found) << "line " << e.line << " not reported: " << e.text << "\nfindings:\n"
@@ -136,23 +142,29 @@ TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
         CheckSeverity severity;
         const char* text;
     } cases[] = {
-        {"section given twice", head + "[P]\nButton1=a,,Q\n[Q]\nActionMode=QUIT\n[P]\nButton2=b,,Q\n", 8,
-         kCheckWarning, "section [P] is given again; panels and actions read only the first"},
-        {"key of another kind of action", head + "[P]\nButton1=a,,J\n[J]\nActionMode=JUMP\nInfSection=,P\nControlFlag=5\n",
-         9, kCheckWarning, "'ControlFlag' is not read by anything in [J]"},
-        {"first panel missing", "[Main]\nDefPanelSection=Start\n[Other]\nTitleString=x\n", 2, kCheckError,
-         "the first panel [Start] does not exist"},
-        {"jump into a script not on the medium", head + "[P]\nButton1=a,,J\n[J]\nActionMode=JUMP\nInfSection=MORE.OIF,P\n",
-         8, kCheckError, "script 'MORE.OIF' of the jump is not on the medium"},
-        {"action script not on the medium", head + "[P]\nButton1=a,,\"Q,EXTRA.OIF\"\n[Q]\nActionMode=QUIT\n", 5,
-         kCheckError, "script 'EXTRA.OIF' of action 'Q' is not on the medium"},
-        {"dialog without a known Type", head + "[P]\nButton1=a,,Ask\n[Ask.Dialog]\nType=WARN\n", 5, kCheckError,
-         "the dialog section [Ask.Dialog] has no Type ASK, INFO, LA or ABOUT"},
-        {"action section without ActionMode", head + "[P]\nButton1=a,,Q\n[Q]\nNextAction=P\n", 0, kCheckError,
-         "action section [Q] has no ActionMode"},
-        {"unknown key in [Main]", "[Main]\nDefPanelSection=P\nDefPanelSektion=Q\n[P]\nTitleString=x\n", 3,
-         kCheckWarning, "'DefPanelSektion' is not read by anything in [Main]; did you mean DefPanelSection?"},
-        {"include given twice", "[Main]\nDefPanelSection=P\nInclude=A.OIF\nInclude=B.OIF\n[P]\nTitleString=x\n", 4,
+        {"section given twice",
+         head + "[P]\nButton1=a,,Q\n[Q]\nActionMode=QUIT\n[P]\nButton2=b,,Q\n", 8, kCheckWarning,
+         "section [P] is given again; panels and actions read only the first"},
+        {"key of another kind of action",
+         head + "[P]\nButton1=a,,J\n[J]\nActionMode=JUMP\nInfSection=,P\nControlFlag=5\n", 9,
+         kCheckWarning, "'ControlFlag' is not read by anything in [J]"},
+        {"first panel missing", "[Main]\nDefPanelSection=Start\n[Other]\nTitleString=x\n", 2,
+         kCheckError, "the first panel [Start] does not exist"},
+        {"jump into a script not on the medium",
+         head + "[P]\nButton1=a,,J\n[J]\nActionMode=JUMP\nInfSection=MORE.OIF,P\n", 8, kCheckError,
+         "script 'MORE.OIF' of the jump is not on the medium"},
+        {"action script not on the medium",
+         head + "[P]\nButton1=a,,\"Q,EXTRA.OIF\"\n[Q]\nActionMode=QUIT\n", 5, kCheckError,
+         "script 'EXTRA.OIF' of action 'Q' is not on the medium"},
+        {"dialog without a known Type", head + "[P]\nButton1=a,,Ask\n[Ask.Dialog]\nType=WARN\n", 5,
+         kCheckError, "the dialog section [Ask.Dialog] has no Type ASK, INFO, LA or ABOUT"},
+        {"action section without ActionMode", head + "[P]\nButton1=a,,Q\n[Q]\nNextAction=P\n", 0,
+         kCheckError, "action section [Q] has no ActionMode"},
+        {"unknown key in [Main]",
+         "[Main]\nDefPanelSection=P\nDefPanelSektion=Q\n[P]\nTitleString=x\n", 3, kCheckWarning,
+         "'DefPanelSektion' is not read by anything in [Main]; did you mean DefPanelSection?"},
+        {"include given twice",
+         "[Main]\nDefPanelSection=P\nInclude=A.OIF\nInclude=B.OIF\n[P]\nTitleString=x\n", 4,
          kCheckWarning, "'Include' is given twice; only line 3 is read"},
     };
     for (const Case& c : cases) {
@@ -164,8 +176,9 @@ TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
         ASSERT_TRUE(checker.Check()) << c.name;
         bool found = false;
         for (const CCheckFinding& finding : checker.Findings())
-            found = found || ((c.line == 0 || finding.Line == c.line) && finding.Severity == c.severity &&
-                              finding.Text.find(c.text) != std::string::npos);
+            found = found ||
+                    ((c.line == 0 || finding.Line == c.line) && finding.Severity == c.severity &&
+                     finding.Text.find(c.text) != std::string::npos);
         EXPECT_TRUE(found) << c.name << "\n" << Listing(checker.Findings());
     }
 }
@@ -179,19 +192,22 @@ TEST(ScriptChecker, MediaThatCannotBeCheckedWhole)
         const char* text;
     } cases[] = {
         {"no scripts", false, false, false, "no main script on the medium"},
-        {"no resource script", true, false, true, "the resource script SETUPRES.OIF is not on the medium"},
+        {"no resource script", true, false, true,
+         "the resource script SETUPRES.OIF is not on the medium"},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir;
         std::string bytes;
-        ASSERT_TRUE(testsupport::ReadFile(testsupport::DataPath("../samples/medium/SETUP.OIF"), bytes));
+        ASSERT_TRUE(
+            testsupport::ReadFile(testsupport::DataPath("../samples/medium/SETUP.OIF"), bytes));
         if (c.withMain)
             testsupport::WriteFile(dir.File("SETUP.OIF"), bytes);
         CScriptChecker checker(dir.Path());
         EXPECT_EQ(checker.Check(), c.opened) << c.name;
         bool found = false;
         for (const CCheckFinding& finding : checker.Findings())
-            found = found || (finding.Severity == kCheckError && finding.Line == 0 && finding.Text == c.text);
+            found = found || (finding.Severity == kCheckError && finding.Line == 0 &&
+                              finding.Text == c.text);
         EXPECT_TRUE(found) << c.name << "\n" << Listing(checker.Findings());
     }
 }
@@ -200,8 +216,10 @@ TEST(ScriptChecker, FindingsReadAsCompilersWriteThem)
 {
     EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"D:\\SETUP.OIF", 123, kCheckWarning, "text"}),
               "D:\\SETUP.OIF(123): warning: text");
-    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 0, kCheckError, "text"}), "SETUP.OIF: error: text");
-    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 7, kCheckNote, "text"}), "SETUP.OIF(7): note: text");
+    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 0, kCheckError, "text"}),
+              "SETUP.OIF: error: text");
+    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 7, kCheckNote, "text"}),
+              "SETUP.OIF(7): note: text");
 }
 
 // A plausible value for a field of that form.
@@ -242,17 +260,20 @@ std::string EntriesFor(CheckSectionKind kind, const char* skip)
 TEST(ScriptChecker, EveryKeyOfTheTablesIsReadByTheParsers)
 {
     testsupport::TempDir dir;
-    std::string script = "[Main]\nDefPanelSection=Panel\n" + EntriesFor(kCheckMain, "DefPanelSection") +
-                         "\n[Panel]\n" + EntriesFor(kCheckPanel, "") + "Button1=x,Std,Exec1\nButton2=x,Std,Ask\n" +
+    std::string script = "[Main]\nDefPanelSection=Panel\n" +
+                         EntriesFor(kCheckMain, "DefPanelSection") + "\n[Panel]\n" +
+                         EntriesFor(kCheckPanel, "") + "Button1=x,Std,Exec1\nButton2=x,Std,Ask\n" +
                          "\n[Exec1]\nActionMode=EXEC\n" + EntriesFor(kCheckAction, "ActionMode") +
-                         "\n[Ask.Dialog]\nType=ASK\n" + EntriesFor(kCheckDialog, "Type") + "\n[Quit]\nActionMode=QUIT\n";
+                         "\n[Ask.Dialog]\nType=ASK\n" + EntriesFor(kCheckDialog, "Type") +
+                         "\n[Quit]\nActionMode=QUIT\n";
     ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUP.OIF"), script));
     ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUPRES.OIF"), "[Strings]\nA=b\n"));
     CScriptChecker checker(dir.Path());
     ASSERT_TRUE(checker.Check());
     for (const CCheckFinding& finding : checker.Findings())
-        EXPECT_EQ(finding.Text.find("not read by anything"), std::string::npos) << CScriptChecker::Format(finding)
-                                                                                  << "\n" << script;
+        EXPECT_EQ(finding.Text.find("not read by anything"), std::string::npos)
+            << CScriptChecker::Format(finding) << "\n"
+            << script;
 }
 
 }  // namespace

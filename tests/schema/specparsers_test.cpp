@@ -87,12 +87,12 @@ CScriptColor Rgb(unsigned short r, unsigned short g, unsigned short b)
 
 std::string Text(const CScriptColor& c)
 {
-    return "(" + std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue) +
-           ")";
+    return "(" + std::to_string(c.Red) + "," + std::to_string(c.Green) + "," +
+           std::to_string(c.Blue) + ")";
 }
 
-#define EXPECT_COLOR(actual, expected, context)                                            \
-    EXPECT_TRUE(SameColor(actual, expected))                                               \
+#define EXPECT_COLOR(actual, expected, context) \
+    EXPECT_TRUE(SameColor(actual, expected))    \
         << context << ": " #actual " is " << Text(actual) << ", expected " << Text(expected)
 
 bool Installed(const char* family)
@@ -371,7 +371,7 @@ TEST_F(SpecParsersTest, DoubleByteNamesAndFaces)
     ASSERT_NE(font, DefaultFontSpec());
     EXPECT_EQ(font->Size, 11);
     EXPECT_EQ(font->Face, DefaultFontSpec()->Face);  // neither face is installed
-    EXPECT_EQ(db->GetFontSpec("\x82\x61x"), font);  // the one cached record
+    EXPECT_EQ(db->GetFontSpec("\x82\x61x"), font);   // the one cached record
     CButtonSpec* button = db->GetButtonSpec("\x95\x5C");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->Font, font);

@@ -28,10 +28,7 @@ CScriptColor Rgb(unsigned short r, unsigned short g, unsigned short b)
 }
 
 // Classic Windows colours: black text, (212,208,200) faces, white windows.
-CSpecSystemColors Classic()
-{
-    return SpecSystemColorsFrom(0x000000, 0xC8D0D4, 0xFFFFFF, 0x808080);
-}
+CSpecSystemColors Classic() { return SpecSystemColorsFrom(0x000000, 0xC8D0D4, 0xFFFFFF, 0x808080); }
 
 TEST(SpecRules, ColorFromRgbSplitsRedGreenBlue)
 {
@@ -195,20 +192,59 @@ TEST(SpecRules, FontSpecFields)
     } cases[] = {
         {"Title=\"NoSuchFont,DejaVu Sans\",12,1",
          {{"NoSuchFont", "DejaVu Sans"}, 12, 1, {}, {}, {}},
-         "DejaVu Sans", 12, 1, windowText, windowText, grayText},
+         "DejaVu Sans",
+         12,
+         1,
+         windowText,
+         windowText,
+         grayText},
         {"Title=,,,\"255,0,0\"",
          {{}, {}, {}, red, {}, {}},
-         "MS Shell Dlg", 8, 0, red, red, grayText},
-        {"Title=NoSuchFont", {{"NoSuchFont"}, {}, {}, {}, {}, {}},
-         "MS Shell Dlg", 8, 0, windowText, windowText, grayText},
+         "MS Shell Dlg",
+         8,
+         0,
+         red,
+         red,
+         grayText},
+        {"Title=NoSuchFont",
+         {{"NoSuchFont"}, {}, {}, {}, {}, {}},
+         "MS Shell Dlg",
+         8,
+         0,
+         windowText,
+         windowText,
+         grayText},
         {"Title=,10,6,\"255,0,0\",\"0,255,0\",\"0,0,255\"",
          {{}, 10, 6, red, green, blue},
-         "MS Shell Dlg", 10, 6, red, green, blue},
-        {"Title=,,,,\"0,255,0\"", {{}, {}, {}, {}, green, {}},
-         "MS Shell Dlg", 8, 0, windowText, green, grayText},
-        {"Title=,0,0", {{}, 0, 0, {}, {}, {}}, "MS Shell Dlg", 0, 0, windowText, windowText,
+         "MS Shell Dlg",
+         10,
+         6,
+         red,
+         green,
+         blue},
+        {"Title=,,,,\"0,255,0\"",
+         {{}, {}, {}, {}, green, {}},
+         "MS Shell Dlg",
+         8,
+         0,
+         windowText,
+         green,
          grayText},
-        {"Title=,-1", {{}, -1, {}, {}, {}, {}}, "MS Shell Dlg", -1, 0, windowText, windowText,
+        {"Title=,0,0",
+         {{}, 0, 0, {}, {}, {}},
+         "MS Shell Dlg",
+         0,
+         0,
+         windowText,
+         windowText,
+         grayText},
+        {"Title=,-1",
+         {{}, -1, {}, {}, {}, {}},
+         "MS Shell Dlg",
+         -1,
+         0,
+         windowText,
+         windowText,
          grayText},
     };
     CSpecSystemColors colors = SpecSystemColorsFrom(0x000000, 0xC8D0D4, 0xFFFFFF, 0x808080);
@@ -238,7 +274,10 @@ TEST(SpecRules, ButtonAndScrollBoxAreaSpecFields)
         {"Std=Title", {&title, {}, {}, {}}, Rgb(212, 208, 200), Rgb(212, 208, 200), {}},
         {"Std=Title,,\"255,255,255\"", {&title, {}, white, {}}, Rgb(212, 208, 200), white, {}},
         {"Std=Title,\"200,200,200\",\"255,255,255\",\"255,0,0\"",
-         {&title, grey, white, red}, grey, white, red},
+         {&title, grey, white, red},
+         grey,
+         white,
+         red},
     };
     for (const Case& c : cases) {
         CButtonSpec spec = MakeButtonSpec(c.fields, colors);

@@ -43,7 +43,8 @@ TEST(OSDefinitionSection, FirstMatchingEntry)
         const COSMachine& machine;
         unsigned long number;
     } cases[] = {
-        {"first match wins", "[os.definition]\n1=,1,4.0,4.0\n4=,2,5.0,5.0.9999\n8=,2,5.0\n", kWin2000, 4},
+        {"first match wins", "[os.definition]\n1=,1,4.0,4.0\n4=,2,5.0,5.0.9999\n8=,2,5.0\n",
+         kWin2000, 4},
         {"PC98 never on a PC/AT", "[os.definition]\n2=PC98,2\n8=PCAT,2,5.0,5.0\n", kWin2000, 8},
         {"PC98 on a PC-98", "[os.definition]\n2=PC98,2\n", kWin2000Pc98, 2},
         {"any machine on a PC-98", "[os.definition]\n1=,2\n", kWin2000Pc98, 1},
@@ -54,7 +55,8 @@ TEST(OSDefinitionSection, FirstMatchingEntry)
         {"minimum above", "[os.definition]\n16=,2,5.0.2196\n", kWin2000, 0},
         {"no platform never matches", "[os.definition]\n1=,,1.0\n", kWin2000, 0},
         {"key not a number", "[os.definition]\nx=,2\n", kWin2000, 0},
-        {"9x build word passes a build maximum", "[os.definition]\n1=,1,4.10,4.10.2222\n", kWin98, 0},
+        {"9x build word passes a build maximum", "[os.definition]\n1=,1,4.10,4.10.2222\n", kWin98,
+         0},
         {"9x without a build maximum", "[os.definition]\n2=,1,4.10,4.10\n", kWin98, 2},
         {"empty section", "[os.definition]\n", kWin2000, 0},
         {"no section", "", kWin2000, 0},
@@ -133,7 +135,8 @@ protected:
         options.LanguageId = 1031;
         const std::string mainTables =
             "[os.definition]\n8=,2,5.0\n\n[LanguagesMapping]\n1031=1031\n";
-        Write("SETUP.OIF", "[Main]\nInclude=INC.OIF\nDefPanelSection=P\n\n[P]\nA=1\n\n" + mainTables);
+        Write("SETUP.OIF",
+              "[Main]\nInclude=INC.OIF\nDefPanelSection=P\n\n[P]\nA=1\n\n" + mainTables);
         Write("ALONE.OIF", "[Main]\nDefPanelSection=P\n\n[P]\nA=1\n\n" + mainTables);
         Write("SETUPRES.OIF", "[LanguagesMapping]\n1041=1041\n1033=default\n");
         // Mapped from the language the resource script gave.
@@ -237,17 +240,18 @@ TEST(LanguageMapping, Map)
         {"no entries", {}, 1041, 0},
         {"no match, no default", {{1041, {Lcid(1041)}}}, 1031, 0},
         {"a listed id maps to the key", {{1033, {Lcid(2057), Lcid(3081)}}}, 3081, 1033},
-        {"a later listing changes the result",
-         {{1, {Lcid(1031)}}, {2, {Lcid(1031)}}}, 1031, 2},
+        {"a later listing changes the result", {{1, {Lcid(1031)}}, {2, {Lcid(1031)}}}, 1031, 2},
         {"a later key equal to the language ends the search",
-         {{1, {Lcid(1031)}}, {1031, {}}, {3, {Lcid(1031)}}}, 1031, 1031},
+         {{1, {Lcid(1031)}}, {1031, {}}, {3, {Lcid(1031)}}},
+         1031,
+         1031},
         {"an earlier key match ends before later listings",
-         {{1031, {}}, {2, {Lcid(1031)}}}, 1031, 1031},
+         {{1031, {}}, {2, {Lcid(1031)}}},
+         1031,
+         1031},
         {"the last default is the fallback", {{1, {Default()}}, {2, {Default()}}}, 1041, 2},
-        {"a default among other ids",
-         {{7, {Default(), Lcid(1041)}}, {9, {}}}, 1031, 7},
-        {"hexadecimal and decimal ids are the same numbers", {{0x411, {Lcid(0x411)}}}, 1041,
-         1041},
+        {"a default among other ids", {{7, {Default(), Lcid(1041)}}, {9, {}}}, 1031, 7},
+        {"hexadecimal and decimal ids are the same numbers", {{0x411, {Lcid(0x411)}}}, 1041, 1041},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapLanguage(c.table, c.current), c.code) << c.name;
@@ -348,7 +352,8 @@ TEST_F(MainSectionTest, DoubleByteCaptions)
         GTEST_SKIP() << "code page 932 not active";
     const std::string hyoji = "\x95\x5C\x8E\xA6";  // two characters, the first ends in 0x5C
     Write("SETUP.OIF", "[Main]\nDefPanelSection=P\nWindowCaption=" + hyoji + "%Name%\n" +
-                           "Menubar=\"" + hyoji + "\\n\",About\n\n[P]\nA=1\n\n[Strings]\nName=\x83\x7C\n");
+                           "Menubar=\"" + hyoji +
+                           "\\n\",About\n\n[P]\nA=1\n\n[Strings]\nName=\x83\x7C\n");
     std::unique_ptr<CInfWalkInfo> script = OpenMain("SETUP.OIF", "");
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->Main().WindowCaption, hyoji + "\x83\x7C");

@@ -52,9 +52,11 @@ TEST(ValueForms, ColoursPointsAndRectangles)
         const char* text;
         unsigned short r, g, b;
     } colours[] = {
-        {"1,2,3", 1, 2, 3},       {"255,255,255", 255, 255, 255}, {"0x80,0,0", 128, 0, 0},
-        {"255,255", 0, 0, 0},     {"1,2,3,4", 0, 0, 0},           {"", 0, 0, 0},
-        {"a,b,c", 0, 0, 0},       {"1,,3", 1, 0, 3},              {"65537,0,0", 1, 0, 0},
+        {"1,2,3", 1, 2, 3},      {"255,255,255", 255, 255, 255},
+        {"0x80,0,0", 128, 0, 0}, {"255,255", 0, 0, 0},
+        {"1,2,3,4", 0, 0, 0},    {"", 0, 0, 0},
+        {"a,b,c", 0, 0, 0},      {"1,,3", 1, 0, 3},
+        {"65537,0,0", 1, 0, 0},
     };
     for (const auto& c : colours) {
         CScriptColor colour = ParseColor(c.text);
@@ -77,10 +79,8 @@ TEST(ValueForms, ColoursPointsAndRectangles)
         const char* text;
         int left, top, right, bottom;
     } rects[] = {
-        {"10,20,100,50", 10, 20, 110, 70},
-        {"0,0,640,480", 0, 0, 640, 480},
-        {"-10,5,20,-5", -10, 5, 10, 0},
-        {"1,2,3", 0, 0, 0, 0},
+        {"10,20,100,50", 10, 20, 110, 70}, {"0,0,640,480", 0, 0, 640, 480},
+        {"-10,5,20,-5", -10, 5, 10, 0},    {"1,2,3", 0, 0, 0, 0},
         {"1,2,3,4,5", 0, 0, 0, 0},
     };
     for (const auto& c : rects) {
@@ -99,8 +99,8 @@ TEST(ValueForms, DottedVersions)
         const char* text;
         unsigned long defaultPart, major, minor, build;
     } cases[] = {
-        {"5.0.2195", 0, 5, 0, 2195}, {"5.1", 0, 5, 1, 0},     {"5.1", kMax, 5, 1, kMax},
-        {"4", kMax, 4, kMax, kMax},  {"", 7, 7, 7, 7},        {"1.2.3.4", 0, 1, 2, 3},
+        {"5.0.2195", 0, 5, 0, 2195}, {"5.1", 0, 5, 1, 0}, {"5.1", kMax, 5, 1, kMax},
+        {"4", kMax, 4, kMax, kMax},  {"", 7, 7, 7, 7},    {"1.2.3.4", 0, 1, 2, 3},
         {"5..1", 9, 5, 0, 1},
     };
     for (const auto& c : cases) {
@@ -144,7 +144,8 @@ TEST(ValueForms, QuotesAndLineBreaks)
     const struct {
         const char* in;
         const char* out;
-    } breaks[] = {{"a\\nb", "a\nb"}, {"\\n\\n", "\n\n"}, {"a\\", "a\\"}, {"a\\x", "a\\x"}, {"\\\\n", "\\\n"}};
+    } breaks[] = {
+        {"a\\nb", "a\nb"}, {"\\n\\n", "\n\n"}, {"a\\", "a\\"}, {"a\\x", "a\\x"}, {"\\\\n", "\\\n"}};
     for (const auto& c : breaks) {
         std::string text = c.in;
         DecodeLineBreaks(text);
@@ -220,12 +221,8 @@ TEST(StringTokenizer, Pieces)
         const char* delimiter;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"", ",", {}},
-        {"a", ",", {"a"}},
-        {"a,,b", ",", {"a", "", "b"}},
-        {"a,", ",", {"a", ""}},
-        {",", ",", {"", ""}},
-        {"x--y--", "--", {"x", "y", ""}},
+        {"", ",", {}},          {"a", ",", {"a"}},    {"a,,b", ",", {"a", "", "b"}},
+        {"a,", ",", {"a", ""}}, {",", ",", {"", ""}}, {"x--y--", "--", {"x", "y", ""}},
         {"a,b", "", {"a,b"}},
     };
     for (const Case& c : cases)

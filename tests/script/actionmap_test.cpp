@@ -18,7 +18,8 @@ using testsupport::WriteFile;
 class RecordingMap : public CActionSectionKeyMap<unsigned long, CActionObject> {
 public:
     explicit RecordingMap(unsigned long base) : CActionSectionKeyMap(base) {}
-    CActionObject* CreateAction(CInfWalkInfo*, const CActionSectionKey& key, unsigned long number) override
+    CActionObject* CreateAction(CInfWalkInfo*, const CActionSectionKey& key,
+                                unsigned long number) override
     {
         calls.push_back("create " + key.Section + "/" + key.ItemKey + "/" + key.Script + " #" +
                         std::to_string(number));
@@ -63,7 +64,8 @@ TEST(ActionMap, RegisterStopsAtTheEndOfItsRange)
     for (int i = 1; i <= 1000; ++i)
         ASSERT_EQ(map.Register("S" + std::to_string(i), "", ""), 1000u + i);
     EXPECT_EQ(map.Register("S1001", "", "X"), 0u);
-    EXPECT_TRUE(trace.Has("LV1: CActionSectionKeyMap::Register() [S1001//X] no action number left after 2000"));
+    EXPECT_TRUE(trace.Has(
+        "LV1: CActionSectionKeyMap::Register() [S1001//X] no action number left after 2000"));
     EXPECT_EQ(map.Register("s1000", "", ""), 2000u);  // known keys keep their numbers
     EXPECT_EQ(map.Size(), 1000u);
 
@@ -72,7 +74,8 @@ TEST(ActionMap, RegisterStopsAtTheEndOfItsRange)
     for (unsigned long n = 2001; n <= 0xFFFF; ++n)
         ASSERT_EQ(panel.Register("Menu", std::to_string(n), ""), n);
     EXPECT_EQ(panel.Register("Menu", "one more", ""), 0u);
-    EXPECT_TRUE(trace.Has("LV1: CActionSectionKeyMap::Register() [MENU/ONE MORE/] no action number left after 65535"));
+    EXPECT_TRUE(trace.Has(
+        "LV1: CActionSectionKeyMap::Register() [MENU/ONE MORE/] no action number left after 65535"));
 }
 
 TEST(ActionMap, FindOpensTheKeysScriptThenCreates)
@@ -84,8 +87,8 @@ TEST(ActionMap, FindOpensTheKeysScriptThenCreates)
     EXPECT_EQ(map.Find(nullptr, 1001), nullptr);
     EXPECT_EQ(map.Find(nullptr, 1002), nullptr);
     EXPECT_EQ(map.Find(nullptr, 1003), nullptr);  // unknown: nothing asked
-    const std::vector<std::string> calls = {
-        "open 'EXTRA.OIF'", "create PANEL2//EXTRA.OIF #1001", "open ''", "create PANEL3// #1002"};
+    const std::vector<std::string> calls = {"open 'EXTRA.OIF'", "create PANEL2//EXTRA.OIF #1001",
+                                            "open ''", "create PANEL3// #1002"};
     EXPECT_EQ(map.calls, calls);
     const std::vector<std::string> lines = {"LV3: CActionSectionKeyMap::Find() [PANEL2//EXTRA.OIF]",
                                             "LV3: CActionSectionKeyMap::Find() [PANEL3//]"};
@@ -132,7 +135,8 @@ TEST_F(ActionMapScriptTest, CreateActionChoosesTheParser)
     script.GetField(1, field);
     EXPECT_EQ(field, "main");
 
-    const std::vector<std::string> expected = {"dialog PANEL2.Dialog #1001", "section PANEL3 #1002"};
+    const std::vector<std::string> expected = {"dialog PANEL2.Dialog #1001",
+                                               "section PANEL3 #1002"};
     EXPECT_EQ(schema.actions, expected);
 
     // A menu item of a panel's map, with the panel's type.
@@ -161,7 +165,8 @@ TEST_F(ActionMapScriptTest, ActionScriptServesTheActionsStrings)
     map.Find(&script, plain);
     EXPECT_NE(script.TemporaryScript(), nullptr);
     // The action section itself is read from the main script.
-    EXPECT_EQ(schema.actions, (std::vector<std::string>{"section PANEL3 #1001", "section PANEL3 #1002"}));
+    EXPECT_EQ(schema.actions,
+              (std::vector<std::string>{"section PANEL3 #1001", "section PANEL3 #1002"}));
 }
 
 }  // namespace

@@ -30,8 +30,12 @@ public:
         host_ = script.Host();
     }
     const CCommandOptionInfo* Options() const override { return nullptr; }
-    unsigned long LanguageOption() const override { return host_ != nullptr ? host_->LanguageOption() : 0; }
-    int ReadMenuItems(CInfWalkInfo&, const std::string&, unsigned long, std::vector<ActionID>&) override
+    unsigned long LanguageOption() const override
+    {
+        return host_ != nullptr ? host_->LanguageOption() : 0;
+    }
+    int ReadMenuItems(CInfWalkInfo&, const std::string&, unsigned long,
+                      std::vector<ActionID>&) override
     {
         return -1;
     }
@@ -78,7 +82,10 @@ private:
 
 class FakeSchema : public IScriptSchema {
 public:
-    CSpecMap<CFontSpec>* NewFontSpecMap() override { return new FakeSpecMap<CFontSpec>("FontSpec", &parses); }
+    CSpecMap<CFontSpec>* NewFontSpecMap() override
+    {
+        return new FakeSpecMap<CFontSpec>("FontSpec", &parses);
+    }
     CSpecMap<CButtonSpec>* NewButtonSpecMap() override
     {
         return new FakeSpecMap<CButtonSpec>("ButtonSpec", &parses);
@@ -92,7 +99,10 @@ public:
         return new FakeSpecMap<CDialogSpec>("DialogSpec", &parses);
     }
     CFontSpec* DefaultFontSpec() override { return reinterpret_cast<CFontSpec*>(&defaultFont); }
-    CButtonSpec* DefaultButtonSpec() override { return reinterpret_cast<CButtonSpec*>(&defaultButton); }
+    CButtonSpec* DefaultButtonSpec() override
+    {
+        return reinterpret_cast<CButtonSpec*>(&defaultButton);
+    }
     CScrollBoxAreaSpec* DefaultScrollBoxAreaSpec() override
     {
         return reinterpret_cast<CScrollBoxAreaSpec*>(&defaultScrollBox);
@@ -134,15 +144,13 @@ public:
                                        const std::string& itemKey, int panelType,
                                        unsigned long number) override
     {
-        Record(walker, "menu item " + section + "/" + itemKey + " type " + std::to_string(panelType),
+        Record(walker,
+               "menu item " + section + "/" + itemKey + " type " + std::to_string(panelType),
                number);
         return nullptr;
     }
 
-    CDialogEntry* NewDialogEntry(const std::string&) override
-    {
-        return new FakeDialogEntry();
-    }
+    CDialogEntry* NewDialogEntry(const std::string&) override { return new FakeDialogEntry(); }
 
     std::string defaultFont = "default font";
     std::string defaultButton = "default button";

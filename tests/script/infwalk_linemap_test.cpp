@@ -36,11 +36,15 @@ TEST(InfWalkLineMap, NormalisedLinesMapToTheLinesAsWritten)
         {"CR LF, blanks and comments",
          "; head comment\r\n\r\n[Main]\r\n  A = 1 ; why\r\n\r\n; more\r\n\tB=2\r\n",
          {{"[Main]", 3}, {"A=1", 4}, {"B=2", 7}}},
-        {"heads after gaps", "[A]\nx=1\n\n\n[B]\ny=2\n", {{"[A]", 1}, {"x=1", 2}, {"[B]", 5}, {"y=2", 6}}},
+        {"heads after gaps",
+         "[A]\nx=1\n\n\n[B]\ny=2\n",
+         {{"[A]", 1}, {"x=1", 2}, {"[B]", 5}, {"y=2", 6}}},
         {"leading blank lines", "\n\n  [A]\nx=1", {{"[A]", 3}, {"x=1", 4}}},
-        {"a NUL ends a line inside a source line", std::string("[A]\nx=1\0y=2\nz=3\n", 16),
+        {"a NUL ends a line inside a source line",
+         std::string("[A]\nx=1\0y=2\nz=3\n", 16),
          {{"[A]", 1}, {"x=1", 2}, {"y=2", 2}, {"z=3", 3}}},
-        {"quoted semicolon and brackets", "[A]\nt=\"a;b\"\n[B]\nu=[c;d]\n",
+        {"quoted semicolon and brackets",
+         "[A]\nt=\"a;b\"\n[B]\nu=[c;d]\n",
          {{"[A]", 1}, {"t=\"a;b\"", 2}, {"[B]", 3}, {"u=[c;d]", 4}}},
         {"comment lines between entries", "[A]\n;1\n;2\n;3\nx=1\n", {{"[A]", 1}, {"x=1", 5}}},
     };
@@ -79,7 +83,8 @@ TEST(InfWalkLineMap, BuiltFromTheFileAsOpenRead)
 // always made, and its lines never go back and never pass the file's end.
 TEST(InfWalkLineMap, ArbitraryTextAlwaysMaps)
 {
-    const char alphabet[] = {'\n', '\r', ' ', '\t', ';', '[', ']', '"', '=', ',', 'a', 'K', '\0', '\x1A', '\x82'};
+    const char alphabet[] = {'\n', '\r', ' ', '\t', ';',  '[',    ']',   '"',
+                             '=',  ',',  'a', 'K',  '\0', '\x1A', '\x82'};
     unsigned seed = 12345;
     for (int round = 0; round < 2000; ++round) {
         std::string bytes;

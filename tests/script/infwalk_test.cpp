@@ -108,31 +108,32 @@ TEST_F(InfWalkTest, OpenFailsForMissingAndEmptyFiles)
 
 TEST_F(InfWalkTest, FieldExtraction)
 {
-    Load("[S]\n"
-         "Key = a b\n"
-         "Q=\" a b \"\n"
-         "Sep=\"a, b\",c\n"
-         "Mid=a\"b\"c\n"
-         "Empty=,x\n"
-         "EmptyQ=\"\"\n"
-         "Eq=a=b\n"
-         "\"Quoted\"=1\n"
-         "a,b\n"
-         "Trail=a,b,\n"
-         "None=\n");
+    Load(
+        "[S]\n"
+        "Key = a b\n"
+        "Q=\" a b \"\n"
+        "Sep=\"a, b\",c\n"
+        "Mid=a\"b\"c\n"
+        "Empty=,x\n"
+        "EmptyQ=\"\"\n"
+        "Eq=a=b\n"
+        "\"Quoted\"=1\n"
+        "a,b\n"
+        "Trail=a,b,\n"
+        "None=\n");
     struct Case {
         const char* key;
         int index;
         bool ok;
         const char* value;
     } cases[] = {
-        {"Key", 1, true, "ab"},        {"Key", 0, true, "Key"},     {"Q", 1, true, " a b"},
-        {"Sep", 1, true, "a, b"},      {"Sep", 2, true, "c"},       {"Sep", 3, false, ""},
-        {"Mid", 1, true, "abc"},       {"Empty", 1, false, ""},     {"Empty", 2, true, "x"},
-        {"EmptyQ", 1, false, ""},      {"Eq", 1, true, "a"},        {"Eq", 2, true, "b"},
-        {"Quoted", 1, true, "1"},      {"Quoted", 0, true, "Quoted"}, {"a", 0, false, ""},
-        {"a", 1, true, "a"},           {"a", 2, true, "b"},         {"a", 3, false, ""},
-        {"Trail", 3, false, ""},       {"None", 1, false, ""},
+        {"Key", 1, true, "ab"},   {"Key", 0, true, "Key"},       {"Q", 1, true, " a b"},
+        {"Sep", 1, true, "a, b"}, {"Sep", 2, true, "c"},         {"Sep", 3, false, ""},
+        {"Mid", 1, true, "abc"},  {"Empty", 1, false, ""},       {"Empty", 2, true, "x"},
+        {"EmptyQ", 1, false, ""}, {"Eq", 1, true, "a"},          {"Eq", 2, true, "b"},
+        {"Quoted", 1, true, "1"}, {"Quoted", 0, true, "Quoted"}, {"a", 0, false, ""},
+        {"a", 1, true, "a"},      {"a", 2, true, "b"},           {"a", 3, false, ""},
+        {"Trail", 3, false, ""},  {"None", 1, false, ""},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(walk.FindKey("S", c.key)) << c.key;
@@ -158,11 +159,12 @@ TEST_F(InfWalkTest, FieldCounts)
 
 TEST_F(InfWalkTest, SectionAndKeySearch)
 {
-    Load("[Main]\nInclude=inc.oif\n\n"
-         "[Strings]\nOther=1\nDup=first\nDup=second\n\n"
-         "[Empty]\n"
-         "[Strings]\nName=\"My Printer\"\n\n"
-         "[Keys]\nKey=1\nKey,2\n");
+    Load(
+        "[Main]\nInclude=inc.oif\n\n"
+        "[Strings]\nOther=1\nDup=first\nDup=second\n\n"
+        "[Empty]\n"
+        "[Strings]\nName=\"My Printer\"\n\n"
+        "[Keys]\nKey=1\nKey,2\n");
     EXPECT_TRUE(walk.FindKey("main", "INCLUDE"));
     EXPECT_EQ(Field(1), "inc.oif");
     EXPECT_TRUE(walk.FindKey("Strings", "Name"));  // only in the second section
@@ -266,12 +268,15 @@ TEST_F(InfWalkTest, DoubleByteTrailBytesAreNeverSyntax)
     // 0x95 0x5C is a Shift-JIS character whose trail byte is a backslash;
     // 0x81 0x25, 0x81 0x3B, 0x81 0x22 and 0x81 0x5D end in "%", ";", '"' and "]".
     const std::string kBackslashChar = "\x95\x5C";
-    Load("[S]\n"
-         "Semi=a\x81;b\n"
-         "Quote=\x81\"x,y\n"
-         "Name=v\x81%\n"
-         "Path=C:\\" + kBackslashChar + "\\x\n"
-         "[T\x81]]\nK=1\n");
+    Load(
+        "[S]\n"
+        "Semi=a\x81;b\n"
+        "Quote=\x81\"x,y\n"
+        "Name=v\x81%\n"
+        "Path=C:\\" +
+        kBackslashChar +
+        "\\x\n"
+        "[T\x81]]\nK=1\n");
     ASSERT_TRUE(walk.FindKey("S", "Semi"));
     EXPECT_EQ(Field(1), "a\x81;b");
     ASSERT_TRUE(walk.FindKey("S", "Quote"));

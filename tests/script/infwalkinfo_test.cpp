@@ -323,7 +323,8 @@ TEST_F(FileSetTest, OpenTmpInfFileTwiceClosesTheFirst)
     // A temporary script that cannot be opened leaves none behind.
     EXPECT_FALSE(script.OpenTmpInfFile("MISSING.OIF"));
     EXPECT_EQ(script.TemporaryScript(), nullptr);
-    EXPECT_EQ(trace.Messages().back(), "LV2: CInfWalkInfo::OpenTmpInfFile() Tmp:MISSING.OIF Return = 0");
+    EXPECT_EQ(trace.Messages().back(),
+              "LV2: CInfWalkInfo::OpenTmpInfFile() Tmp:MISSING.OIF Return = 0");
 }
 
 TEST_F(FileSetTest, ResolvePath)
@@ -409,8 +410,7 @@ TEST_F(FileSetTest, LongPathsAreRefusedNotCut)
 TEST_F(FileSetTest, ImageFilePath)
 {
     TraceCapture trace;
-    WriteFile(dir.File("IMG.OIF"),
-              "[Main]\nDefPanelSection=P\nDirImage=PICS\n\n[P]\nA=1\n");
+    WriteFile(dir.File("IMG.OIF"), "[Main]\nDefPanelSection=P\nDirImage=PICS\n\n[P]\nA=1\n");
     WriteFile(dir.File("CUR.OIF"),
               "[Main]\nDefPanelSection=P\nCurrentDirImage=HERE\nDirImage=PICS\n\n[P]\nA=1\n");
     CInfWalkInfo plain, withDir, withCurrent;
@@ -444,7 +444,8 @@ TEST_F(FileSetTest, ImageFilePath)
     name = "LONGNAME.BMP";
     plain.GetImageFilePath(name);
     EXPECT_EQ(name, "");
-    EXPECT_TRUE(trace.Has("LV1: CInfWalkInfo::GetImageFilePath() path too long, refused: 'LONGNAME.BMP'"));
+    EXPECT_TRUE(
+        trace.Has("LV1: CInfWalkInfo::GetImageFilePath() path too long, refused: 'LONGNAME.BMP'"));
 }
 
 TEST(ProgramPath, NamesRelativeToTheProgram)
@@ -500,9 +501,8 @@ TEST_F(FileSetTest, EveryFileReadsItsLanguageAndOSTablesWhenOpened)
     CInfWalkInfo script;
     ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     std::vector<std::string> expected = {
-        "LanguagesMapping SETUPRES.OIF", "os.definition SETUPRES.OIF",
-        "LanguagesMapping INC.OIF",      "os.definition INC.OIF",
-        "LanguagesMapping SETUP.OIF",    "os.definition SETUP.OIF",
+        "LanguagesMapping SETUPRES.OIF", "os.definition SETUPRES.OIF", "LanguagesMapping INC.OIF",
+        "os.definition INC.OIF",         "LanguagesMapping SETUP.OIF", "os.definition SETUP.OIF",
     };
     EXPECT_EQ(schema.systemReads, expected);
     ASSERT_TRUE(script.OpenTmpInfFile("TMP.OIF"));
@@ -534,8 +534,8 @@ TEST_F(FileSetTest, CompanionsReachTheHostThroughTheirOwner)
     CInfWalkInfo script;
     ASSERT_TRUE(script.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host));
     ASSERT_TRUE(script.OpenTmpInfFile("TMP.OIF"));
-    for (CInfWalkInfo* file : {&script, script.ResourceScript(), script.IncludedScript(),
-                               script.TemporaryScript()}) {
+    for (CInfWalkInfo* file :
+         {&script, script.ResourceScript(), script.IncludedScript(), script.TemporaryScript()}) {
         EXPECT_EQ(file->Host(), &host) << file->FileName();
         EXPECT_EQ(file->Schema(), &schema) << file->FileName();
     }

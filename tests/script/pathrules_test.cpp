@@ -72,9 +72,17 @@ TEST(PathRules, RemoveLastPathComponent)
         const char* in;
         const char* out;
     } cases[] = {
-        {"C:\\A\\B", "C:\\A"}, {"C:\\A", "C:\\"}, {"C:A", "C:"},     {"C:\\A\\B\\", "C:\\A"},
-        {"C:\\", "C:\\"},      {"\\A", "\\"},     {"A", "A"},         {"", ""},
-        {"A/B", "A"},          {"/x", "/"},       {"\\\\srv\\s", "\\\\srv"},
+        {"C:\\A\\B", "C:\\A"},
+        {"C:\\A", "C:\\"},
+        {"C:A", "C:"},
+        {"C:\\A\\B\\", "C:\\A"},
+        {"C:\\", "C:\\"},
+        {"\\A", "\\"},
+        {"A", "A"},
+        {"", ""},
+        {"A/B", "A"},
+        {"/x", "/"},
+        {"\\\\srv\\s", "\\\\srv"},
     };
     for (const auto& c : cases) {
         std::string path = c.in;

@@ -9,8 +9,8 @@
 namespace {
 
 using scripttest::FakeSchema;
-using scripttest::TestHost;
 using scripttest::SpecText;
+using scripttest::TestHost;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -93,10 +93,10 @@ TEST_F(SpecLookupTest, AsksTheFilesInOrderThenFallsBack)
         const char* name;
         const char* answer;
     } fonts[] = {
-        {"big", "RES.OIF:BIG"},        // resource before the main script
+        {"big", "RES.OIF:BIG"},  // resource before the main script
         {"MainOnly", "SETUP.OIF:MAINONLY"},
         {"IncOrMain", "INC.OIF:INCORMAIN"},
-        {"Nowhere", "default font"},    // a main script falls back
+        {"Nowhere", "default font"},  // a main script falls back
         {"", "default font"},
     };
     for (const auto& c : fonts)

@@ -162,7 +162,14 @@ TEST(VariableExpansion, DoubleByteText)
     const ExpandCase cases[] = {
         // 0x81 0x25: the percent sign is a trail byte, so no key starts there.
         {"trail percent is no key start", {{"%A%", "v"}}, "\x81%A%", "\x81%A%"},
-        {"trail letter not upper-cased", {{"%\x83" "A%", "v"}}, "%\x83" "a%", "%\x83" "a%"},
+        {"trail letter not upper-cased",
+         {{"%\x83"
+           "A%",
+           "v"}},
+         "%\x83"
+         "a%",
+         "%\x83"
+         "a%"},
         {"double-byte name", {{"%\x83\x5C%", "v"}}, "[%\x83\x5C%]", "[v]"},
         {"value with trail backslash", {{"%P%", "\x83\x5C"}}, "%p%\\x", "\x83\x5C\\x"},
     };
@@ -187,11 +194,17 @@ TEST(VariableKey, UpperCasedAndWrapped)
     EXPECT_EQ(variables::MakeKey(""), "");
     // 0x83 0x61 is one Shift-JIS character: its trail byte is no letter.
     if (UseSingleByteCodePage()) {
-        EXPECT_EQ(Visible(variables::MakeKey("\x83" "a")), Visible("%\x83" "A%"));
+        EXPECT_EQ(Visible(variables::MakeKey("\x83"
+                                             "a")),
+                  Visible("%\x83"
+                          "A%"));
     }
     testsupport::CodePage932 codePage;
     if (codePage.active) {
-        EXPECT_EQ(Visible(variables::MakeKey("\x83" "a")), Visible("%\x83" "a%"));
+        EXPECT_EQ(Visible(variables::MakeKey("\x83"
+                                             "a")),
+                  Visible("%\x83"
+                          "a%"));
     }
 }
 

@@ -50,8 +50,8 @@ TempDir::TempDir()
     }
 #else
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/setuptest_XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/setuptest_XXXXXX";
     made_ = mkdtemp(&pattern[0]) != nullptr;
     path_ = pattern;
 #endif

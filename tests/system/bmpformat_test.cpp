@@ -31,33 +31,61 @@ TEST(BmpFormat, HeadersAreCheckedBeforeAnythingIsRead)
     const Case cases[] = {
         {"24-bit 3 x 2", BmpSpec(), true},
         {"8-bit with 256 colours", With([](BmpSpec& s) { s.bits = 8; }), true},
-        {"1-bit", With([](BmpSpec& s) { s.bits = 1; s.width = 9; }), true},
+        {"1-bit", With([](BmpSpec& s) {
+             s.bits = 1;
+             s.width = 9;
+         }),
+         true},
         {"top-down (negative height)", With([](BmpSpec& s) { s.height = -2; }), true},
-        {"32-bit with masks", With([](BmpSpec& s) { s.bits = 32; s.compression = 3; s.masks = true; }), true},
+        {"32-bit with masks", With([](BmpSpec& s) {
+             s.bits = 32;
+             s.compression = 3;
+             s.masks = true;
+         }),
+         true},
         {"V5 header", With([](BmpSpec& s) { s.headerSize = 124; }), true},
         {"not BM", With([](BmpSpec& s) { s.type = "BA"; }), false},
         {"offset below 54", With([](BmpSpec& s) { s.offsetOverride = 53; }), false},
         {"offset 14", With([](BmpSpec& s) { s.offsetOverride = 14; }), false},
         {"offset beyond the file", With([](BmpSpec& s) { s.offsetOverride = 100000; }), false},
         {"header size 12", With([](BmpSpec& s) { s.headerSizeOverride = 12; }), false},
-        {"header larger than its block", With([](BmpSpec& s) { s.headerSizeOverride = 124; }), false},
+        {"header larger than its block", With([](BmpSpec& s) { s.headerSizeOverride = 124; }),
+         false},
         {"zero width", With([](BmpSpec& s) { s.width = 0; }), false},
         {"negative width", With([](BmpSpec& s) { s.width = -4; }), false},
         {"zero height", With([](BmpSpec& s) { s.height = 0; }), false},
-        {"most negative height", With([](BmpSpec& s) { s.height = INT32_MIN; s.noPixels = true; }), false},
-        {"width x bits overflows 32 bits", With([](BmpSpec& s) { s.width = 0x40000000; s.bits = 32; s.noPixels = true; }), false},
-        {"huge picture", With([](BmpSpec& s) { s.width = 30000; s.height = 30000; s.noPixels = true; }), false},
+        {"most negative height", With([](BmpSpec& s) {
+             s.height = INT32_MIN;
+             s.noPixels = true;
+         }),
+         false},
+        {"width x bits overflows 32 bits", With([](BmpSpec& s) {
+             s.width = 0x40000000;
+             s.bits = 32;
+             s.noPixels = true;
+         }),
+         false},
+        {"huge picture", With([](BmpSpec& s) {
+             s.width = 30000;
+             s.height = 30000;
+             s.noPixels = true;
+         }),
+         false},
         {"bit count 7", With([](BmpSpec& s) { s.bits = 7; }), false},
         {"two planes", With([](BmpSpec& s) { s.planes = 2; }), false},
-        {"RLE8", With([](BmpSpec& s) { s.bits = 8; s.compression = 1; }), false},
+        {"RLE8", With([](BmpSpec& s) {
+             s.bits = 8;
+             s.compression = 1;
+         }),
+         false},
         {"pixels cut short", With([](BmpSpec& s) { s.cutPixels = 1; }), false},
     };
     for (const Case& c : cases) {
         std::string file = BmpFile(c.spec);
         bmp::CBmpFileHeader header;
         bmp::CBmpLayout layout;
-        bool ok = bmp::ParseBmpFile(reinterpret_cast<const unsigned char*>(file.data()), file.size(),
-                                    header, layout);
+        bool ok = bmp::ParseBmpFile(reinterpret_cast<const unsigned char*>(file.data()),
+                                    file.size(), header, layout);
         EXPECT_EQ(c.valid, ok) << c.name;
     }
 }
@@ -129,7 +157,8 @@ private:
 
 class CVectorTarget : public bmp::CBmpTarget {
 public:
-    unsigned char* Allocate(const std::vector<unsigned char>&, const bmp::CBmpLayout& layout) override
+    unsigned char* Allocate(const std::vector<unsigned char>&,
+                            const bmp::CBmpLayout& layout) override
     {
         pixels.assign(layout.ImageBytes, 0);
         return pixels.data();
@@ -149,8 +178,7 @@ TEST(BmpFormat, ReaderReadsNoMoreThanThePictureHolds)
     bmp::CBmpLayout layout;
     ASSERT_TRUE(bmp::ReadBmp(source, target, layout));
     EXPECT_EQ(14u + 40u + layout.ImageBytes, source.requested);
-    EXPECT_EQ(std::string(file, 54, 16),
-              std::string(target.pixels.begin(), target.pixels.end()));
+    EXPECT_EQ(std::string(file, 54, 16), std::string(target.pixels.begin(), target.pixels.end()));
 }
 
 TEST(BmpFormat, ReaderFailsOnAFileShorterThanItsHeadersSay)

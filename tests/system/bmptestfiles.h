@@ -16,7 +16,7 @@ struct BmpSpec {
     uint16_t bits = 24;
     uint32_t compression = 0;
     uint32_t headerSize = 40;
-    bool masks = false;  // three colour masks after a 40-byte header
+    bool masks = false;       // three colour masks after a 40-byte header
     int paletteEntries = -1;  // -1: the full table for 8 bits or less
     uint32_t headerSizeOverride = 0;
     uint32_t offsetOverride = 0;
@@ -42,7 +42,8 @@ inline void Put32(std::string& s, uint32_t v)
 
 inline uint32_t RowBytes(const BmpSpec& spec)
 {
-    return static_cast<uint32_t>(((static_cast<uint64_t>(spec.bits) * static_cast<uint32_t>(spec.width) + 31) / 32) * 4);
+    return static_cast<uint32_t>(
+        ((static_cast<uint64_t>(spec.bits) * static_cast<uint32_t>(spec.width) + 31) / 32) * 4);
 }
 
 inline std::string BmpFile(const BmpSpec& spec)
@@ -68,9 +69,10 @@ inline std::string BmpFile(const BmpSpec& spec)
     if (spec.bits <= 8) {
         int entries = spec.paletteEntries >= 0 ? spec.paletteEntries : (1 << spec.bits);
         for (int i = 0; i < entries; ++i) {
-            uint32_t rgb = i < static_cast<int>(spec.palette.size())
-                               ? spec.palette[i]
-                               : static_cast<uint32_t>((i * 255 / ((1 << spec.bits) - 1)) * 0x010101);
+            uint32_t rgb =
+                i < static_cast<int>(spec.palette.size())
+                    ? spec.palette[i]
+                    : static_cast<uint32_t>((i * 255 / ((1 << spec.bits) - 1)) * 0x010101);
             info += static_cast<char>(rgb & 0xFF);          // blue
             info += static_cast<char>((rgb >> 8) & 0xFF);   // green
             info += static_cast<char>((rgb >> 16) & 0xFF);  // red
@@ -87,7 +89,8 @@ inline std::string BmpFile(const BmpSpec& spec)
     }
     if (spec.cutPixels <= pixels.size())
         pixels.resize(pixels.size() - spec.cutPixels);
-    uint32_t offset = spec.offsetOverride ? spec.offsetOverride : static_cast<uint32_t>(14 + info.size());
+    uint32_t offset =
+        spec.offsetOverride ? spec.offsetOverride : static_cast<uint32_t>(14 + info.size());
     std::string file = spec.type.substr(0, 2);
     Put32(file, static_cast<uint32_t>(14 + info.size() + pixels.size()));
     Put32(file, 0);

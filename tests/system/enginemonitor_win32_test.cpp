@@ -41,8 +41,8 @@ protected:
     // A fake engine that sleeps for ms.
     testsupport::ChildProcess& StartEngine(const char* name, DWORD ms)
     {
-        children_.emplace_back(new testsupport::ChildProcess(
-            "\"" + dir_.File(name) + "\" wait " + std::to_string(ms) + " 0"));
+        children_.emplace_back(new testsupport::ChildProcess("\"" + dir_.File(name) + "\" wait " +
+                                                             std::to_string(ms) + " 0"));
         EXPECT_TRUE(children_.back()->Started()) << name;
         return *children_.back();
     }
@@ -92,9 +92,11 @@ TEST_F(EngineMonitor, WindowsInstallerWaitEndsWhenTheCountIsBack)
     EXPECT_TRUE(Ended(left)) << "the wait lasted until the installer's engine ended";
     EXPECT_FALSE(Ended(before)) << "the engine that ran before is not waited for";
     std::string log = Log();
-    EXPECT_NE(std::string::npos, log.find(std::string(kLine) + "WindowsInstaller Size=1, CurrentSize=2"))
+    EXPECT_NE(std::string::npos,
+              log.find(std::string(kLine) + "WindowsInstaller Size=1, CurrentSize=2"))
         << log;
-    EXPECT_NE(std::string::npos, log.find(std::string(kLine) + "WindowsInstaller Size=1, CurrentSize=1"))
+    EXPECT_NE(std::string::npos,
+              log.find(std::string(kLine) + "WindowsInstaller Size=1, CurrentSize=1"))
         << log;
     TerminateProcess(before.Process(), 0);
 }
@@ -110,7 +112,8 @@ TEST_F(EngineMonitor, WindowsInstallerServiceMayStay)
     Sleep(200);
     monitor.WaitForControlFlagProcessInfoList();
     EXPECT_FALSE(Ended(service));
-    EXPECT_NE(std::string::npos, Log().find(std::string(kLine) + "WindowsInstaller Size=0, CurrentSize=1"));
+    EXPECT_NE(std::string::npos,
+              Log().find(std::string(kLine) + "WindowsInstaller Size=0, CurrentSize=1"));
     TerminateProcess(service.Process(), 0);
 }
 

@@ -55,8 +55,8 @@ bool SetWriteTime(const std::string& path, WORD year, WORD second, WORD millisec
     system.wMilliseconds = milliseconds;
     FILETIME time;
     SystemTimeToFileTime(&system, &time);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     BOOL ok = SetFileTime(file, nullptr, nullptr, &time);
@@ -98,8 +98,9 @@ TEST(FileCopy, FailedCopyIsNoSuccess)
     EXPECT_FALSE(CProcessUtil::CopyFile(dir.File("missing.txt").c_str(), destination.c_str()));
     EXPECT_EQ("old", ReadText(destination));
     std::string log = ReadText(logPath);
-    EXPECT_NE(std::string::npos, log.find("CProcessUtil::CopyFile() Src=" + dir.File("missing.txt") +
-                                          " Dst=" + destination + " Ret = 1 Error = "))
+    EXPECT_NE(std::string::npos,
+              log.find("CProcessUtil::CopyFile() Src=" + dir.File("missing.txt") +
+                       " Dst=" + destination + " Ret = 1 Error = "))
         << log;
     SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -210,8 +211,8 @@ TEST(FileCopy, CheckFileTime)
 
     // A destination held open without sharing still has its time.
     ASSERT_TRUE(SetWriteTime(destination, 2030, 0, 0));
-    HANDLE held = CreateFileA(destination.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE held =
+        CreateFileA(destination.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     EXPECT_TRUE(CProcessUtil::GetFileWriteTime(destination.c_str(), time));
     EXPECT_EQ(2030, time.Year);

@@ -148,7 +148,8 @@ TEST(LaunchRules, EngineWaitIsOver)
         {"InstallShield ignores the version", false, false, false, 0, 0, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.over, launchrules::IsEngineWaitOver(c.known, c.nt, c.installer, c.before, c.now))
+        EXPECT_EQ(c.over,
+                  launchrules::IsEngineWaitOver(c.known, c.nt, c.installer, c.before, c.now))
             << c.name;
 }
 
@@ -158,12 +159,9 @@ TEST(FileCompare, Versions)
         filecompare::FileVersion source, destination;
         bool newer;
     } cases[] = {
-        {{1, 2, 0, 5}, {1, 10, 0, 0}, false},
-        {{2, 0, 0, 0}, {1, 99, 99, 99}, true},
-        {{1, 2, 3, 4}, {1, 2, 3, 4}, false},
-        {{1, 2, 3, 5}, {1, 2, 3, 4}, true},
-        {{1, 2, 4, 0}, {1, 2, 3, 9}, true},
-        {{0, 0, 0, 0}, {0, 0, 0, 1}, false},
+        {{1, 2, 0, 5}, {1, 10, 0, 0}, false},   {{2, 0, 0, 0}, {1, 99, 99, 99}, true},
+        {{1, 2, 3, 4}, {1, 2, 3, 4}, false},    {{1, 2, 3, 5}, {1, 2, 3, 4}, true},
+        {{1, 2, 4, 0}, {1, 2, 3, 9}, true},     {{0, 0, 0, 0}, {0, 0, 0, 1}, false},
         {{65535, 0, 0, 0}, {1, 0, 0, 0}, true},
     };
     for (const Case& c : cases)
@@ -204,7 +202,8 @@ TEST(FileCompare, Times)
     filecompare::FileTimeStamp later = base;
     later.Milliseconds = 0;
     later.Second += 1;
-    EXPECT_TRUE(filecompare::IsLaterTime(later, base)) << "the second decides before the milliseconds";
+    EXPECT_TRUE(filecompare::IsLaterTime(later, base))
+        << "the second decides before the milliseconds";
 }
 
 TEST(SizeFormat, UnitsAndCeiling)

@@ -82,8 +82,8 @@ TEST(ProcessLauncher, FailuresGiveTheSystemError)
         {"document without association", document, ERROR_NO_ASSOCIATION},
         // Longer than any path: the working folder is derived without a
         // fixed buffer, and the shell simply does not find it.
-        {"long program text", dir.File(std::string(300, 'a') + "\\" + std::string(300, 'b') + ".exe"),
-         0},
+        {"long program text",
+         dir.File(std::string(300, 'a') + "\\" + std::string(300, 'b') + ".exe"), 0},
     };
     for (const Case& c : cases) {
         DWORD result = 0;
@@ -148,8 +148,8 @@ TEST(ProcessLauncher, WorkingFolderIsTheProgramsFolder)
     std::string folder = dir.File("work dir");
     std::string program = CopyHelper(folder + "\\cwd.exe");
     std::string out = dir.File("cwd.txt");
-    EXPECT_TRUE(CProcessUtil::Execute(program.c_str(), ("cwd \"" + out + "\"").c_str(), TRUE,
-                                      nullptr));
+    EXPECT_TRUE(
+        CProcessUtil::Execute(program.c_str(), ("cwd \"" + out + "\"").c_str(), TRUE, nullptr));
     EXPECT_EQ(folder + "\r\n", ReadText(out));
     DeleteFileA(out.c_str());
     RemoveTree(folder, {"cwd.exe"});
@@ -280,9 +280,9 @@ TEST(ProcessLauncher, FindProgramFile)
     std::string quotedName = "zzsetuptest_quoted.exe";
     std::string plainName = "zzsetuptest_plain.exe";
     std::string goneName = "zzsetuptest_gone.exe";
-    ASSERT_EQ(ERROR_SUCCESS,
-              CProcessUtil::WriteRegistryString(HKEY_LOCAL_MACHINE, (kAppPaths + quotedName).c_str(),
-                                                "", ("\"" + program + "\"").c_str()));
+    ASSERT_EQ(ERROR_SUCCESS, CProcessUtil::WriteRegistryString(HKEY_LOCAL_MACHINE,
+                                                               (kAppPaths + quotedName).c_str(), "",
+                                                               ("\"" + program + "\"").c_str()));
     ASSERT_EQ(ERROR_SUCCESS,
               CProcessUtil::WriteRegistryString(HKEY_LOCAL_MACHINE, (kAppPaths + plainName).c_str(),
                                                 "", program.c_str()));
@@ -310,8 +310,8 @@ TEST(ProcessLauncher, FindProgramFile)
         {"name longer than a key buffer", longName, "", TRUE, FALSE},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.found, CProcessUtil::FindProgramFile(c.program.c_str(), c.directory.c_str(),
-                                                        c.appPaths))
+        EXPECT_EQ(c.found,
+                  CProcessUtil::FindProgramFile(c.program.c_str(), c.directory.c_str(), c.appPaths))
             << c.name;
         char after[MAX_PATH];
         GetCurrentDirectoryA(MAX_PATH, after);
@@ -408,7 +408,8 @@ TEST(ProcessLauncher, WaitWhileMonitoredLastsWhileTheWindowOrProcessLives)
     CMonitorList classes, titles, modules;
     classes.Names = {"LauncherMonitoredClass"};
     classes.Interval = 50;
-    testsupport::ChildProcess window("\"" + Helper() + "\" window LauncherMonitoredClass "
+    testsupport::ChildProcess window("\"" + Helper() +
+                                     "\" window LauncherMonitoredClass "
                                      "\"Monitored Title\" 1500");
     ASSERT_TRUE(window.Started());
     for (int i = 0; i < 400 && FindWindowA("LauncherMonitoredClass", nullptr) == nullptr; ++i)
@@ -420,7 +421,8 @@ TEST(ProcessLauncher, WaitWhileMonitoredLastsWhileTheWindowOrProcessLives)
 
     titles.Names = {"Monitored Title"};
     titles.Interval = 50;
-    testsupport::ChildProcess titled("\"" + Helper() + "\" window OtherClass "
+    testsupport::ChildProcess titled("\"" + Helper() +
+                                     "\" window OtherClass "
                                      "\"Monitored Title\" 1500");
     for (int i = 0; i < 400 && FindWindowA(nullptr, "Monitored Title") == nullptr; ++i)
         Sleep(20);
@@ -451,12 +453,14 @@ TEST(ProcessLauncher, MonitorModuleNameForControlFlag)
     DeleteFileA(logPath.c_str());
     EXPECT_FALSE(CProcessUtil::MonitorModuleNameForControlFlag(program.c_str(), 50));
     std::string log = ReadText(logPath);
-    EXPECT_NE(std::string::npos,
-              log.find("CProcessUtil::MonitorModuleNameForControlFlag() WaitFileName = ctlprobe.exe\r\n"))
+    EXPECT_NE(
+        std::string::npos,
+        log.find("CProcessUtil::MonitorModuleNameForControlFlag() WaitFileName = ctlprobe.exe\r\n"))
         << log;
-    EXPECT_NE(std::string::npos,
-              log.find("CProcessUtil::MonitorModuleNameForControlFlag() WaitFileName = ctlprobe.exe "
-                       "End MonitorExist=NO"))
+    EXPECT_NE(
+        std::string::npos,
+        log.find("CProcessUtil::MonitorModuleNameForControlFlag() WaitFileName = ctlprobe.exe "
+                 "End MonitorExist=NO"))
         << log;
     {
         testsupport::ChildProcess child("\"" + program + "\" wait 400 0");

@@ -149,15 +149,18 @@ TEST(ProcessList, MissingFunctionsEnumerateNothing)
         void (*change)(sys::ProcessListApi&);
     } cases[] = {
         {"version query failed", [](sys::ProcessListApi& a) { a.PlatformId = 0; }},
-        {"no native query", [](sys::ProcessListApi& a) {
+        {"no native query",
+         [](sys::ProcessListApi& a) {
              a.NtQuerySystemInformation = nullptr;
              a.VDMEnumProcessWOW = nullptr;
          }},
-        {"9x without Module32Next", [](sys::ProcessListApi& a) {
+        {"9x without Module32Next",
+         [](sys::ProcessListApi& a) {
              a.PlatformId = VER_PLATFORM_WIN32_WINDOWS;
              a.Module32Next = nullptr;
          }},
-        {"9x without a snapshot", [](sys::ProcessListApi& a) {
+        {"9x without a snapshot",
+         [](sys::ProcessListApi& a) {
              a.PlatformId = VER_PLATFORM_WIN32_WINDOWS;
              a.CreateToolhelp32Snapshot = nullptr;
          }},
@@ -241,8 +244,13 @@ std::vector<BYTE> PerfFixture(const std::vector<Instance>& instances)
     return out;
 }
 
-const char kCounters[] = "1\0" "1847\0" "2\0System\0" "230\0Process\0" "6\0% Processor Time\0"
-                         "784\0ID Process\0";
+const char kCounters[] =
+    "1\0"
+    "1847\0"
+    "2\0System\0"
+    "230\0Process\0"
+    "6\0% Processor Time\0"
+    "784\0ID Process\0";
 
 std::vector<BYTE> perfData;
 int perfQueries = 0;
@@ -289,7 +297,8 @@ TEST(ProcessList, ProcessesThatCannotBeOpenedComeByNameFromPerformanceData)
     // Larger than the first buffer, so the query has to grow it.
     std::vector<Instance> instances = {{L"Idle", 0}, {L"enumprobe", probe.Pid()}};
     for (int i = 0; i < 1000; ++i)
-        instances.push_back({L"filler_process_" + std::to_wstring(i), static_cast<DWORD>(900000 + i)});
+        instances.push_back(
+            {L"filler_process_" + std::to_wstring(i), static_cast<DWORD>(900000 + i)});
     perfData = PerfFixture(instances);
     ASSERT_GT(perfData.size(), 51200u);
     sys::ProcessListApi api;
@@ -338,8 +347,8 @@ TEST(ProcessList, UnreadableProcessesFallBackToTheirName)
         std::vector<sys::ProcessRecord> mine = Of(Enumerate(changed), probe.Pid());
         ASSERT_EQ(1u, mine.size()) << c.name;
         EXPECT_EQ(sys::kRecordProcessByName, mine[0].Kind) << c.name;
-        EXPECT_EQ(0, lstrcmpiA("enumprobe.exe", mine[0].Name.c_str())) << c.name << ": "
-                                                                        << mine[0].Name;
+        EXPECT_EQ(0, lstrcmpiA("enumprobe.exe", mine[0].Name.c_str()))
+            << c.name << ": " << mine[0].Name;
     }
 }
 
@@ -454,8 +463,8 @@ TEST(ProcessList, PerformanceDataParsing)
     for (size_t n = 0; n < data.size(); ++n) {
         std::vector<BYTE> cut(data.begin(), data.begin() + n);
         std::string out;
-        bool found = sys::FindPerfProcessName(cut.empty() ? nullptr : cut.data(), n, kIdCounter,
-                                              1234, out);
+        bool found =
+            sys::FindPerfProcessName(cut.empty() ? nullptr : cut.data(), n, kIdCounter, 1234, out);
         if (found) {
             EXPECT_EQ("msiexec.exe", out) << "cut at " << n;
         }
@@ -481,8 +490,8 @@ TEST(ProcessList, PerformanceDataParsing)
     }
     // The instance name's length beyond its instance.
     std::vector<BYTE> broken = data;
-    size_t firstInstance = sizeof(PERF_DATA_BLOCK) + sizeof(PERF_OBJECT_TYPE) +
-                           2 * sizeof(PERF_COUNTER_DEFINITION);
+    size_t firstInstance =
+        sizeof(PERF_DATA_BLOCK) + sizeof(PERF_OBJECT_TYPE) + 2 * sizeof(PERF_COUNTER_DEFINITION);
     DWORD hugeName = 0x10000;
     std::memcpy(&broken[firstInstance + offsetof(PERF_INSTANCE_DEFINITION, NameLength)], &hugeName,
                 4);
@@ -499,10 +508,23 @@ TEST(ProcessList, PerformanceCounterIndexes)
         DWORD object, counter;
     } cases[] = {
         {"English list", std::string(kCounters, sizeof kCounters), true, 230, 784},
-        {"other case", std::string("230\0PROCESS\0" "784\0id process\0", 28), true, 230, 784},
+        {"other case",
+         std::string("230\0PROCESS\0"
+                     "784\0id process\0",
+                     28),
+         true, 230, 784},
         {"no id counter", std::string("230\0Process\0", 12), false, 0, 0},
-        {"odd count", std::string("230\0Process\0" "784", 15), false, 0, 0},
-        {"Wine's two pairs", std::string("1\0" "1847\0" "2\0System\0", 16), false, 0, 0},
+        {"odd count",
+         std::string("230\0Process\0"
+                     "784",
+                     15),
+         false, 0, 0},
+        {"Wine's two pairs",
+         std::string("1\0"
+                     "1847\0"
+                     "2\0System\0",
+                     16),
+         false, 0, 0},
         {"empty", std::string(), false, 0, 0},
     };
     for (const Case& c : cases) {

@@ -52,7 +52,8 @@ TEST_F(Registry, ReadRegistryString)
     Set("exactly 1024", REG_SZ, std::string(1024, 'x').c_str(), 1024);
     Set("expand", REG_EXPAND_SZ, "%SystemRoot%\\system32", 22);
     std::string longExpand = "%SystemRoot%\\" + std::string(400, 'p');
-    Set("long expand", REG_EXPAND_SZ, longExpand.c_str(), static_cast<DWORD>(longExpand.size() + 1));
+    Set("long expand", REG_EXPAND_SZ, longExpand.c_str(),
+        static_cast<DWORD>(longExpand.size() + 1));
     char root[MAX_PATH];
     GetEnvironmentVariableA("SystemRoot", root, MAX_PATH);
 
@@ -76,7 +77,7 @@ TEST_F(Registry, ReadRegistryString)
         std::string text = "junk";
         DWORD type = 0xDEAD;
         EXPECT_EQ(c.error, CProcessUtil::ReadRegistryString(HKEY_CURRENT_USER, Key(), c.name,
-                                                           "the default", text, &type))
+                                                            "the default", text, &type))
             << c.name;
         EXPECT_EQ(c.text, text) << c.name;
         if (c.error == ERROR_SUCCESS) {
@@ -84,22 +85,23 @@ TEST_F(Registry, ReadRegistryString)
         }
     }
     std::string text;
-    EXPECT_NE(ERROR_SUCCESS, CProcessUtil::ReadRegistryString(HKEY_CURRENT_USER, "Software\\NoSuch\\Key",
-                                                              "x", "dflt", text, nullptr));
+    EXPECT_NE(ERROR_SUCCESS,
+              CProcessUtil::ReadRegistryString(HKEY_CURRENT_USER, "Software\\NoSuch\\Key", "x",
+                                               "dflt", text, nullptr));
     EXPECT_EQ("dflt", text);
 }
 
 TEST_F(Registry, WritesReadBackAndReachTheSystemsTools)
 {
     std::string sub = std::string(Key()) + "\\RunOnce";
-    ASSERT_EQ(ERROR_SUCCESS, CProcessUtil::WriteRegistryString(
-                                 HKEY_CURRENT_USER, sub.c_str(), "CDINSTALLER1",
-                                 "\"C:\\dir with blank\\SETUP.EXE\" /F:x"));
+    ASSERT_EQ(ERROR_SUCCESS,
+              CProcessUtil::WriteRegistryString(HKEY_CURRENT_USER, sub.c_str(), "CDINSTALLER1",
+                                                "\"C:\\dir with blank\\SETUP.EXE\" /F:x"));
     DWORD type = 0, size = 0;
     BYTE data[128];
     size = sizeof data;
     ASSERT_EQ(ERROR_SUCCESS, CProcessUtil::ReadRegistryValue(HKEY_CURRENT_USER, sub.c_str(),
-                                                            "CDINSTALLER1", data, &size, &type));
+                                                             "CDINSTALLER1", data, &size, &type));
     EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
     EXPECT_EQ(35u, size) << "written with its NUL";
     DWORD number = 0x12345678;
@@ -108,14 +110,15 @@ TEST_F(Registry, WritesReadBackAndReachTheSystemsTools)
                                                reinterpret_cast<BYTE*>(&number), 4, REG_DWORD));
     size = 2;
     EXPECT_EQ(ERROR_MORE_DATA, CProcessUtil::ReadRegistryValue(HKEY_CURRENT_USER, sub.c_str(), "n",
-                                                              data, &size, &type));
+                                                               data, &size, &type));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND,
-              CProcessUtil::ReadRegistryValue(HKEY_CURRENT_USER, "Software\\NoSuch\\Key", "n",
-                                              data, &size, &type));
+              CProcessUtil::ReadRegistryValue(HKEY_CURRENT_USER, "Software\\NoSuch\\Key", "n", data,
+                                              &size, &type));
 
     // The system's reg.exe, started through the launcher, writes a value the
     // service reads, and reads one the service wrote.
-    std::string args = "add \"HKCU\\" + sub + "\" /v fromreg /t REG_EXPAND_SZ /d \"%%SystemRoot%%\" /f";
+    std::string args =
+        "add \"HKCU\\" + sub + "\" /v fromreg /t REG_EXPAND_SZ /d \"%%SystemRoot%%\" /f";
     DWORD exitCode = 99;
     ASSERT_TRUE(CProcessUtil::Execute("reg.exe", args.c_str(), TRUE, &exitCode));
     EXPECT_EQ(0u, exitCode);
@@ -123,7 +126,7 @@ TEST_F(Registry, WritesReadBackAndReachTheSystemsTools)
     char root[MAX_PATH];
     GetEnvironmentVariableA("SystemRoot", root, MAX_PATH);
     EXPECT_EQ(ERROR_SUCCESS, CProcessUtil::ReadRegistryString(HKEY_CURRENT_USER, sub.c_str(),
-                                                             "fromreg", "", text, nullptr));
+                                                              "fromreg", "", text, nullptr));
     EXPECT_TRUE(text == root || text == "%SystemRoot%" || text == "%%SystemRoot%%") << text;
     args = "query \"HKCU\\" + sub + "\" /v CDINSTALLER1";
     ASSERT_TRUE(CProcessUtil::Execute("reg.exe", args.c_str(), TRUE, &exitCode));
@@ -194,7 +197,8 @@ TEST_F(Registry, ReadRegistryKeyValues)
     EXPECT_EQ(nullptr, owned->GetValue());
     EXPECT_EQ(0u, owned->GetSize());
 
-    EXPECT_EQ(nullptr, CProcessUtil::ReadRegistryKeyValues(HKEY_CURRENT_USER, "Software\\NoSuch\\Key"));
+    EXPECT_EQ(nullptr,
+              CProcessUtil::ReadRegistryKeyValues(HKEY_CURRENT_USER, "Software\\NoSuch\\Key"));
 }
 
 }  // namespace

@@ -17,10 +17,7 @@
 
 namespace {
 
-TEST(SystemQueries, WineUserIsAdministrator)
-{
-    EXPECT_TRUE(CSystemUtil::IsAdministrator());
-}
+TEST(SystemQueries, WineUserIsAdministrator) { EXPECT_TRUE(CSystemUtil::IsAdministrator()); }
 
 // ---- token stand-ins ------------------------------------------------------
 
@@ -53,8 +50,8 @@ BOOL WINAPI FakeGroups(HANDLE, TOKEN_INFORMATION_CLASS kind, LPVOID buffer, DWOR
     static PSID everyone = nullptr, admins = nullptr;
     if (everyone == nullptr) {
         AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
-        AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0,
-                                 0, 0, 0, 0, 0, &admins);
+        AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
+                                 0, 0, 0, 0, &admins);
     }
     if (kind != TokenGroups)
         return FALSE;
@@ -90,13 +87,12 @@ TEST(SystemQueries, IsAdministratorThroughStandIns)
          false},
         {"enabled group", VER_PLATFORM_WIN32_NT, SE_GROUP_ENABLED | SE_GROUP_ENABLED_BY_DEFAULT,
          false, false, TRUE, true},
-        {"deny-only group grants nothing", VER_PLATFORM_WIN32_NT, SE_GROUP_USE_FOR_DENY_ONLY,
-         false, false, FALSE, true},
+        {"deny-only group grants nothing", VER_PLATFORM_WIN32_NT, SE_GROUP_USE_FOR_DENY_ONLY, false,
+         false, FALSE, true},
         {"deny-only even if marked enabled", VER_PLATFORM_WIN32_NT,
          SE_GROUP_ENABLED | SE_GROUP_USE_FOR_DENY_ONLY, false, false, FALSE, true},
         {"thread token", VER_PLATFORM_WIN32_NT, SE_GROUP_ENABLED, true, false, TRUE, true},
-        {"a function missing", VER_PLATFORM_WIN32_NT, SE_GROUP_ENABLED, false, true, FALSE,
-         false},
+        {"a function missing", VER_PLATFORM_WIN32_NT, SE_GROUP_ENABLED, false, true, FALSE, false},
     };
     for (const Case& c : cases) {
         CSystemUtil::TokenApi api = real;
@@ -169,7 +165,8 @@ TEST(SystemQueries, FreeSystemResources)
     for (const Case& c : cases) {
         CSystemUtil::ResourceApi api;
         api.PlatformId = c.platform;
-        api.QtThunk = c.thunk ? reinterpret_cast<FARPROC>(reinterpret_cast<void*>(FakeThunk)) : nullptr;
+        api.QtThunk =
+            c.thunk ? reinterpret_cast<FARPROC>(reinterpret_cast<void*>(FakeThunk)) : nullptr;
         api.LoadLibrary16 = FakeLoad16;
         api.FreeLibrary16 = FakeFree16;
         api.GetProcAddress16 = FakeProc16;
@@ -239,7 +236,8 @@ TEST(Reboot, PrivilegesThroughStandIns)
     EXPECT_TRUE(CProcessUtil::AdjustPrivileges(SE_SHUTDOWN_NAME, 0));
     CProcessUtil::PrivilegeApi api;
     CProcessUtil::LoadPrivilegeApi(api);
-    EXPECT_FALSE(CProcessUtil::AdjustPrivilegesWith(api, "SeNoSuchPrivilege", SE_PRIVILEGE_ENABLED));
+    EXPECT_FALSE(
+        CProcessUtil::AdjustPrivilegesWith(api, "SeNoSuchPrivilege", SE_PRIVILEGE_ENABLED));
     api.AdjustTokenPrivileges = nullptr;
     EXPECT_FALSE(CProcessUtil::AdjustPrivilegesWith(api, SE_SHUTDOWN_NAME, SE_PRIVILEGE_ENABLED))
         << "Windows 95 has none of them";

@@ -11,10 +11,10 @@ TEST(SystemSettings, ArchitectureBit)
         unsigned architecture;
         unsigned long bit;
     } cases[] = {
-        {false, 0, 1},      {false, 9, 1},   // a native 32-bit process
-        {true, 9, 0x200},   {true, 6, 0x40},  // x64, IA-64
-        {true, 0, 1},       {true, 0x109, 0x200},  // only the low byte counts
-        {true, 40, 0x100},  // taken modulo 32
+        {false, 0, 1},     {false, 9, 1},         // a native 32-bit process
+        {true, 9, 0x200},  {true, 6, 0x40},       // x64, IA-64
+        {true, 0, 1},      {true, 0x109, 0x200},  // only the low byte counts
+        {true, 40, 0x100},                        // taken modulo 32
     };
     for (const Case& c : cases)
         EXPECT_EQ(sys::ArchitectureBitFor(c.wow64, c.architecture), c.bit)

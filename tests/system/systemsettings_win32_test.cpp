@@ -134,8 +134,8 @@ TEST(SystemSettingsWin32, MachineValues)
     EXPECT_EQ(sys::UserDefaultLocale(), GetUserDefaultLCID());
 
     typedef BOOL(WINAPI * IsWow64ProcessFn)(HANDLE, PBOOL);
-    IsWow64ProcessFn isWow64Process = reinterpret_cast<IsWow64ProcessFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+    IsWow64ProcessFn isWow64Process = reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
     BOOL wow64 = FALSE;
     if (isWow64Process != nullptr)
         isWow64Process(GetCurrentProcess(), &wow64);
@@ -234,9 +234,12 @@ TEST(SystemSettingsWin32, OSDefinitionUnderEveryWindowsVersion)
         unsigned long platform, major, minor;
         unsigned long number;
     } cases[] = {
-        {"win95", 1, 4, 0, 1},         {"win98", 1, 4, 10, 2},
-        {"nt40", 2, 4, 0, 8},          {"win2k", 2, 5, 0, 4},
-        {"winxp", 2, 5, 1, wow64 ? 64ul : 16ul}, {"win7", 2, 6, 1, 0},
+        {"win95", 1, 4, 0, 1},
+        {"win98", 1, 4, 10, 2},
+        {"nt40", 2, 4, 0, 8},
+        {"win2k", 2, 5, 0, 4},
+        {"winxp", 2, 5, 1, wow64 ? 64ul : 16ul},
+        {"win7", 2, 6, 1, 0},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -255,9 +258,8 @@ TEST(SystemSettingsWin32, OSDefinitionUnderEveryWindowsVersion)
         }
         EXPECT_EQ(m.ArchitectureBit, sys::NativeArchitectureBit())
             << c.version << ": the architecture does not depend on the version";
-        EXPECT_EQ(Search(table, m), c.number)
-            << c.version << " (" << (wow64 ? "64-bit" : "32-bit") << " prefix), build "
-            << m.Version.Build;
+        EXPECT_EQ(Search(table, m), c.number) << c.version << " (" << (wow64 ? "64-bit" : "32-bit")
+                                              << " prefix), build " << m.Version.Build;
     }
 }
 

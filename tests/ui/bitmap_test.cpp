@@ -66,17 +66,32 @@ TEST(LoadBmpFile, ReadsWellFormedFilesAndRefusesBrokenOnes)
     };
     const Row rows[] = {
         {"24-bit", BmpSpec(), true, 3, 2},
-        {"8-bit", with([](BmpSpec& s) { s.bits = 8; s.width = 5; }), true, 5, 2},
-        {"negative height: top-down, absolute size",
-         with([](BmpSpec& s) { s.height = -4; }), true, 3, 4},
-        {"short colour table", with([](BmpSpec& s) { s.bits = 8; s.paletteEntries = 4; }), true, 3, 2},
+        {"8-bit", with([](BmpSpec& s) {
+             s.bits = 8;
+             s.width = 5;
+         }),
+         true, 5, 2},
+        {"negative height: top-down, absolute size", with([](BmpSpec& s) { s.height = -4; }), true,
+         3, 4},
+        {"short colour table", with([](BmpSpec& s) {
+             s.bits = 8;
+             s.paletteEntries = 4;
+         }),
+         true, 3, 2},
         {"offset below 54", with([](BmpSpec& s) { s.offsetOverride = 40; }), false, 0, 0},
         {"header block shorter than the offset says",
          with([](BmpSpec& s) { s.offsetOverride = 4000; }), false, 0, 0},
-        {"width x bits beyond 32 bits",
-         with([](BmpSpec& s) { s.width = 0x40000001; s.bits = 32; s.noPixels = true; }), false, 0, 0},
-        {"most negative height",
-         with([](BmpSpec& s) { s.height = INT32_MIN; s.noPixels = true; }), false, 0, 0},
+        {"width x bits beyond 32 bits", with([](BmpSpec& s) {
+             s.width = 0x40000001;
+             s.bits = 32;
+             s.noPixels = true;
+         }),
+         false, 0, 0},
+        {"most negative height", with([](BmpSpec& s) {
+             s.height = INT32_MIN;
+             s.noPixels = true;
+         }),
+         false, 0, 0},
         {"pixels cut short", with([](BmpSpec& s) { s.cutPixels = 2; }), false, 0, 0},
         {"not a BMP", with([](BmpSpec& s) { s.type = "GI"; }), false, 0, 0},
     };
@@ -104,7 +119,8 @@ TEST(LoadBmpFile, PixelsArriveWhereTheFileHasThem)
     ASSERT_TRUE(bitmap);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(ColorText(color(x, y)), ColorText(PixelOf(static_cast<HBITMAP>(bitmap.Get()), x, y)))
+            EXPECT_EQ(ColorText(color(x, y)),
+                      ColorText(PixelOf(static_cast<HBITMAP>(bitmap.Get()), x, y)))
                 << x << "," << y;
 }
 
@@ -123,7 +139,8 @@ TEST(SplitTiles, EqualTilesRowByRow)
         ASSERT_TRUE(GetDibInfo(static_cast<HBITMAP>(tiles[i].Get()), dib));
         EXPECT_EQ(16, dib.dsBm.bmWidth) << "tile " << i;
         EXPECT_EQ(16, dib.dsBm.bmHeight) << "tile " << i;
-        EXPECT_EQ(ColorText(color(16 * i, 0)), ColorText(PixelOf(static_cast<HBITMAP>(tiles[i].Get()), 8, 8)))
+        EXPECT_EQ(ColorText(color(16 * i, 0)),
+                  ColorText(PixelOf(static_cast<HBITMAP>(tiles[i].Get()), 8, 8)))
             << "tile " << i;
     }
     // 2 x 2 of an 8-bit picture keeps the colour table.
@@ -138,12 +155,16 @@ TEST(SplitTiles, EqualTilesRowByRow)
     ASSERT_TRUE(SplitTiles(static_cast<HBITMAP>(eight.Get()), 2, 2, tiles));
     ASSERT_EQ(4u, tiles.size());
     // The file's rows are bottom first: the top-left tile is colour 1.
-    EXPECT_EQ(ColorText(RGB(0x40, 0x50, 0x60)), ColorText(PixelOf(static_cast<HBITMAP>(tiles[0].Get()), 0, 0)));
-    EXPECT_EQ(ColorText(RGB(0x10, 0x20, 0x30)), ColorText(PixelOf(static_cast<HBITMAP>(tiles[1].Get()), 1, 1)));
+    EXPECT_EQ(ColorText(RGB(0x40, 0x50, 0x60)),
+              ColorText(PixelOf(static_cast<HBITMAP>(tiles[0].Get()), 0, 0)));
+    EXPECT_EQ(ColorText(RGB(0x10, 0x20, 0x30)),
+              ColorText(PixelOf(static_cast<HBITMAP>(tiles[1].Get()), 1, 1)));
 
-    EXPECT_FALSE(SplitTiles(static_cast<HBITMAP>(strip.Get()), 5, 1, tiles)) << "64 does not divide by 5";
+    EXPECT_FALSE(SplitTiles(static_cast<HBITMAP>(strip.Get()), 5, 1, tiles))
+        << "64 does not divide by 5";
     EXPECT_TRUE(tiles.empty());
-    EXPECT_FALSE(SplitTiles(static_cast<HBITMAP>(strip.Get()), 1, 3, tiles)) << "16 does not divide by 3";
+    EXPECT_FALSE(SplitTiles(static_cast<HBITMAP>(strip.Get()), 1, 3, tiles))
+        << "16 does not divide by 3";
     EXPECT_FALSE(SplitTiles(nullptr, 1, 1, tiles));
 }
 
@@ -172,21 +193,26 @@ TEST(RegionFromPicture, CoversThePixelsThatAreNotTransparent)
     sys::GdiObject picture(Load(dir, "M.BMP", BmpFile(Picture24(20, 10, [](int x, int y) {
                                     return middle(x, y) ? kTransparentColor : RGB(1, 2, 3);
                                 }))));
-    sys::GdiObject region(RegionFromPicture(static_cast<HBITMAP>(picture.Get()), kTransparentColor));
-    ExpectRegionCovers(static_cast<HRGN>(region.Get()), 20, 10, [](int x, int y) { return middle(x, y); },
-                       "middle square");
+    sys::GdiObject region(
+        RegionFromPicture(static_cast<HBITMAP>(picture.Get()), kTransparentColor));
+    ExpectRegionCovers(
+        static_cast<HRGN>(region.Get()), 20, 10, [](int x, int y) { return middle(x, y); },
+        "middle square");
 
     // A checkerboard of 40 x 30 has 600 runs: three batches and a part.
     static auto checker = [](int x, int y) { return (x + y) % 2 == 0; };
     sys::GdiObject board(Load(dir, "C.BMP", BmpFile(Picture24(40, 30, [](int x, int y) {
                                   return checker(x, y) ? kTransparentColor : RGB(200, 0, 0);
                               }))));
-    sys::GdiObject boardRegion(RegionFromPicture(static_cast<HBITMAP>(board.Get()), kTransparentColor));
-    ExpectRegionCovers(static_cast<HRGN>(boardRegion.Get()), 40, 30,
-                       [](int x, int y) { return checker(x, y); }, "checkerboard");
+    sys::GdiObject boardRegion(
+        RegionFromPicture(static_cast<HBITMAP>(board.Get()), kTransparentColor));
+    ExpectRegionCovers(
+        static_cast<HRGN>(boardRegion.Get()), 40, 30, [](int x, int y) { return checker(x, y); },
+        "checkerboard");
 
     // All transparent: no region; an 8-bit picture: none either.
-    sys::GdiObject clear(Load(dir, "T.BMP", BmpFile(Picture24(8, 8, [](int, int) { return kTransparentColor; }))));
+    sys::GdiObject clear(
+        Load(dir, "T.BMP", BmpFile(Picture24(8, 8, [](int, int) { return kTransparentColor; }))));
     EXPECT_EQ(nullptr, RegionFromPicture(static_cast<HBITMAP>(clear.Get()), kTransparentColor));
     BmpSpec eight;
     eight.bits = 8;
@@ -223,7 +249,8 @@ TEST(MaskedImage, TransparentPixelsLeaveTheTarget)
     sys::GdiObject picture(LoadBmpFile(path.c_str()));
     sys::GdiObject mask(MaskFromPicture(static_cast<HBITMAP>(picture.Get()), kTransparentColor));
     ASSERT_TRUE(mask);
-    EXPECT_EQ(ColorText(RGB(255, 255, 255)), ColorText(PixelOf(static_cast<HBITMAP>(mask.Get()), 1, 1)));
+    EXPECT_EQ(ColorText(RGB(255, 255, 255)),
+              ColorText(PixelOf(static_cast<HBITMAP>(mask.Get()), 1, 1)));
     EXPECT_EQ(ColorText(RGB(0, 0, 0)), ColorText(PixelOf(static_cast<HBITMAP>(mask.Get()), 5, 5)));
     EXPECT_FALSE(image.LoadFile(dir.File("NONE.BMP").c_str(), kTransparentColor));
 }
@@ -317,8 +344,10 @@ TEST(SampleMedium, PicturesLoadAndTheButtonStripSplits)
 {
     std::string folder = screen::ShotFolder() + "\\sample-images";
     CreateDirectoryA(folder.c_str(), nullptr);
-    ASSERT_EQ(0, screen::RunHost("python3 '" + screen::HostPath(testsupport::DataPath("../samples/make_images.py")) +
-                                 "' '" + screen::HostPath(folder) + "'"));
+    ASSERT_EQ(0,
+              screen::RunHost("python3 '" +
+                              screen::HostPath(testsupport::DataPath("../samples/make_images.py")) +
+                              "' '" + screen::HostPath(folder) + "'"));
     struct Row {
         const char* name;
         int width, height, bits;
@@ -338,9 +367,11 @@ TEST(SampleMedium, PicturesLoadAndTheButtonStripSplits)
     std::vector<sys::GdiObject> tiles;
     ASSERT_TRUE(SplitTiles(static_cast<HBITMAP>(strip.Get()), 4, 1, tiles));
     for (size_t i = 0; i < tiles.size(); ++i) {
-        sys::GdiObject region(RegionFromPicture(static_cast<HBITMAP>(tiles[i].Get()), kTransparentColor));
+        sys::GdiObject region(
+            RegionFromPicture(static_cast<HBITMAP>(tiles[i].Get()), kTransparentColor));
         ASSERT_TRUE(region) << "look " << i;
-        EXPECT_FALSE(PtInRegion(static_cast<HRGN>(region.Get()), 0, 0)) << "rounded corner, look " << i;
+        EXPECT_FALSE(PtInRegion(static_cast<HRGN>(region.Get()), 0, 0))
+            << "rounded corner, look " << i;
         EXPECT_TRUE(PtInRegion(static_cast<HRGN>(region.Get()), 48, 14)) << "middle, look " << i;
     }
 }
@@ -413,8 +444,9 @@ TEST(PaletteDepth8Child, OnTheDepth8Display)
         for (COLORREF c : kPaletteColors) {
             bool found = false;
             for (UINT k = 0; k < count; ++k)
-                found = found || (system[k].peRed == GetRValue(c) && system[k].peGreen == GetGValue(c) &&
-                                  system[k].peBlue == GetBValue(c));
+                found = found ||
+                        (system[k].peRed == GetRValue(c) && system[k].peGreen == GetGValue(c) &&
+                         system[k].peBlue == GetBValue(c));
             EXPECT_TRUE(found) << ColorText(c) << " is not in the system palette";
         }
         ReleaseDC(host.Get(), dc);

@@ -21,15 +21,21 @@ const char kSoftware[] =
     "\x83\x5c\x83\x74\x83\x67\x83\x45\x83\x46\x83\x41\x82\xcc\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b";
 // "プリンタードライバーをインストールしますか？この操作には数分かかることがあります。"
 const char kQuestion[] =
-    "\x83v\x83\x8a\x83\x93\x83^\x81[\x83h\x83\x89\x83" "C\x83o\x81[\x82\xf0\x83" "C\x83\x93\x83X\x83g\x81[\x83\x8b"
+    "\x83v\x83\x8a\x83\x93\x83^\x81[\x83h\x83\x89\x83"
+    "C\x83o\x81[\x82\xf0\x83"
+    "C\x83\x93\x83X\x83g\x81[\x83\x8b"
     "\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H\x82\xb1\x82\xcc\x91\x80\x8d\xec\x82\xc9\x82\xcd\x90\x94\x95\xaa"
-    "\x82\xa9\x82\xa9\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81" "B";
+    "\x82\xa9\x82\xa9\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81"
+    "B";
 
 // fonts-ipafont-gothic: the face as Wine lists it under a Japanese locale,
 // or by its English name.
 std::string JapaneseFace()
 {
-    const char* faces[] = {"IPA\x83S\x83V\x83" "b\x83N", "IPAGothic"};
+    const char* faces[] = {
+        "IPA\x83S\x83V\x83"
+        "b\x83N",
+        "IPAGothic"};
     for (const char* face : faces)
         if (IsFontInstalled(face))
             return face;
@@ -40,7 +46,10 @@ class DoubleByteText : public ::testing::Test {
 protected:
     // One window for the whole program: after a program's last window
     // closes, Wine's next window is slow to come.
-    static void SetUpTestSuite() { owner_ = new screen::CHostWindow(100, 100, 400, 300, RGB(60, 60, 60)); }
+    static void SetUpTestSuite()
+    {
+        owner_ = new screen::CHostWindow(100, 100, 400, 300, RGB(60, 60, 60));
+    }
     static void TearDownTestSuite()
     {
         delete owner_;
@@ -90,7 +99,8 @@ TEST_F(DoubleByteText, MenuLineShowsJapanese)
     cell->Font = &font_;
     list.Lines.back()->Cells.emplace_back(cell);
     CMenuListCtl control(&recorder);
-    ASSERT_TRUE(control.Create("STATIC", "", WS_CHILD | WS_CLIPCHILDREN, 20, 20, 600, 60, host.Get(), 1000));
+    ASSERT_TRUE(control.Create("STATIC", "", WS_CHILD | WS_CLIPCHILDREN, 20, 20, 600, 60,
+                               host.Get(), 1000));
     control.Fill(&list, 1);
     RedrawWindow(host.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     ctltest::PumpFor(200);

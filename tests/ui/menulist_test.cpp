@@ -41,8 +41,8 @@ TEST(MenuListGeometry, LinesShareTheList)
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.budget, MenuLineBudget(row.height, row.lines)) << row.name;
-        CMenuLineGeometry g = MenuLineGeometryFor(row.height, row.lines, row.wanted, 0, row.checkBox,
-                                                  row.lineHeight, row.lineGap);
+        CMenuLineGeometry g = MenuLineGeometryFor(row.height, row.lines, row.wanted, 0,
+                                                  row.checkBox, row.lineHeight, row.lineGap);
         EXPECT_EQ(row.h, g.Height) << row.name;
         EXPECT_EQ(row.gap, g.Gap) << row.name;
         EXPECT_EQ(row.firstY, g.FirstY) << row.name;
@@ -172,9 +172,11 @@ TEST_F(MenuListScreen, CheckBoxesShowTheLinesAndClicksGoToTheController)
     RECT text0 = ctltest::ScreenRect(list.Lines()[0]->Cells()[0]->GetSafeHwnd());
     EXPECT_GT(ctltest::Count(shot, text0, kText), 10) << "line text drawn in its colour";
     EXPECT_GE(text0.left - r0.left, 16 + 10) << "text starts after the box";
-    EXPECT_EQ(0, ctltest::Count(shot, RECT{r1.right + 2, r1.top, r1.right + 8, r1.bottom}, kBoxFace))
+    EXPECT_EQ(0,
+              ctltest::Count(shot, RECT{r1.right + 2, r1.top, r1.right + 8, r1.bottom}, kBoxFace))
         << "the background shows between box and text";
-    EXPECT_GT(ctltest::Count(shot, RECT{r1.right + 2, r1.top, r1.right + 8, r1.bottom}, kBackground), 20);
+    EXPECT_GT(
+        ctltest::Count(shot, RECT{r1.right + 2, r1.top, r1.right + 8, r1.bottom}, kBackground), 20);
 
     // A click posts the line, by panel serial and index; the box waits for
     // the controller's answer.
@@ -325,7 +327,8 @@ TEST_F(MenuListScreen, CrowdedLinesShrinkAndScroll)
     CListFixture fixture;
     fixture.font.Size = 28;
     for (int i = 0; i < 12; ++i)
-        fixture.AddText(fixture.AddLine(kPanelCustomInstall, i % 2), "Software " + std::to_string(i));
+        fixture.AddText(fixture.AddLine(kPanelCustomInstall, i % 2),
+                        "Software " + std::to_string(i));
     CMenuListCtl list;
     Place(list, 20, 20, 400, 200);
     list.Fill(&fixture.list, 1);
@@ -359,7 +362,8 @@ TEST_F(MenuListScreen, CrowdedLinesShrinkAndScroll)
     EXPECT_GT(step, 0);
     SendMessageA(hwnd, WM_VSCROLL, SB_BOTTOM, 0);
     ctltest::PumpFor(150);
-    EXPECT_LE(ctltest::ScreenRect(list.Lines().back()->GetSafeHwnd()).bottom, listRect.top + client.bottom)
+    EXPECT_LE(ctltest::ScreenRect(list.Lines().back()->GetSafeHwnd()).bottom,
+              listRect.top + client.bottom)
         << "scrolled to the end, the last line is in sight";
     EXPECT_EQ(list.ContentHeight() - client.bottom, list.ScrollPosition());
     EXPECT_TRUE(shot.Take("menulist-crowded-scrolled"));

@@ -162,7 +162,10 @@ struct CDialogFixture {
 
 class MessageDialogScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { owner_ = new screen::CHostWindow(100, 100, 300, 200, RGB(90, 90, 90)); }
+    static void SetUpTestSuite()
+    {
+        owner_ = new screen::CHostWindow(100, 100, 300, 200, RGB(90, 90, 90));
+    }
     static void TearDownTestSuite()
     {
         delete owner_;
@@ -176,8 +179,8 @@ screen::CHostWindow* MessageDialogScreen::owner_ = nullptr;
 // The icons go through a 16-bit image list: colours come back rounded.
 bool Near(COLORREF a, COLORREF b)
 {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= 8;
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 8 &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= 8 && std::abs(GetBValue(a) - GetBValue(b)) <= 8;
 }
 
 // The centre of the dialog's button i on the screen.
@@ -242,8 +245,10 @@ TEST_F(MessageDialogScreen, EachIconAndButtonSetAnsweredByKeyAndMouse)
         screen::CShot shot;
         std::string name = std::string("message-") + std::to_string(&row - rows);
         ASSERT_TRUE(shot.Take(name)) << row.name;
-        EXPECT_EQ(ColorText(kDefaultStripeColor), ColorText(shot.At(origin.x + 3, origin.y + 3))) << row.name;
-        EXPECT_EQ(ColorText(kMiddleColor), ColorText(shot.At(origin.x + 3, origin.y + 20))) << row.name;
+        EXPECT_EQ(ColorText(kDefaultStripeColor), ColorText(shot.At(origin.x + 3, origin.y + 3)))
+            << row.name;
+        EXPECT_EQ(ColorText(kMiddleColor), ColorText(shot.At(origin.x + 3, origin.y + 20)))
+            << row.name;
         EXPECT_EQ(ColorText(kDefaultBottomColor),
                   ColorText(shot.At(origin.x + 3, origin.y + client.bottom - 3)))
             << row.name;
@@ -257,7 +262,8 @@ TEST_F(MessageDialogScreen, EachIconAndButtonSetAnsweredByKeyAndMouse)
                 EXPECT_TRUE(Near(row.iconColor, sampled))
                     << row.name << ": " << ColorText(row.iconColor) << " vs " << ColorText(sampled);
             else
-                EXPECT_LT(ctltest::Count(shot, corner, kMiddleColor), 32 * 32) << row.name << ": icon drawn";
+                EXPECT_LT(ctltest::Count(shot, corner, kMiddleColor), 32 * 32)
+                    << row.name << ": icon drawn";
             EXPECT_EQ(ColorText(kMiddleColor), ColorText(shot.At(corner.left, corner.top)))
                 << row.name << ": the icon's clear corner";
         } else {
@@ -266,7 +272,8 @@ TEST_F(MessageDialogScreen, EachIconAndButtonSetAnsweredByKeyAndMouse)
         HWND text = GetDlgItem(window, kMessageTextId);
         ASSERT_NE(nullptr, text) << row.name;
         RECT textRect = ctltest::ScreenRect(text);
-        EXPECT_GT(ctltest::Count(shot, textRect, RGB(0, 0, 0)), 20) << row.name << ": message drawn";
+        EXPECT_GT(ctltest::Count(shot, textRect, RGB(0, 0, 0)), 20)
+            << row.name << ": message drawn";
 
         std::string answer = row.answer;
         INT_PTR code = 0;
@@ -292,7 +299,8 @@ TEST_F(MessageDialogScreen, DialogWithoutButtonsEndsOnEscape)
     ASSERT_EQ(0, ctltest::ClickToFront(window));
     EXPECT_TRUE(thread.IsRunning()) << "a click on the surface does not end it";
     INT_PTR code = -1;
-    ASSERT_TRUE(thread.AnswerByKey("Escape", code)) << "a dialog nobody could end would hold the controller";
+    ASSERT_TRUE(thread.AnswerByKey("Escape", code))
+        << "a dialog nobody could end would hold the controller";
     EXPECT_EQ(0, code) << "no answer";
 }
 
@@ -380,8 +388,8 @@ TEST_F(MessageDialogScreen, LongLicenceShownWholeAndAnswered)
         EXPECT_EQ(licence.substr(0, expected), shown) << row.name;
         // Scrolled to the end by the keyboard, as a reader would.
         POINT e = ctltest::Centre(edit);
-        for (int attempt = 0; attempt < 3 && SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0) <= 1000;
-             ++attempt) {
+        for (int attempt = 0;
+             attempt < 3 && SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0) <= 1000; ++attempt) {
             ASSERT_EQ(0, ctltest::Click(e.x, e.y)) << row.name;
             ASSERT_EQ(0, ctltest::Key("ctrl+End")) << row.name;
             ctltest::PumpFor(200);

@@ -110,9 +110,9 @@ private:
         // Streams of its own: given the test's, it would keep them open
         // after the test ends.
         SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                                 nullptr);
+        HANDLE nul =
+            CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        &inherit, OPEN_EXISTING, 0, nullptr);
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -171,7 +171,8 @@ public:
             return false;
         at = 2;
         for (int& field : fields) {
-            while (at < data.size() && (isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
+            while (at < data.size() &&
+                   (isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
                 if (data[at] == '#')
                     while (at < data.size() && data[at] != '\n')
                         ++at;
@@ -195,7 +196,8 @@ public:
         if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty())
             return 0xFFFFFFFF;
         size_t i = (static_cast<size_t>(y) * width_ + x) * 3;
-        return RGB(static_cast<unsigned char>(pixels_[i]), static_cast<unsigned char>(pixels_[i + 1]),
+        return RGB(static_cast<unsigned char>(pixels_[i]),
+                   static_cast<unsigned char>(pixels_[i + 1]),
                    static_cast<unsigned char>(pixels_[i + 2]));
     }
 
@@ -249,7 +251,8 @@ private:
     {
         if (message == WM_NCCREATE)
             SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+                              reinterpret_cast<LONG_PTR>(
+                                  reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
         CHostWindow* self = reinterpret_cast<CHostWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
         if (self != nullptr) {
             if (message == WM_ERASEBKGND) {

@@ -27,23 +27,36 @@ TEST(SkinButtonColors, BevelAndDisabledColours)
         COLORREF dark[3];
     };
     const Row rows[] = {
-        {"face 220,40,60", RGB(220, 40, 60), false, kDefaultFrame,
+        {"face 220,40,60",
+         RGB(220, 40, 60),
+         false,
+         kDefaultFrame,
          {RGB(255, 90, 110), RGB(237, 65, 85), RGB(228, 52, 72)},
          {RGB(150, 0, 0), RGB(185, 20, 30), RGB(202, 30, 45)}},
-        {"dark face clamps at 0, light at 255", RGB(10, 250, 71), false, kDefaultFrame,
+        {"dark face clamps at 0, light at 255",
+         RGB(10, 250, 71),
+         false,
+         kDefaultFrame,
          {RGB(60, 255, 121), RGB(35, 252, 96), RGB(22, 251, 83)},
          {RGB(0, 180, 1), RGB(5, 215, 36), RGB(7, 232, 53)}},
-        {"hover: outer rings from the default frame colour", RGB(70, 110, 190), true, kDefaultFrame,
+        {"hover: outer rings from the default frame colour",
+         RGB(70, 110, 190),
+         true,
+         kDefaultFrame,
          {RGB(255, 205, 185), RGB(255, 192, 172), RGB(82, 122, 202)},
          {RGB(220, 145, 125), RGB(237, 162, 142), RGB(52, 92, 172)}},
-        {"hover: frame colour near the ends", RGB(100, 100, 100), true, RGB(240, 35, 36),
+        {"hover: frame colour near the ends",
+         RGB(100, 100, 100),
+         true,
+         RGB(240, 35, 36),
          {RGB(255, 60, 61), RGB(247, 47, 48), RGB(112, 112, 112)},
          {RGB(205, 0, 1), RGB(222, 17, 18), RGB(82, 82, 82)}},
     };
     for (const Row& row : rows) {
         CBevelColors colors = BevelColorsFor(row.face, row.hover, row.frame);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(ColorText(row.light[i]), ColorText(colors.Light[i])) << row.name << ", L" << i;
+            EXPECT_EQ(ColorText(row.light[i]), ColorText(colors.Light[i]))
+                << row.name << ", L" << i;
             EXPECT_EQ(ColorText(row.dark[i]), ColorText(colors.Dark[i])) << row.name << ", D" << i;
         }
     }
@@ -75,7 +88,8 @@ TEST(SkinButtonKeys, BindingsMatchReturnAndEscape)
         {"a character", kBindingReturn, WM_CHAR, VK_RETURN, 0, false, FALSE},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(row.match, KeyMatchesBinding(row.binding, row.message, row.key, row.flags, row.modifiers))
+        EXPECT_EQ(row.match,
+                  KeyMatchesBinding(row.binding, row.message, row.key, row.flags, row.modifiers))
             << row.name;
 }
 
@@ -145,7 +159,8 @@ protected:
 
     void ExpectAt(int x, int y, COLORREF want, const std::string& what)
     {
-        EXPECT_EQ(ColorText(want), ColorText(shot.At(X(x), Y(y)))) << what << " at " << x << "," << y;
+        EXPECT_EQ(ColorText(want), ColorText(shot.At(X(x), Y(y))))
+            << what << " at " << x << "," << y;
     }
 
     CFontSpec font;
@@ -167,19 +182,22 @@ TEST_F(SkinButtonWindow, CaptionLookNormalHoverPressedDisabledAndClick)
     ExpectAt(-5, 25, kHostColor, "host beside the button");
 
     ASSERT_EQ(0, screen::MouseMove(X(80), Y(25)));
-    ASSERT_TRUE(screen::PumpUntil([&] { return button.IsHover(); })) << "hover after the pointer came";
+    ASSERT_TRUE(screen::PumpUntil([&] { return button.IsHover(); }))
+        << "hover after the pointer came";
     Shoot("button-hover");
     ExpectAt(8, 25, RGB(70, 110, 190), "hover face");
     ExpectAt(0, 25, RGB(255, 205, 185), "hover outer ring from the default frame colour");
 
     ASSERT_EQ(0, screen::MouseDown());
-    ASSERT_TRUE(screen::PumpUntil([&] { return button.CurrentTile() == kTilePressed; })) << "pressed";
+    ASSERT_TRUE(screen::PumpUntil([&] { return button.CurrentTile() == kTilePressed; }))
+        << "pressed";
     Shoot("button-pressed");
     ExpectAt(8, 25, RGB(70, 110, 190), "pressed face");
     ExpectAt(0, 25, RGB(220, 145, 125), "pressed outer ring, dark at the top left");
 
     ASSERT_EQ(0, screen::MouseUp());
-    ASSERT_TRUE(screen::PumpUntil([&] { return !host->commands.empty(); })) << "the click's command";
+    ASSERT_TRUE(screen::PumpUntil([&] { return !host->commands.empty(); }))
+        << "the click's command";
     EXPECT_EQ(MAKEWPARAM(kButtonId, BN_CLICKED), host->commands[0]);
     EXPECT_TRUE(fake.posted.empty()) << "a panel button reaches the panel by its command only";
 
@@ -212,7 +230,8 @@ TEST_F(SkinButtonWindow, ReleaseOutsideCancelsAndComingBackClicks)
     screen::MouseMove(X(70), Y(20));
     ASSERT_TRUE(screen::PumpUntil([&] { return button.IsHover(); }));
     screen::MouseUp();
-    ASSERT_TRUE(screen::PumpUntil([&] { return !fake.posted.empty(); })) << "moved back in and released";
+    ASSERT_TRUE(screen::PumpUntil([&] { return !fake.posted.empty(); }))
+        << "moved back in and released";
     EXPECT_EQ(info.Action, fake.posted[0]);
 }
 
@@ -307,7 +326,8 @@ TEST_F(SkinButtonWindow, FourStatePictureShapesAndShowsEachState)
     Shoot("picture-hover");
     ExpectAt(20, 15, colors[kTileHover], "hover tile");
     screen::MouseMove(X(3), Y(3));
-    ASSERT_TRUE(screen::PumpUntil([&] { return !button.IsHover(); })) << "the corner is not the button";
+    ASSERT_TRUE(screen::PumpUntil([&] { return !button.IsHover(); }))
+        << "the corner is not the button";
     screen::MouseMove(X(20), Y(15));
     ASSERT_TRUE(screen::PumpUntil([&] { return button.IsHover(); }));
     screen::MouseDown();

@@ -131,7 +131,8 @@ TEST_F(TextControlsScreen, TitleShrinksUntilItFits)
     title.Font = &font;
 
     CTextCtl single;
-    ASSERT_TRUE(single.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 20, 20, 10, 10, host_->Get(), 1502));
+    ASSERT_TRUE(
+        single.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 20, 20, 10, 10, host_->Get(), 1502));
     single.SetDrawFormat(DT_SINGLELINE);
     single.CreateCtlByTextInfo(&title, 300, 40, nullptr, TRUE);
     RECT r;
@@ -141,7 +142,8 @@ TEST_F(TextControlsScreen, TitleShrinksUntilItFits)
     EXPECT_LT(PixelsToPoints(single.Font().lfHeight), 36) << "the font shrank";
 
     CTextCtl wrapped;
-    ASSERT_TRUE(wrapped.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 20, 100, 10, 10, host_->Get(), 1500));
+    ASSERT_TRUE(
+        wrapped.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 20, 100, 10, 10, host_->Get(), 1500));
     wrapped.CreateCtlByTextInfo(&title, 300, 90, nullptr, TRUE);
     GetWindowRect(wrapped.GetSafeHwnd(), &r);
     EXPECT_EQ(300, r.right - r.left) << "a wrapped text takes the whole width";
@@ -153,15 +155,18 @@ TEST_F(TextControlsScreen, TitleShrinksUntilItFits)
     disk.Font = &font;
     const std::string replaced = "Space required: 2MB";
     CTextCtl diskSpace;
-    ASSERT_TRUE(diskSpace.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 20, 220, 10, 10, host_->Get(), 1503));
+    ASSERT_TRUE(
+        diskSpace.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 20, 220, 10, 10, host_->Get(), 1503));
     diskSpace.SetDrawFormat(DT_SINGLELINE);
     diskSpace.CreateCtlByTextInfo(&disk, 600, 40, &replaced, TRUE);
     EXPECT_EQ(replaced, diskSpace.Text());
     Settle();
     screen::CShot shot;
     ASSERT_TRUE(shot.Take("text-title"));
-    EXPECT_GT(ctltest::Count(shot, ctltest::ScreenRect(single.GetSafeHwnd()), RGB(255, 255, 255)), 50);
-    EXPECT_GT(ctltest::Count(shot, ctltest::ScreenRect(wrapped.GetSafeHwnd()), RGB(255, 255, 255)), 100);
+    EXPECT_GT(ctltest::Count(shot, ctltest::ScreenRect(single.GetSafeHwnd()), RGB(255, 255, 255)),
+              50);
+    EXPECT_GT(ctltest::Count(shot, ctltest::ScreenRect(wrapped.GetSafeHwnd()), RGB(255, 255, 255)),
+              100);
     RECT left = ctltest::ScreenRect(single.GetSafeHwnd());
     EXPECT_EQ(ColorText(kBackground), ColorText(shot.At(left.left, left.bottom - 1)))
         << "the text is see-through";
@@ -214,7 +219,8 @@ TEST_F(TextControlsScreen, StatusListShowsEachState)
     for (size_t i = 0; i < 3; ++i) {
         const int h = status.Lines()[i].Height;
         RECT band = {needed.left, y, needed.left + 250, y + h};
-        EXPECT_GT(ctltest::Count(shot, band, colors[i]), 20) << "line " << i << " in its state's colour";
+        EXPECT_GT(ctltest::Count(shot, band, colors[i]), 20)
+            << "line " << i << " in its state's colour";
         y += h + 5;
     }
 
@@ -241,18 +247,21 @@ TEST_F(TextControlsScreen, ProgressBarFillsAndMoves)
     info.Period = 20;
     std::vector<CStatusWindowSoftware> entries = Entries({2, 1, 0, 0});
     CProgressBarCtl bar;
-    ASSERT_TRUE(bar.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 100, 300, 400, 16, host_->Get(), 1300));
+    ASSERT_TRUE(
+        bar.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 100, 300, 400, 16, host_->Get(), 1300));
     bar.SetUp(info, View(entries));
     EXPECT_EQ(100, bar.Segment().left);
     EXPECT_EQ(200, bar.Segment().right);
     bar.StartTimer();
-    ASSERT_TRUE(ctltest::PumpUntil([&] { return bar.Offset() >= 3; })) << "the timer moves the segment";
+    ASSERT_TRUE(ctltest::PumpUntil([&] { return bar.Offset() >= 3; }))
+        << "the timer moves the segment";
     Settle();
     screen::CShot shot;
     ASSERT_TRUE(shot.Take("progress-bar"));
     // The pictures' clear borders are drawn as they are: sample inside a tile.
     EXPECT_GT(ctltest::Count(shot, RECT{100, 300, 200, 316}, RGB(0, 200, 0)), 300) << "done part";
-    EXPECT_GT(ctltest::Count(shot, RECT{200, 300, 300, 316}, RGB(0, 0, 255)), 300) << "current segment";
+    EXPECT_GT(ctltest::Count(shot, RECT{200, 300, 300, 316}, RGB(0, 0, 255)), 300)
+        << "current segment";
     EXPECT_GT(ctltest::Count(shot, RECT{300, 300, 500, 316}, RGB(80, 80, 80)), 600) << "background";
     EXPECT_EQ(0, ctltest::Count(shot, RECT{300, 300, 500, 316}, RGB(0, 0, 255)));
     bar.StopTimer();
@@ -287,8 +296,9 @@ TEST_F(TextControlsScreen, ScrollBoxShowsItsLines)
     info.Text = "First line\nSecond line\nThird line";
     info.Spec = &spec;
     CScrollBoxAreaCtl box;
-    ASSERT_TRUE(box.Create("EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
-                           20, 20, 300, 100, host_->Get(), 1100));
+    ASSERT_TRUE(box.Create("EDIT", "",
+                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 20, 20,
+                           300, 100, host_->Get(), 1100));
     box.Fill(info);
     EXPECT_EQ(3, SendMessageA(box.GetSafeHwnd(), EM_GETLINECOUNT, 0, 0));
     HDC dc = GetDC(box.GetSafeHwnd());
