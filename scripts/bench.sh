@@ -19,7 +19,7 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
     win=${BUILD_DIR:-$root/build}/bench-win
     cmake -S "$root" -B "$win" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-    cmake --build "$win" --target launcherbench benchchild >/dev/null
+    cmake --build "$win" --target launcherbench installbench benchchild >/dev/null
     export WINEPREFIX=$win/wine WINEDEBUG=-all
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
@@ -34,5 +34,7 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
     echo "== launcherbench (Windows, under Wine)"
     $pin wine "$win/launcherbench.exe" "Z:$win/benchchild.exe" "${BENCH_WAIT_MS:-10000}" \
         "${BENCH_CHILDREN:-40}"
+    echo "== installbench (Windows, under Wine)"
+    $pin wine "$win/installbench.exe" "Z:$win/benchchild.exe" "${BENCH_CHILDREN:-40}"
     wineserver -k >/dev/null 2>&1 </dev/null || true
 fi

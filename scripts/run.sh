@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds SETUP.EXE and runs it on the sample medium under Wine, as a user
-# would start it from the medium. With an X display (DISPLAY set) the
+# would start it from the medium. INSTALL=1 installs the medium instead,
+# without a window (SETUP.EXE /S), and lists what was installed. With an X display (DISPLAY set) the
 # program runs there until it is closed; without one it runs under an
 # Xvfb of its own, a screenshot is left in build/run/screenshot.png and the
 # program is closed. TRACE=1 presses Ctrl+Shift+L on the panel, which
@@ -24,10 +25,13 @@ mkdir -p "$run/medium/IMAGES"
 cp -r samples/medium/. "$run/medium/"
 cp "$win/SETUP.EXE" "$run/medium/SETUP.EXE"
 python3 samples/make_images.py "$run/medium/IMAGES"
-for software in DRIVER UTILITY MANUAL; do
+for software in DRIVER UTILITY; do
     mkdir -p "$run/medium/$software"
     cp "$win/sampleinstaller.exe" "$run/medium/$software/SETUP.EXE"
 done
+# The manual is a Windows Installer package.
+mkdir -p "$run/medium/MANUAL"
+(cd samples/msi && wixl -o "$run/medium/MANUAL/MANUAL.MSI" manual.wxs)
 
 export WINEPREFIX="$run/wine"
 export WINEDEBUG=-all
@@ -42,6 +46,21 @@ log="$WINEPREFIX/drive_c/windows/SETUP.log"
 rm -f "$log"
 
 cd "$run/medium"
+if [ "${INSTALL:-0}" = 1 ]; then
+    # The whole installation without a window; the exit code is SETUP.EXE's.
+    status=0
+    wine SETUP.EXE /S || status=$?
+    echo "SETUP.EXE /S ended with $status"
+    pf="$WINEPREFIX/drive_c/Program Files (x86)"
+    [ -d "$pf" ] || pf="$WINEPREFIX/drive_c/Program Files"
+    echo "installed:"
+    find "$pf/Sample Device" "$pf/Sample Manual" -type f 2>/dev/null | sed "s|^$WINEPREFIX/||" || true
+    [ -f "$log" ] && cp "$log" "$run/SETUP.log" && echo "trace log: $run/SETUP.log"
+    cd "$root"
+    tests/wine-env.sh stop "$WINEPREFIX"
+    [ "$own_display" = 1 ] && stop_xvfb
+    exit 0
+fi
 wine SETUP.EXE &
 pid=$!
 if [ "${TRACE:-0}" = 1 ]; then

@@ -18,7 +18,7 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     googletest libgtest-dev libbenchmark-dev
     wine wine32:i386 wine64
-    xvfb xauth x11-apps xdotool imagemagick locales python3
+    xvfb xauth x11-apps xdotool imagemagick locales python3 wixl
     fonts-liberation fonts-ipafont-gothic
 )
 

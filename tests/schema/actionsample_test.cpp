@@ -95,11 +95,11 @@ TEST_F(SampleActionsTest, EveryActionOfEveryPanel)
         {"EasyInstall", licence + "; BACK; QUIT"
                                   "; Driver: SOFTWARE DRIVER\\SETUP.EXE=/S"
                                   "; Utility: SOFTWARE UTILITY\\SETUP.EXE=/S \"/D=C:\\Program Files\\Sample Utility\""
-                                  "; Manual: SOFTWARE MANUAL\\SETUP.EXE=/S /REBOOT"},
+                                  "; Manual: SOFTWARE MANUAL\\MANUAL.MSI=/qn REBOOT=ReallySuppress"},
         {"CustomInstall", licence + "; BACK; QUIT"
                                     "; Driver: SOFTWARE DRIVER\\SETUP.EXE=/S"
                                     "; Utility: SOFTWARE UTILITY\\SETUP.EXE=/S \"/D=C:\\Program Files\\Sample Utility\""
-                                    "; Manual: SOFTWARE MANUAL\\SETUP.EXE=/S /REBOOT"},
+                                    "; Manual: SOFTWARE MANUAL\\MANUAL.MSI=/qn REBOOT=ReallySuppress"},
         {"Install", "QUIT"},
         {"Finish", "QUIT"},
         {"Finish.Reboot", "REBOOT; QUIT"},

@@ -26,15 +26,19 @@ public:
         }
         for (const char* software : {"DRIVER", "UTILITY", "MANUAL"}) {
             folders_.emplace_back(new scripttest::SubDir(dir_.Path() + scripttest::SubDir::Sep() + software));
-            folders_.back()->Write("SETUP.EXE", "MZ");
+            folders_.back()->Write(ProgramOf(folders_.size() - 1), "MZ");
         }
     }
     const std::string& Path() const { return dir_.Path(); }
     // Takes the program of one software away again.
     void RemoveProgram(size_t software)
     {
-        testsupport::RemoveFile(folders_[software]->Path() + scripttest::SubDir::Sep() + "SETUP.EXE");
+        testsupport::RemoveFile(folders_[software]->Path() + scripttest::SubDir::Sep() +
+                                ProgramOf(software));
     }
+    // The driver and the utility have an installer program, the manual a
+    // Windows Installer package.
+    static const char* ProgramOf(size_t software) { return software == 2 ? "MANUAL.MSI" : "SETUP.EXE"; }
 
 private:
     testsupport::TempDir dir_;

@@ -1,0 +1,169 @@
+// The installation run: the checked lines of an install panel become an
+// install list in the panel's software order; the progress panel opens;
+// each entry's software action runs in turn; after each entry the group,
+// stop and reboot rules decide whether to go on; at the end the run status
+// names the finish panel. The runner also keeps the state of the software
+// being installed, which installers' status reports and the system's
+// end-session query touch from the UI thread, under one lock.
+//
+// The controller supplies panels, actions, dialogs and options through
+// IInstallHost.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/installrules.h"
+#include "system/platform.h"
+#include "system/types.h"
+
+// One menu line of the panel the installation starts from.
+struct CInstallLine {
+    ActionID Action = 0;
+    BOOL Checked = FALSE;
+    BOOL Visible = TRUE;
+    unsigned long ControlFlag = 0;  // install flags
+    unsigned long EntryFlags = 0;   // install group mask
+    std::string ItemKey;
+};
+
+// What the runner learns of an entry's software action before it runs.
+struct CSoftwareInfo {
+    unsigned long Number = 0;  // its action number
+    ActionID InstallingPanelAction = 0;
+    ActionID TimeoutAction = 0;
+    ActionID ConnectedPanelAction = 0;
+};
+
+// Panel types the runner tells apart.
+const int kInstallPanelNone = 0;
+const int kInstallPanelEasy = 1;
+const int kInstallPanelCustom = 2;
+const int kInstallPanelDriver = 3;
+const int kInstallPanelOther = 4;
+
+enum InstallOption {
+    kOptionNoSW,
+    kOptionImmediateReboot,
+    kOptionPreventReboot,
+    kOptionImmediateFinish,
+    kOptionNoRebootDeny,
+};
+
+// Next actions the run can return.
+const ActionID kInstallNextNone = 0;
+const ActionID kInstallNextQuit = 3;
+const ActionID kInstallNextReboot = 10;
+
+class IInstallHost {
+public:
+    virtual ~IInstallHost() {}
+
+    // Before the run: info mode under the Control key, the FirstEasyOnly
+    // record, reboot request and device-setup skip cleared.
+    virtual void PrepareRun() = 0;
+    // A device-setup skip notice arrived: taken (cleared) by this call.
+    virtual BOOL TakeDeviceopSkip() = 0;
+    // The current panel's kind (kInstallPanel...).
+    virtual int CurrentPanelType() = 0;
+    virtual BOOL Option(InstallOption option) = 0;
+    virtual BOOL SilentInstallRunning() = 0;
+    virtual BOOL HasMainWindow() = 0;
+    virtual void ShowMainWindow(BOOL show) = 0;
+    virtual void EnableClose(BOOL enable) = 0;
+
+    // Opens the progress section above the current panel; it becomes the
+    // install panel.
+    virtual BOOL OpenProgressPanel(const std::string& section) = 0;
+    // The lines of the install panel's caller.
+    virtual std::vector<CInstallLine> CallerLines() = 0;
+    // The line's position in the panel's software order; FALSE when the
+    // panel has none.
+    virtual BOOL SoftwareOrder(const CInstallLine& line, long& order) = 0;
+    // The install-status list for the entries, and one entry now installing.
+    virtual void BuildStatusList(const std::vector<CInstallLine>& lines) = 0;
+    virtual void UpdateStatusWindow(const CInstallLine& line) = 0;
+    virtual void AnnouncePanelChange() = 0;
+    virtual void ReleaseDialogLock() = 0;
+
+    // Builds the line's action; TRUE when it is a software action, which the
+    // host keeps until DestroySoftware.
+    virtual BOOL BuildSoftware(ActionID action, CSoftwareInfo& info) = 0;
+    // Runs the built software action (its confirmation and programs).
+    virtual void RunSoftware() = 0;
+    virtual void DestroySoftware() = 0;
+    // System action 5: the entry cannot be run.
+    virtual void ShowConfigurationError() = 0;
+
+    virtual void ClearAllActionMessage() = 0;
+    virtual void PostAction(ActionID action, long flags) = 0;
+    // Removes a posted WM_SETUP_ACTION of that action; TRUE when one waited.
+    virtual BOOL RemovePostedAction(ActionID action) = 0;
+    // Closes the panels above the install panel; TRUE when any closed.
+    virtual BOOL ClosePanelsAboveInstallPanel() = 0;
+    // Posts the time-out action as a return point and waits for its answer
+    // (1 leave, with the captured action; 2 retry; 3 proceed).
+    virtual int WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captured) = 0;
+    virtual void BringToFront() = 0;
+
+    virtual void SetRebootRequested() = 0;
+    // Opens a finish section above the current panel.
+    virtual BOOL OpenFinishPanel(const std::string& section) = 0;
+};
+
+// The software being installed now.
+struct CCurrentSoftware {
+    int Index = -1;  // its entry; -1: not in the list
+    unsigned long Flags = 0;
+    unsigned long Group = 0;
+    int InstallState = 0;
+    BOOL LastProgramStarted = FALSE;
+    BOOL IsLastSoftware = FALSE;
+    ActionID CarryOverAction = 0;
+    ActionID ConnectedPanelAction = 0;
+    BOOL ConnectedPanelPosted = FALSE;
+};
+
+class CInstallRunner {
+public:
+    explicit CInstallRunner(IInstallHost& host) : host_(host) {}
+
+    // One run: target 0 installs every checked line, else the line with
+    // that action; skip opens no progress panel. The next action.
+    ActionID Install(ActionID target, BOOL skip);
+
+    // A status report (message 0x7FF1, or an installer's exit code).
+    void SetCurrentInstallResult(long code);
+    // The system asks whether the session may end.
+    BOOL CanReboot();
+    BOOL QueryEndSession();
+
+    // The running software's state, for its programs.
+    BOOL HasCurrentSoftware();
+    void SetLastProgramStarted();
+    void SetCarryOverAction(ActionID action);
+    ActionID CarryOverAction();
+    unsigned long CurrentFlags();
+
+    BOOL IsRunning() const { return running_; }
+    BOOL InstallPanelOpen() const { return installPanelOpen_; }
+    long CarriedStatus() const { return carried_; }
+    void SetCarriedStatus(long status) { carried_ = status; }
+
+private:
+    std::string FinishBase() const;
+    ActionID OpenFinish(int runStatus);
+
+    IInstallHost& host_;
+    // The run's entries and the current software are read by the UI thread
+    // (end-session query, status reports) while the run changes them.
+    sys::Lock lock_;
+    std::vector<installrules::Entry> entries_;
+    std::unique_ptr<CCurrentSoftware> current_;
+    BOOL running_ = FALSE;
+    BOOL installPanelOpen_ = FALSE;
+    BOOL panelHasDescription_ = TRUE;
+    int panelType_ = kInstallPanelNone;
+    long carried_ = 0;
+};

@@ -1,0 +1,114 @@
+#include "engine/installeractions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/childprocess_win32.h"
+#include "support/testsupport.h"
+
+namespace {
+
+using installeractions::FileCopy;
+
+TEST(InstallerActions, BroadcastReachesAListener)
+{
+    testsupport::TempDir dir;
+    std::string log = dir.File("heard.txt");
+    const char name[] = "SetupInstallerTestBroadcast";
+    testsupport::ChildProcess listener("\"" + testsupport::BinPath("tests/messagelistener.exe") +
+                                       "\" " + name + " \"" + log + "\" 3000");
+    ASSERT_TRUE(listener.Started());
+    for (int i = 0; i < 300 && !testsupport::FileExists(log + ".ready"); ++i)
+        Sleep(10);
+    ASSERT_TRUE(testsupport::FileExists(log + ".ready"));
+    ASSERT_TRUE(installeractions::BroadcastMessage(name, 1));
+    ASSERT_TRUE(installeractions::BroadcastMessage(name, -7));
+    std::string heard;
+    for (int i = 0; i < 300; ++i) {
+        testsupport::ReadFile(log, heard);
+        if (heard.size() >= 8)
+            break;
+        Sleep(10);
+    }
+    EXPECT_EQ(heard, "0 1\r\n0 -7\r\n");
+}
+
+void SetWriteTime(const std::string& path, int year)
+{
+    SYSTEMTIME st = {};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = 6;
+    st.wDay = 1;
+    FILETIME ft;
+    SystemTimeToFileTime(&st, &ft);
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    SetFileTime(f, nullptr, nullptr, &ft);
+    CloseHandle(f);
+}
+
+TEST(InstallerActions, FileCopies)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        int sourceYear;
+        int destinationYear;  // 0: no destination
+        bool readOnly;
+        BOOL always;
+        bool copied;
+    } cases[] = {
+        {"missing destination", 2020, 0, false, FALSE, true},
+        {"older destination", 2020, 2010, false, FALSE, true},
+        {"newer destination stays", 2010, 2020, false, FALSE, false},
+        {"newer destination with Always", 2010, 2020, false, TRUE, true},
+        {"read-only older destination", 2020, 2010, true, FALSE, true},
+        {"same time stays", 2015, 2015, false, FALSE, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string source = dir.File("src" + std::to_string(n) + ".txt");
+        std::string destination = dir.File("sub\\dst" + std::to_string(n) + ".txt");
+        ++n;
+        CreateDirectoryA(dir.File("sub").c_str(), nullptr);
+        testsupport::WriteFile(source, "new");
+        SetWriteTime(source, c.sourceYear);
+        if (c.destinationYear != 0) {
+            testsupport::WriteFile(destination, "old");
+            SetWriteTime(destination, c.destinationYear);
+            if (c.readOnly)
+                SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        FileCopy file{source, destination, c.always};
+        std::vector<installeractions::FileCopyList> lists = {{file}};
+        EXPECT_EQ(installeractions::AnyNeedsCopying(lists) != FALSE, c.copied) << c.name;
+        int errors = 0;
+        installeractions::CopyFileCopyList(lists, [&] { ++errors; });
+        std::string text;
+        testsupport::ReadFile(destination, text);
+        EXPECT_EQ(text, c.copied ? "new" : "old") << c.name;
+        EXPECT_EQ(errors, 0) << c.name;
+        if (c.copied) {
+            EXPECT_EQ(GetFileAttributesA(destination.c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+                << c.name;
+        }
+        SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(InstallerActions, FailedCopyShowsTheErrorAndGoesOn)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("a.txt"), "a");
+    std::vector<installeractions::FileCopyList> lists = {
+        {{dir.File("missing.txt"), dir.File("x.txt"), TRUE}},
+        {{dir.File("a.txt"), dir.File("b.txt"), FALSE}},
+    };
+    int errors = 0;
+    EXPECT_TRUE(installeractions::CopyFileCopyList(lists, [&] { ++errors; }));
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(testsupport::FileExists(dir.File("b.txt")));
+}
+
+}  // namespace
