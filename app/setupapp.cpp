@@ -163,6 +163,72 @@ BOOL CSetupApp::PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam)
     return PostThreadMessageA(target, message, wParam, lParam);
 }
 
+BOOL CSetupApp::PostCheckItem(unsigned long panelSerial, size_t line)
+{
+    if (IsCheckLocked() || !CheckLock()) {
+        MessageBeep(0xFFFFFFFF);
+        return FALSE;
+    }
+    if (!PostThreadMessageA(appThreadId_, WM_SETUP_CHECKCHANGED, static_cast<WPARAM>(line),
+                            static_cast<LPARAM>(panelSerial))) {
+        CheckUnLock();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CSetupApp::DispatchAppMessage(MSG& msg)
+{
+    if (msg.hwnd == nullptr && DispatchThreadMessage(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+// The controller is made before the UI thread starts and destroyed after it
+// ended, so the dialog's calls always find it.
+const CDialogInfo* CSetupApp::CurrentPanel()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->CurrentPanel() : nullptr;
+}
+
+unsigned long CSetupApp::PanelSerial()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->PanelSerial() : 0;
+}
+
+std::string CSetupApp::WindowCaption()
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->WindowCaption() : std::string();
+}
+
+BOOL CSetupApp::IsPendingActionDialog(LPARAM dialog)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr && doc->IsPendingActionDialog(dialog);
+}
+
+BOOL CSetupApp::OnSetValue(WPARAM sender, LPARAM param)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->OnSetValue(sender, param) : FALSE;
+}
+
+LRESULT CSetupApp::OnDeviceopSkip(WPARAM sender, LPARAM reason)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->OnDeviceopSkip(sender, reason) : 0;
+}
+
+LRESULT CSetupApp::OnKickModule(WPARAM status)
+{
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    return doc != nullptr ? doc->OnKickModule(status) : 0;
+}
+
 LRESULT CSetupApp::SendToDialog(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return uiThread_ != nullptr ? uiThread_->SendToDialog(message, wParam, lParam) : 0;
@@ -177,13 +243,6 @@ void CSetupApp::DialogWindowChanged(HWND hwnd)
 {
     if (uiThread_ != nullptr)
         uiThread_->SetDialogWindow(hwnd);
-}
-
-BOOL CSetupApp::OnSetValue(WPARAM sender, LPARAM param)
-{
-    // Made before the UI thread started and destroyed after it ended.
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr ? doc->OnSetValue(sender, param) : FALSE;
 }
 
 void CSetupApp::SignalActivation()
@@ -242,7 +301,7 @@ BOOL CSetupApp::InitInstance()
 
     // Both threads reach the controller from now on: it exists before the
     // UI thread can send it anything.
-    CSetupDoc::CreateInstance();
+    CSetupDoc::CreateInstance()->SetHost(this);
     // The UI thread's first post must find this thread's queue; a thread has
     // none until it calls a message function (Windows 95 makes it late).
     MSG msg;
@@ -308,7 +367,8 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
 {
     switch (msg.message) {
     case WM_SETUP_ACTION:
-        CSetupDoc::GetInstance()->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
+        if (CSetupDoc* doc = CSetupDoc::GetInstance())
+            doc->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
         DlgUnLock();
         return TRUE;
     case WM_SETUP_QUIT:
@@ -320,7 +380,8 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
         OnDialogReady();
         return TRUE;
     case WM_SETUP_CHECKCHANGED:
-        CSetupDoc::GetInstance()->OnCheckChanged(msg.wParam);
+        if (CSetupDoc* doc = CSetupDoc::GetInstance())
+            doc->OnCheckItem(static_cast<unsigned long>(msg.lParam), static_cast<size_t>(msg.wParam));
         CheckUnLock();
         return TRUE;
     default:

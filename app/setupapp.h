@@ -9,10 +9,11 @@
 
 #include "app/testfaults.h"
 #include "app/uithread.h"
+#include "engine/controllerhost.h"
 #include "system/handles_win32.h"
 #include "ui/dialoghost.h"
 
-class CSetupApp : public IDialogHost {
+class CSetupApp : public IDialogHost, public IControllerHost {
 public:
     CSetupApp();
     ~CSetupApp() override;
@@ -30,15 +31,16 @@ public:
     int AppUnLock();
 
     BOOL DlgLock();
-    void DlgUnLock();
+    void DlgUnLock() override;
     BOOL IsDlgLocked() const override { return dlgLocked_ != 0; }
     BOOL CheckLock();
     void CheckUnLock();
     BOOL IsCheckLocked() const { return checkLocked_ != 0; }
 
     BOOL PostAction(ActionID action) override;
-    LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
-    HWND GetDialogWindow() const;
+    BOOL PostCheckItem(unsigned long panelSerial, size_t line) override;
+    LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HWND GetDialogWindow() const override;
     // Registered when the object is built, before any other thread exists.
     UINT GetActivateMessage() const override { return activateMessage_; }
     BOOL BringToFront(HWND target, BOOL wait);
@@ -48,9 +50,18 @@ public:
     BOOL DispatchThreadMessage(const MSG& msg);
 
     BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DispatchAppMessage(MSG& msg) override;
     void SignalActivation() override;
     void DialogWindowChanged(HWND hwnd) override;
+
+    // The controller's answers, for the dialog.
+    const CDialogInfo* CurrentPanel() override;
+    unsigned long PanelSerial() override;
+    std::string WindowCaption() override;
+    BOOL IsPendingActionDialog(LPARAM dialog) override;
     BOOL OnSetValue(WPARAM sender, LPARAM param) override;
+    LRESULT OnDeviceopSkip(WPARAM sender, LPARAM reason) override;
+    LRESULT OnKickModule(WPARAM status) override;
 
     const std::string& InstanceName() const { return instanceName_; }
 

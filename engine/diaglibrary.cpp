@@ -1,6 +1,5 @@
 #include "engine/diaglibrary.h"
 
-#include <csetjmp>
 #include <vector>
 
 #include "system/handles_win32.h"
@@ -20,7 +19,9 @@ typedef int(__stdcall* DiagExport)(HWND, HINSTANCE, LPSTR, int);
 // on any other thread goes to the filter that was there before.
 struct Guard {
     DWORD Thread = 0;
-    std::jmp_buf Jump;
+    // The compiler's own jump buffer: the program links on a C runtime
+    // (that of Windows 95 and NT 4) that has no setjmp of the system's kind.
+    void* Jump[5];
     LPTOP_LEVEL_EXCEPTION_FILTER Previous = nullptr;
     DWORD Code = 0;
 };
@@ -31,7 +32,7 @@ LONG WINAPI GuardFilter(EXCEPTION_POINTERS* info)
     Guard* guard = activeGuard;
     if (guard != nullptr && guard->Thread == GetCurrentThreadId()) {
         guard->Code = info->ExceptionRecord->ExceptionCode;
-        std::longjmp(guard->Jump, 1);
+        __builtin_longjmp(guard->Jump, 1);
     }
     if (guard != nullptr && guard->Previous != nullptr)
         return guard->Previous(info);
@@ -55,7 +56,7 @@ bool GuardedCall(Guard& guard, DiagExport function, HWND window, HINSTANCE insta
     guard.Thread = GetCurrentThreadId();
     activeGuard = &guard;
     guard.Previous = SetUnhandledExceptionFilter(GuardFilter);
-    if (setjmp(guard.Jump) != 0) {
+    if (__builtin_setjmp(guard.Jump) != 0) {
         // Back from the filter: the exception frames of the dispatch that
         // ran on the abandoned stack are no longer valid.
         SetExceptionFrame(frame);

@@ -299,6 +299,19 @@ BOOL CInstallRunner::HasCurrentSoftware()
     return current_ != nullptr;
 }
 
+CCurrentSoftware CInstallRunner::CurrentSnapshot()
+{
+    sys::LockGuard guard(lock_);
+    return current_ ? *current_ : CCurrentSoftware();
+}
+
+void CInstallRunner::SetInstallState(int status)
+{
+    sys::LockGuard guard(lock_);
+    if (current_)
+        current_->InstallState = status;
+}
+
 void CInstallRunner::SetLastProgramStarted()
 {
     sys::LockGuard guard(lock_);

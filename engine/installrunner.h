@@ -141,6 +141,10 @@ public:
 
     // The running software's state, for its programs.
     BOOL HasCurrentSoftware();
+    // A copy of it (Index -1 and all else 0 without one).
+    CCurrentSoftware CurrentSnapshot();
+    // Its install status as the exit code of its program says.
+    void SetInstallState(int status);
     void SetLastProgramStarted();
     void SetCarryOverAction(ActionID action);
     ActionID CarryOverAction();

@@ -1,77 +1,266 @@
-// CSetupDoc: the setup controller singleton on the application thread. It
-// reads the scripts, opens panels and runs every action, and it is the host
-// of the scripts it opens (their options, base path, variables, schema).
+// CSetupDoc: the setup controller, one object on the application thread.
+// It owns the script file stack with its panels, the options, the
+// install-state file and the variable list; it finds and opens the first
+// script (or resumes the panels saved before a restart), runs every action
+// chain, keeps the install-state file in step with the panels, applies the
+// check-box group rules, quits, and takes the notices of the installers it
+// starts. The panel dialog on the UI thread hears of every change through
+// the application object's synchronous send.
+//
+// It is the host of everything below it: the actions call it back
+// (IActionController), the script files ask it for options, paths and
+// variables (IScriptHost), the panel stacks report to it (IPanelHost), and
+// nested waits dispatch through it (sys::IWaitHost).
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/controllerhost.h"
 #include "engine/keyvaluelist.h"
+#include "schema/actioncontroller.h"
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
-#include "script/infwalklist.h"
+#include "schema/uiinfo.h"
+#include "script/panelhost.h"
 #include "script/scripthost.h"
+#include "system/handles_win32.h"
+#include "system/messagewait_win32.h"
 #include "system/setupmessages.h"
 
-class CSetupDoc : public IScriptHost {
+class CActionObject;
+class CDialogInfo;
+class CSetupInstallHost;
+class CInfWalkList;
+class CInstallStateFile;
+class CMenuListLine;
+
+// A caller that waits for the outcome of actions other code posts installs
+// one; the hook sees every action of every chain before it runs and may
+// take it (set action to none; the record then owns it in Captured).
+struct CActionWatcher {
+    int Result = 0;
+    std::unique_ptr<CActionObject> Captured;
+    std::function<void(CActionWatcher& record, CActionObject*& action)> Hook;
+    int LastResult = 0;  // the Result of the action that ran last
+};
+
+class CSetupDoc : public IActionController,
+                  public IScriptHost,
+                  public IPanelHost,
+                  public sys::IWaitHost {
 public:
     // Makes the singleton; the application object calls it once, before
     // the UI thread starts, so both threads find it made.
     static CSetupDoc* CreateInstance();
     // The singleton; NULL before CreateInstance and after DestroyInstance.
     static CSetupDoc* GetInstance();
-    // Destroys the singleton (if it was ever made) and everything it owns.
+    // Destroys the singleton and everything it owns ("ExitInstance").
     static void DestroyInstance();
 
-    // First start, once the dialog is up: reads the command line and the
-    // scripts and opens the first panel. FALSE ends the program; in silent
-    // mode it means nothing was installed.
+    void SetHost(IControllerHost* host) { host_ = host; }
+
+    // First start, once the dialog is up: reads the command line, opens the
+    // first script and its panel (or the saved panels), and in silent mode
+    // runs the installation. FALSE ends the program; in silent mode it
+    // means nothing was installed.
     BOOL Initialize();
-    void OnAction(ActionID action, LPARAM flags);
-    void OnCheckChanged(WPARAM item);
+    // The same with the command line given (program name first).
+    BOOL Initialize(const char* commandLine);
+    // Runs the chain that starts with the action; FALSE without scripts.
+    // flags: kActionFlagNoMedium, kActionFlagReturnPoint.
+    BOOL OnAction(ActionID action, LPARAM flags);
+    // WM_SETUP_CHECKCHANGED from a check box: line is the index of the
+    // clicked line in the current panel's menu list, serial the panel
+    // serial the dialog built its check boxes for. A click meant for a
+    // panel that is no longer current changes nothing.
+    void OnCheckItem(unsigned long serial, size_t line);
+    // Removes one waiting WM_SETUP_ACTION from the application thread's
+    // queue (releasing the dialog lock); TRUE when there was one.
+    BOOL ClearAllActionMessage();
 
-    // Variables handed over by a cooperating program (WM_SETUP_SETVALUE, on
-    // the UI thread): reads its shared-memory block into the variable list.
-    // The dialog returns the result to the sender.
+    // Waits, serving the application thread's messages (actions posted
+    // meanwhile run inside the wait), until the watcher's hook has set its
+    // Result, quit is requested or a WM_QUIT arrives. The record is the
+    // controller's for the wait and is handed back at its end. FALSE when
+    // the wait ended without a result.
+    BOOL WaitForActionResult(std::unique_ptr<CActionWatcher>& watcher);
+    // The installed watcher, none outside a wait; hooks end the wait with
+    // SignalActionResult.
+    CActionWatcher* Watcher() const { return watcher_.get(); }
+    void SignalActionResult();
+
+    // Called on the UI thread by the dialog's handlers of messages from
+    // cooperating programs; they touch only the variable list, the skip
+    // flag and the install status, each guarded for the two threads.
     BOOL OnSetValue(WPARAM sender, LPARAM param);
+    LRESULT OnDeviceopSkip(WPARAM sender, LPARAM reason);
+    LRESULT OnKickModule(WPARAM status);
 
-    // The options parsed from the program's command line by Initialize.
+    // Queries of the panel dialog (UI thread, while the controller waits in
+    // a send, or from its own handlers).
+    // The description of the topmost panel; none while none is open.
+    const CDialogInfo* CurrentPanel() const;
+    // The top panel's options record; none while no panel is open or when
+    // the panel takes the command line's.
+    const CCommandOptionInfo* CurrentPanelOptions() const;
+    unsigned long PanelSerial() const { return panelSerial_; }
+    std::string WindowCaption() const;
+    BOOL IsBusy() const { return busy_; }
+    int InstallMode() const;
+    // TRUE when lParam is the dialog the controller is showing right now.
+    BOOL IsPendingActionDialog(LPARAM dialog) const;
+
     const CCommandOptionInfo& GetCommandOptions() const { return *commandOptions_; }
-    // The options in effect: the current panel's record when it has one;
-    // no panel has one in this build, so the command line's.
-    const CCommandOptionInfo& GetEffectiveOptions() const
-    {
-        return ::EffectiveOptions(nullptr, *commandOptions_);
-    }
+    // The options in effect: the current panel's record when it has one,
+    // else the command line's.
+    const CCommandOptionInfo& GetEffectiveOptions() const;
+    // The script stack's language, else N:, else the user's default locale.
+    unsigned long GetLanguageId();
     CKeyValueList& Variables() { return variables_; }
-    // The open scripts with their panels.
-    CInfWalkList& Scripts() { return scripts_; }
+    CInfWalkList* Files() const { return files_.get(); }
+    // The install-state file, opened on first use; none when the root
+    // script names none.
+    CInstallStateFile* StateFile();
 
     BOOL IsSilentMode() const { return GetEffectiveOptions().Silent; }
     BOOL IsQuitRequested() const { return quitRequested_; }
+    BOOL IsRebootRequested() const { return rebootRequested_; }
+    BOOL IsDeviceopSkip() const { return deviceopSkip_ != 0; }
+    // The status of the last 0x7FF1 notice; -1 when none came.
+    long KickStatus() const { return kickStatus_; }
 
-    // The host of the scripts this controller opens.
+    // Recording the panel stack in the install-state file.
+    void RecordPanels(BOOL resume);
+
+    // IActionController.
+    CActionObject* GetAction(ActionID action) override;
+    void RunAction(ActionID action) override;
+    BOOL OpenPanel(const CInfSection& target, const std::string& resource,
+                   BOOL returnPoint) override;
+    void BackPanel() override;
+    void BackToReturnPoint() override;
+    void ReleaseDialogLock() override;
+    void SetBusy(BOOL busy) override;
+    void ShowMainWindow(BOOL show) override;
+    BOOL ConfirmDialog(ActionID dialog) override;
+    BOOL IsExecuted(const std::string& name) override;
+    void SetExecuted(const std::string& name) override;
+    BOOL RunPrograms(CAction& action) override;
+    CActionObject* InstallButtonAction() override;
+    CActionObject* InstallAll(CActionAllInstall& action) override;
+    CActionObject* InstallItem(CActionInstall& action) override;
+    void SetRebootRequested() override { rebootRequested_ = TRUE; }
+    void Reboot() override;
+    void Quit(CActionQuit& action) override;
+    CActionObject* RunDialog(CActionDialog& dialog) override;
+    BOOL FilesNeedCopying(CActionFileCopyCheck& action) override;
+    void CopyFiles(CActionFileCopy& action) override;
+    BOOL BroadcastMessage(CActionMessage& action) override;
+    void WriteStartupEntry() override;
+    long FreeResourcePercent() override;
+    unsigned long CurrentOSNumber() override;
+    BOOL IsAdministrator() override;
+    BOOL CallDiagLibrary(const CDiagLibrary& library, long& result) override;
+
+    // IScriptHost.
     const CCommandOptionInfo* EffectiveOptions() override { return &GetEffectiveOptions(); }
     unsigned long LanguageOption() override;
     BOOL GetBasePath(std::string& basePath) override;
-    // The DirImage of the bottom script; FALSE without one.
     BOOL GetRootDirImage(std::string& folder) override;
     void SubstituteValues(std::string& text) override { variables_.SubstituteValues(text); }
-    // No action classes yet: every item counts as yielding an action.
     BOOL MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
                               const std::string& itemKey, int panelType) override;
     IScriptSchema* Schema() override { return &schema_; }
 
+    // IPanelHost.
+    const CCommandOptionInfo* ProgramOptions() override { return commandOptions_.get(); }
+    unsigned long UserDefaultLanguage() override;
+    int StateMode() override { return stateMode_; }
+    BOOL HasSavedPanelHistory() override;
+    void SetIsInDiag(BOOL flag) override;
+    BOOL IsInDiag() override { return inDiagnosis_ > 0; }
+    unsigned long CheckDiag(CDialogEntry& diagnosticPanel, const std::string& section) override;
+    void Refresh() override;
+    BOOL ExecuteFirst() override;
+    void PanelChanged(CDialogEntry& top) override;
+    void PanelClosed(CDialogEntry& panel) override;
+
+    // sys::IWaitHost.
+    void DispatchWaitMessage(MSG& msg) override;
+    void OnQuitDuringWait(int exitCode) override;
+
+    // A chain stops after this many actions in a row that no user answered
+    // (a script whose actions lead back to themselves would run forever).
+    static const unsigned long kMaxUnansweredChainSteps = 100;
+
+    // The system asks whether the session may end (UI thread): an
+    // installer is restarting the machine.
+    BOOL CanReboot();
+    BOOL QueryEndSession();
+    // The install-status list of the running installation, for the dialog.
+    const std::vector<CStatusWindowSoftware>& StatusWindowList() const;
+
 private:
+    // Installing works on the controller's panels, actions and state.
+    friend class CSetupInstallHost;
+
     CSetupDoc();
     ~CSetupDoc() override;
 
+    BOOL OpenFirstScript(ActionID& preselected);
+    BOOL ResumeSavedPanels();
+    BOOL CanInstallSilently();
+    CActionObject* BuildAction(ActionID action);
+    LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL IsMainWindowVisible() const;
+    void AnnouncePanelChange();
+    CMenuListLine* CurrentCheckLine(unsigned long serial, size_t line) const;
+    void NotBuilt(const char* operation) const;
+
+    IControllerHost* host_ = nullptr;
     std::unique_ptr<CCommandOptionInfo> commandOptions_;
-    CKeyValueList variables_;
-    // The parsers the script files read their specs and sections with.
-    CSetupSchema schema_;
-    // After the schema: its panels are made by it.
-    CInfWalkList scripts_;
+    std::unique_ptr<CInfWalkList> files_;
+    BOOL rebootRequested_ = FALSE;
+    BOOL infoMode_ = FALSE;
+    BOOL initializing_ = FALSE;
+    std::unique_ptr<CInstallStateFile> stateFile_;
+    BOOL stateFileOpened_ = FALSE;
+    BOOL silentInstallRunning_ = FALSE;
     BOOL quitRequested_ = FALSE;
+    BOOL firstActionRunning_ = FALSE;
+    BOOL executeFirstAsked_ = FALSE;
+    BOOL installationRan_ = FALSE;
+    BOOL closing_ = FALSE;
+    std::unique_ptr<CActionWatcher> watcher_;
+    sys::KernelHandle watcherEvent_;
+    CKeyValueList variables_;
+    volatile LONG deviceopSkip_ = 0;
+    volatile LONG kickStatus_ = -1;
+    BOOL busy_ = FALSE;
+    int stateMode_ = kStateModeNormal;
+    int inDiagnosis_ = 0;
+    const CDialogEntry* installPanel_ = nullptr;
+    // Counts the panel changes, so that a check-box click can name the
+    // panel it was meant for.
+    volatile LONG panelSerial_ = 0;
+    // The dialog being shown through WM_SETUP_ACTIONDIALOG, so that the
+    // dialog acts only on the one the controller sent.
+    const CActionDialog* volatile pendingDialog_ = nullptr;
+    // Actions run in a row since a user last answered a dialog, counted
+    // over the outermost chain and the chains nested in it.
+    unsigned long unansweredSteps_ = 0;
+    int chainDepth_ = 0;
+    unsigned long defaultLanguage_ = 0;
+    CSetupSchema schema_;
+    sys::IWaitHost* previousWaitHost_ = nullptr;
+    std::unique_ptr<CSetupInstallHost> install_;
 };
+
+// OnAction flags (lParam of WM_SETUP_ACTION).
+const LPARAM kActionFlagNoMedium = 0x01;     // dialogs of the chain without pictures
+const LPARAM kActionFlagReturnPoint = 0x02;  // jumps of the chain open return points

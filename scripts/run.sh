@@ -4,8 +4,10 @@
 # without a window (SETUP.EXE /S), and lists what was installed. With an X display (DISPLAY set) the
 # program runs there until it is closed; without one it runs under an
 # Xvfb of its own, a screenshot is left in build/run/screenshot.png and the
-# program is closed. TRACE=1 presses Ctrl+Shift+L on the panel, which
-# switches the trace log on (it is then copied to build/run/SETUP.log).
+# program is closed. Under its own Xvfb, and with TRACE=1 on a display of
+# yours, Control is held while the program starts, which traces the whole
+# run: the trace log is copied to build/run/SETUP.log and the panels the
+# program opened are printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -46,10 +48,30 @@ log="$WINEPREFIX/drive_c/windows/SETUP.log"
 rm -f "$log"
 
 cd "$run/medium"
+trace=${TRACE:-$own_display}
+helper_pid=
+if [ "$trace" = 1 ]; then
+    # Wine sees a key held only through X events that reach one of its
+    # windows: a small Wine window takes the focus while Control goes down.
+    wine notepad >/dev/null 2>&1 &
+    helper_pid=$!
+    helper_window=$(timeout 20 xdotool search --sync --onlyvisible --class notepad 2>/dev/null | head -n1 || true)
+    [ -n "$helper_window" ] && xdotool windowfocus --sync "$helper_window" 2>/dev/null || true
+    xdotool keydown Control_L || true
+fi
 if [ "${INSTALL:-0}" = 1 ]; then
-    # The whole installation without a window; the exit code is SETUP.EXE's.
+    # The whole installation without a window, from the EasyInstall panel
+    # (the first panel, Welcome, installs nothing); the exit code is
+    # SETUP.EXE's.
+    wine SETUP.EXE /S /S:EasyInstall &
+    pid=$!
+    if [ "$trace" = 1 ]; then
+        for _ in $(seq 100); do [ -f "$log" ] && break; sleep 0.1; done
+        xdotool keyup Control_L || true
+        [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null || true
+    fi
     status=0
-    wine SETUP.EXE /S || status=$?
+    wait "$pid" || status=$?
     echo "SETUP.EXE /S ended with $status"
     pf="$WINEPREFIX/drive_c/Program Files (x86)"
     [ -d "$pf" ] || pf="$WINEPREFIX/drive_c/Program Files"
@@ -63,9 +85,10 @@ if [ "${INSTALL:-0}" = 1 ]; then
 fi
 wine SETUP.EXE &
 pid=$!
-if [ "${TRACE:-0}" = 1 ]; then
-    sleep 3
-    xdotool key ctrl+shift+l || true
+if [ "$trace" = 1 ]; then
+    for _ in $(seq 100); do [ -f "$log" ] && break; sleep 0.1; done
+    xdotool keyup Control_L || true
+    [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null || true
 fi
 
 if [ "$own_display" = 1 ]; then
@@ -78,7 +101,11 @@ if [ "$own_display" = 1 ]; then
     kill "$pid" 2>/dev/null || true
 fi
 wait "$pid" || true
-[ -f "$log" ] && cp "$log" "$run/SETUP.log" && echo "trace log: $run/SETUP.log"
+if [ -f "$log" ]; then
+    cp "$log" "$run/SETUP.log"
+    echo "trace log: $run/SETUP.log"
+    grep -o '!CHANGEPANEL! .*' "$run/SETUP.log" | sed 's/^!CHANGEPANEL! /panel opened: /' || true
+fi
 cd "$root"
 tests/wine-env.sh stop "$WINEPREFIX"
 [ "$own_display" = 1 ] && stop_xvfb

@@ -4,7 +4,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <string>
+
 #include "system/setupmessages.h"
+
+class CDialogInfo;
 
 class IDialogHost {
 public:
@@ -13,6 +18,11 @@ public:
     // beeps and returns FALSE when an action is still running.
     virtual BOOL PostAction(ActionID action) = 0;
     virtual BOOL IsDlgLocked() const = 0;
+    // Posts a check-box click to the application thread under the check
+    // lock: line is the index of the clicked line in the menu list of the
+    // panel with that serial. Beeps and returns FALSE while a click is
+    // still being applied.
+    virtual BOOL PostCheckItem(unsigned long panelSerial, size_t line) = 0;
     // FALSE when the post failed (the application thread has no queue yet,
     // or has ended).
     virtual BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) = 0;
@@ -22,7 +32,19 @@ public:
     virtual void SignalActivation() = 0;
     // The dialog's window was created (hwnd) or is being destroyed (NULL).
     virtual void DialogWindowChanged(HWND hwnd) = 0;
-    // Values handed over by a cooperating program (WM_SETUP_SETVALUE, on the
-    // UI thread); the result goes back to the sender.
+
+    // The controller's answers for the panel: read while the controller
+    // waits in a send to the dialog, or from the dialog's own handlers.
+    virtual const CDialogInfo* CurrentPanel() = 0;
+    // Changes with every panel change; check-box clicks carry it.
+    virtual unsigned long PanelSerial() = 0;
+    virtual std::string WindowCaption() = 0;
+    // TRUE when lParam of WM_SETUP_ACTIONDIALOG is the dialog the
+    // controller sent: the message is accepted from nobody else.
+    virtual BOOL IsPendingActionDialog(LPARAM dialog) = 0;
+
+    // Messages of cooperating installers, handled on the UI thread.
     virtual BOOL OnSetValue(WPARAM sender, LPARAM param) = 0;
+    virtual LRESULT OnDeviceopSkip(WPARAM sender, LPARAM reason) = 0;
+    virtual LRESULT OnKickModule(WPARAM status) = 0;
 };

@@ -1,6 +1,8 @@
 #include "ui/setupdlg.h"
 
 #include "resources/resource.h"
+#include "schema/actiondialog.h"
+#include "schema/uiinfo.h"
 #include "system/dynload_win32.h"
 #include "system/tracelog.h"
 
@@ -153,12 +155,23 @@ BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-ActionID CSetupDlg::CommandToAction(WORD id) const
+ActionID CSetupDlg::CommandToAction(WORD id)
 {
-    // Panel buttons and the about command map to the panel's actions; with
-    // no panel loaded there is nothing to run.
-    (void)id;
-    return 0;
+    // The five buttons of the template stand for the panel's Button1 to
+    // Button5; a click while an action runs is refused by PostAction.
+    if (id < IDC_BUTTON_1 || id > IDC_BUTTON_5)
+        return 0;
+    // While an action runs its panels may be changing: PostAction refuses
+    // the click then anyway.
+    if (host_.IsDlgLocked()) {
+        MessageBeep(0xFFFFFFFF);
+        return 0;
+    }
+    const CDialogInfo* panel = host_.CurrentPanel();
+    if (panel == nullptr)
+        return 0;
+    const auto& button = panel->Buttons[id - IDC_BUTTON_1];
+    return button ? button->Action : 0;
 }
 
 void CSetupDlg::PostActionId(ActionID action)
@@ -237,6 +250,59 @@ LRESULT CSetupDlg::OnEnableClose(BOOL enable)
     return 1;
 }
 
+LRESULT CSetupDlg::OnActionDialog(LPARAM lParam)
+{
+    // The pointer is the controller's own: from any other sender it could
+    // point anywhere.
+    if (!host_.IsPendingActionDialog(lParam)) {
+        TraceLV1("%s not a dialog of this program: ignored", "CSetupDlg::OnActionDialog()");
+        return 0;
+    }
+    const CActionDialog& dialog = *reinterpret_cast<const CActionDialog*>(lParam);
+    ActionID ok = dialog.ButtonOK ? dialog.ButtonOK->Action : 0;
+    ActionID cancel = dialog.ButtonCancel ? dialog.ButtonCancel->Action : 0;
+    // A plain message box stands in for the skinned message dialog: the
+    // text and one or two buttons, answered with the buttons' actions.
+    std::string text = dialog.Message.Text;
+    if (dialog.DialogType == kDialogTypeAbout)
+        text = dialog.AboutString.Text1 + "\n" + dialog.AboutString.Text2;
+    std::string caption = host_.WindowCaption();
+    UINT style = dialog.ButtonCancel ? MB_OKCANCEL : MB_OK;
+    if (dialog.IconType.Icon >= 1 && dialog.IconType.Icon <= 4) {
+        static const UINT kIcons[] = {MB_ICONINFORMATION, MB_ICONQUESTION, MB_ICONEXCLAMATION,
+                                      MB_ICONERROR};
+        style |= kIcons[dialog.IconType.Icon - 1];
+    }
+    if (dialog.DefaultButton == 2 && dialog.ButtonCancel)
+        style |= MB_DEFBUTTON2;
+    int pressed = MessageBoxA(GetSafeHwnd(), text.c_str(), caption.c_str(), style);
+    return static_cast<LRESULT>(pressed == IDCANCEL && dialog.ButtonCancel ? cancel : ok);
+}
+
+void CSetupDlg::OnPanelChanged()
+{
+    // The drawing of the panel's elements comes with the panel layout; the
+    // window already takes the panel's caption.
+    panelSerial_ = host_.PanelSerial();
+    SetWindowTextA(GetSafeHwnd(), host_.WindowCaption().c_str());
+    InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
+}
+
+void CSetupDlg::PumpOwnMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (!PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
 bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     UINT activate = host_.GetActivateMessage();
@@ -285,6 +351,33 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         return true;
     case WM_SETUP_PREPARE:
         result = 1;
+        return true;
+    case WM_SETUP_ACTION:
+        // A control reports its click; outside programs can send it too.
+        result = host_.PostAction(static_cast<ActionID>(wParam));
+        return true;
+    case WM_SETUP_ACTIONDIALOG:
+        result = OnActionDialog(lParam);
+        return true;
+    case WM_SETUP_DIALOGCHANGE:
+        OnPanelChanged();
+        result = 1;
+        return true;
+    case WM_SETUP_CHECKCHANGED:
+    case WM_SETUP_STATUSCHANGED:
+    case WM_SETUP_BUSYCHANGED:
+        InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
+        result = 1;
+        return true;
+    case WM_SETUP_PUMPMESSAGES:
+        PumpOwnMessages();
+        result = 1;
+        return true;
+    case WM_SETUP_DEVICEOPSKIP:
+        result = host_.OnDeviceopSkip(wParam, lParam);
+        return true;
+    case WM_TCN_KICKMODULE:
+        result = host_.OnKickModule(wParam);
         return true;
     default:
         return false;

@@ -40,14 +40,20 @@ private:
     void SwitchImeOff();
     void RestoreIme();
     void PostDialogReady();
-    ActionID CommandToAction(WORD id) const;
+    ActionID CommandToAction(WORD id);
     void PostActionId(ActionID action);
+    LRESULT OnActionDialog(LPARAM dialog);
+    void OnPanelChanged();
+    void PumpOwnMessages();
 
     IDialogHost& host_;
     sys::IconHandle icon_;
     HACCEL accelerators_ = nullptr;
     bool suppressShow_ = true;
     bool readyPosted_ = false;
+    // The panel serial the window was last built for; check-box clicks
+    // name it.
+    unsigned long panelSerial_ = 0;
     bool readyRetryPending_ = false;
     int readyPostFailures_ = 0;
     HIMC previousIme_ = nullptr;

@@ -47,6 +47,13 @@ public:
             throw std::bad_alloc();
     }
     BOOL OnSetValue(WPARAM, LPARAM) override { return FALSE; }
+    BOOL PostCheckItem(unsigned long, size_t) override { return TRUE; }
+    const CDialogInfo* CurrentPanel() override { return nullptr; }
+    unsigned long PanelSerial() override { return 0; }
+    std::string WindowCaption() override { return std::string(); }
+    BOOL IsPendingActionDialog(LPARAM) override { return FALSE; }
+    LRESULT OnDeviceopSkip(WPARAM, LPARAM) override { return 0; }
+    LRESULT OnKickModule(WPARAM) override { return 0; }
 
     HANDLE Ready() const { return ready_.Get(); }
 

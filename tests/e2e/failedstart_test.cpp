@@ -44,9 +44,10 @@ TEST(FailedStart, EndsByItselfAndReleasesTheProgram)
 {
     const FailCase cases[] = {
         {"silent run", "/S", nullptr,
-         {"LV1: CSetupDoc::Initialize() silent mode: no installation can run in this build"}},
+         {"LV1: CSetupDoc::RunActionAllInstall() not built in this version: nothing was done",
+          "LV1: CSetupDoc::Initialize() silent mode: no installation ran"}},
         {"silent run, lower case", "/s /x", nullptr,
-         {"LV1: CSetupDoc::Initialize() silent mode: no installation can run in this build"}},
+         {"LV1: CSetupDoc::Initialize() silent mode: no installation ran"}},
         {"panel dialog cannot be created", "", "dialog-create",
          {"LV1: CDialog::DoModal() CreateDialogParam Template=32752 GetLastError = ",
           "LV1: CSetupApp::Run() the UI thread ended without a quit request"}},
@@ -61,6 +62,12 @@ TEST(FailedStart, EndsByItselfAndReleasesTheProgram)
     };
     TempDir dir;
     std::string exe = CopyProgram(dir, "SETUP.EXE");
+    // A first panel that can install, so that a silent run gets as far as
+    // the installation.
+    testsupport::WriteFile(dir.File("SETUP.OIF"),
+                           "[Main]\r\nDefPanelSection = EasyInstall\r\n\r\n[EasyInstall]\r\n"
+                           "Button1 = \"Install\", , InstallAll\r\n\r\n[InstallAll]\r\n"
+                           "ActionMode = ALLINSTALL\r\n");
     std::string log = WindowsLog("SETUP");
     for (const FailCase& c : cases) {
         DeleteFileA(log.c_str());

@@ -28,8 +28,21 @@ inline std::string WindowsLog(const char* baseName)
     return std::string(dir) + "\\" + baseName + ".log";
 }
 
-// A copy of the program under its own folder and name.
+// A copy of the program under its own folder and name, beside a script of
+// one panel (without a script the program shows its information file error
+// and ends).
 inline std::string CopyProgram(const testsupport::TempDir& dir, const char* name)
+{
+    std::string target = dir.File(name);
+    EXPECT_TRUE(CopyFileA(SetupExe().c_str(), target.c_str(), FALSE)) << target;
+    testsupport::WriteFile(dir.File("SETUP.OIF"),
+                           "[Main]\r\nDefPanelSection = Start\r\n\r\n[Start]\r\n"
+                           "TitleString = \"Start\"\r\n");
+    return target;
+}
+
+// The same without a script: the program finds none.
+inline std::string CopyProgramAlone(const testsupport::TempDir& dir, const char* name)
 {
     std::string target = dir.File(name);
     EXPECT_TRUE(CopyFileA(SetupExe().c_str(), target.c_str(), FALSE)) << target;

@@ -15,6 +15,7 @@ int main()
     if (outFile == nullptr)
         return 10;
     CSetupDoc* doc = CSetupDoc::CreateInstance();
+    // No script is beside the probe: only the options are of interest.
     doc->Initialize();
     const CCommandOptionInfo& o = doc->GetCommandOptions();
     FILE* file = std::fopen(outFile, "wb");

@@ -1,0 +1,571 @@
+#include "engine/installhost.h"
+
+#include "engine/diaglibrary.h"
+#include "engine/installeractions.h"
+#include "engine/installerinterface.h"
+#include "engine/installstatefile.h"
+#include "engine/setupdoc.h"
+#include "schema/actiondialog.h"
+#include "schema/actions.h"
+#include "schema/menulist.h"
+#include "schema/panelentry.h"
+#include "schema/panelparsers.h"
+#include "script/infwalkinfo.h"
+#include "script/infwalklist.h"
+#include "system/processlauncher_win32.h"
+#include "system/tracelog.h"
+
+namespace {
+
+exitcodes::ProgramKind ProgramKindOf(int kind)
+{
+    switch (kind) {
+    case kActionHide:
+        return exitcodes::kKindHide;
+    case kActionItem:
+        return exitcodes::kKindItem;
+    case kActionSoftware:
+        return exitcodes::kKindSoftware;
+    case kActionQuit:
+        return exitcodes::kKindQuit;
+    default:
+        return exitcodes::kKindExec;
+    }
+}
+
+CProgramMonitor MonitorOf(const CMonitorList& list)
+{
+    CProgramMonitor monitor;
+    monitor.Names = list.Names;
+    monitor.Interval = static_cast<unsigned long>(list.Interval);
+    return monitor;
+}
+
+installrules::WatchedKind WatchedKindOf(const CActionObject& action)
+{
+    if (action.IsDialog())
+        return installrules::kWatchOther;
+    switch (static_cast<const CAction&>(action).Kind) {
+    case kActionJump:
+        return installrules::kWatchJump;
+    case kActionQuit:
+        return installrules::kWatchQuit;
+    case kActionReboot:
+        return installrules::kWatchReboot;
+    case kActionRetry:
+        return installrules::kWatchRetry;
+    case kActionProceed:
+        return installrules::kWatchProceed;
+    default:
+        return installrules::kWatchOther;
+    }
+}
+
+}  // namespace
+
+CSetupInstallHost::CSetupInstallHost(CSetupDoc& doc) : doc_(doc), runner_(*this), executor_(*this) {}
+
+CSetupInstallHost::~CSetupInstallHost() = default;
+
+// ---------------------------------------------------------------- the run
+
+CActionObject* CSetupInstallHost::Install(ActionID target, BOOL skip)
+{
+    captured_.reset();
+    const CDialogEntry* installPanel = doc_.installPanel_;
+    BOOL infoMode = doc_.infoMode_;
+    ActionID next = runner_.Install(target, skip);
+    // Info mode and the install panel are the caller's again.
+    doc_.infoMode_ = infoMode;
+    if (doc_.files_ && doc_.files_->GetDialogIndex(installPanel) >= 0)
+        doc_.installPanel_ = installPanel;
+    else
+        doc_.installPanel_ = nullptr;
+    caller_ = nullptr;
+    if (next == kCapturedAction)
+        return captured_.release();
+    if (next == kInstallNextNone)
+        return nullptr;
+    return doc_.GetAction(next);
+}
+
+void CSetupInstallHost::PrepareRun()
+{
+    doc_.installationRan_ = TRUE;
+    if ((GetAsyncKeyState(VK_CONTROL) & 0xA000) != 0 && doc_.files_ && doc_.files_->Count() > 0)
+        doc_.infoMode_ = TRUE;
+    // FirstEasyOnly: the first installation from this medium records where
+    // it stands so that a restart comes back to it.
+    if (doc_.files_ && doc_.files_->FirstEasyOnly() && !doc_.GetEffectiveOptions().Standard) {
+        CInstallStateFile* state = doc_.StateFile();
+        if (state == nullptr || !state->IsInstalled()) {
+            doc_.RecordPanels(TRUE);
+            if (state != nullptr)
+                state->SetInstalled(1);
+        }
+    }
+    doc_.rebootRequested_ = FALSE;
+    InterlockedExchange(&doc_.deviceopSkip_, 0);
+}
+
+BOOL CSetupInstallHost::TakeDeviceopSkip() { return InterlockedExchange(&doc_.deviceopSkip_, 0) != 0; }
+
+int CSetupInstallHost::CurrentPanelType()
+{
+    const CDialogInfo* panel = doc_.CurrentPanel();
+    if (panel == nullptr)
+        return kInstallPanelNone;
+    switch (panel->PanelType) {
+    case kPanelEasyInstall:
+        return kInstallPanelEasy;
+    case kPanelCustomInstall:
+        return kInstallPanelCustom;
+    case kPanelDriverInstall:
+        return kInstallPanelDriver;
+    default:
+        return kInstallPanelOther;
+    }
+}
+
+BOOL CSetupInstallHost::Option(InstallOption option)
+{
+    const CCommandOptionInfo& options = doc_.GetEffectiveOptions();
+    switch (option) {
+    case kOptionNoSW:
+        return options.NoShowWindow;
+    case kOptionImmediateReboot:
+        return options.ImmediateReboot;
+    case kOptionPreventReboot:
+        return options.PreventReboot;
+    case kOptionImmediateFinish:
+        return options.ImmediateFinish;
+    case kOptionNoRebootDeny:
+        return options.NoRebootDeny;
+    }
+    return FALSE;
+}
+
+BOOL CSetupInstallHost::SilentInstallRunning() { return doc_.silentInstallRunning_; }
+
+BOOL CSetupInstallHost::HasMainWindow()
+{
+    return doc_.host_ != nullptr && doc_.host_->GetDialogWindow() != nullptr;
+}
+
+void CSetupInstallHost::ShowMainWindow(BOOL show) { doc_.ShowMainWindow(show); }
+
+void CSetupInstallHost::EnableClose(BOOL enable) { doc_.SendToDialog(WM_SETUP_ENABLECLOSE, enable, 0); }
+
+BOOL CSetupInstallHost::OpenProgressPanel(const std::string& section)
+{
+    caller_ = doc_.files_->TopPanel();
+    ActionID ignored = 0;
+    if (!doc_.files_->OpenInfFile("", "", section, &ignored))
+        return FALSE;
+    doc_.installPanel_ = doc_.files_->TopPanel();
+    return TRUE;
+}
+
+std::vector<CInstallLine> CSetupInstallHost::CallerLines()
+{
+    std::vector<CInstallLine> lines;
+    const CDialogInfo* panel = caller_ != nullptr ? PanelEntry(caller_)->Description() : nullptr;
+    if (panel == nullptr)
+        return lines;
+    for (const auto& menuLine : panel->MenuList.Lines) {
+        CInstallLine line;
+        line.Action = menuLine->Action;
+        line.Checked = menuLine->Checked != 0;
+        line.Visible = menuLine->Visible != 0;
+        line.ControlFlag = menuLine->ControlFlag;
+        line.EntryFlags = menuLine->EntryFlags;
+        line.ItemKey = menuLine->ItemKey;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+BOOL CSetupInstallHost::SoftwareOrder(const CInstallLine& line, long& order)
+{
+    CInfWalkInfo* script = doc_.files_->Top();
+    if (script == nullptr || caller_ == nullptr)
+        return FALSE;
+    CInstallResult result;
+    result.PanelSection = caller_->Name;
+    result.ItemKey = line.ItemKey;
+    if (!CSoftwareOrderParser(&result).Parse(script))
+        return FALSE;
+    order = result.Order;
+    return TRUE;
+}
+
+void CSetupInstallHost::BuildStatusList(const std::vector<CInstallLine>& lines)
+{
+    statusList_.clear();
+    CInfWalkInfo* script = doc_.files_->Top();
+    if (script == nullptr || doc_.files_->TopPanel() == nullptr)
+        return;
+    for (const CInstallLine& line : lines) {
+        CStatusWindowSoftwareParser parser;
+        if (!parser.Parse(script, line.ItemKey))
+            continue;
+        CStatusWindowSoftware record = *parser.Target();
+        record.Action = line.Action;
+        record.State = kSoftwareWaiting;
+        record.Visible = line.Visible ? 1 : 0;
+        statusList_.push_back(record);
+    }
+}
+
+void CSetupInstallHost::UpdateStatusWindow(const CInstallLine& line)
+{
+    for (CStatusWindowSoftware& record : statusList_) {
+        if (record.State == kSoftwareInstalling)
+            record.State = kSoftwareDone;
+    }
+    for (CStatusWindowSoftware& record : statusList_) {
+        if (record.Action == line.Action)
+            record.State = kSoftwareInstalling;
+    }
+    doc_.SendToDialog(WM_SETUP_STATUSCHANGED, 0, 0);
+}
+
+void CSetupInstallHost::AnnouncePanelChange() { doc_.AnnouncePanelChange(); }
+
+void CSetupInstallHost::ReleaseDialogLock() { doc_.ReleaseDialogLock(); }
+
+BOOL CSetupInstallHost::BuildSoftware(ActionID action, CSoftwareInfo& info)
+{
+    software_.reset();
+    CActionObject* built = doc_.files_->FindActionInTop(action, caller_);
+    if (built == nullptr)
+        return FALSE;
+    if (built->IsDialog() || static_cast<CAction*>(built)->Kind != kActionSoftware) {
+        delete built;
+        return FALSE;
+    }
+    software_.reset(static_cast<CActionSoftware*>(built));
+    info.Number = software_->Number;
+    info.InstallingPanelAction = software_->InstallingPanelAction;
+    info.TimeoutAction = software_->TimeoutAction;
+    info.ConnectedPanelAction = software_->ConnectedPanelAction;
+    return TRUE;
+}
+
+void CSetupInstallHost::RunSoftware()
+{
+    if (!software_)
+        return;
+    CCurrentSoftware state = runner_.CurrentSnapshot();
+    software_->ControlFlag = state.Flags;
+    software_->EntryFlags = state.Group;
+    software_->IsLastSoftware = state.IsLastSoftware;
+    software_->InstallState = state.InstallState;
+    std::unique_ptr<CActionObject> next(software_->Run(doc_));
+    software_->InstallState = runner_.CurrentSnapshot().InstallState;
+}
+
+void CSetupInstallHost::DestroySoftware() { software_.reset(); }
+
+void CSetupInstallHost::ShowConfigurationError() { doc_.RunAction(kSystemActionConfigError); }
+
+void CSetupInstallHost::ClearAllActionMessage() { doc_.ClearAllActionMessage(); }
+
+void CSetupInstallHost::PostAction(ActionID action, long flags)
+{
+    if (doc_.host_ != nullptr)
+        doc_.host_->PostToAppThread(WM_SETUP_ACTION, action, flags);
+}
+
+BOOL CSetupInstallHost::RemovePostedAction(ActionID action)
+{
+    // Posted actions cannot be picked by their identifier: every waiting
+    // one is taken and the others are posted again, in their order.
+    std::vector<MSG> others;
+    BOOL removed = FALSE;
+    MSG msg;
+    while (PeekMessageA(&msg, reinterpret_cast<HWND>(-1), WM_SETUP_ACTION, WM_SETUP_ACTION,
+                        PM_REMOVE)) {
+        if (!removed && static_cast<ActionID>(msg.wParam) == action)
+            removed = TRUE;
+        else
+            others.push_back(msg);
+    }
+    for (const MSG& other : others)
+        PostThreadMessageA(GetCurrentThreadId(), other.message, other.wParam, other.lParam);
+    return removed;
+}
+
+BOOL CSetupInstallHost::ClosePanelsAboveInstallPanel()
+{
+    CDialogEntry* install = const_cast<CDialogEntry*>(doc_.installPanel_);
+    if (install == nullptr || doc_.files_->TopPanel() == install)
+        return FALSE;
+    if (!doc_.files_->ReturnToDialog(install))
+        return FALSE;
+    doc_.AnnouncePanelChange();
+    return TRUE;
+}
+
+int CSetupInstallHost::WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captured)
+{
+    PostAction(timeoutAction, static_cast<long>(kActionFlagReturnPoint));
+    std::unique_ptr<CActionWatcher> watcher(new CActionWatcher);
+    CSetupDoc& doc = doc_;
+    const CDialogEntry* install = doc_.installPanel_;
+    watcher->Hook = [&doc, install](CActionWatcher& record, CActionObject*& action) {
+        bool leaves = false;
+        installrules::WatchedKind kind = WatchedKindOf(*action);
+        if (kind == installrules::kWatchJump) {
+            const CInfSection& target = static_cast<CAction*>(action)->InfSection;
+            CDialogEntry* found = doc.files_->FindDialog(target.File, target.Section);
+            leaves = found != nullptr && install != nullptr &&
+                     doc.files_->CompareDialogOrder(found, install) < 0;
+        }
+        installrules::WatchAnswer answer = installrules::TimeoutAnswer(kind, leaves);
+        if (answer.Answer == 0)
+            return;
+        if (answer.RequestReboot)
+            doc.rebootRequested_ = TRUE;
+        if (answer.Capture) {
+            record.Captured.reset(action);
+            action = nullptr;
+        }
+        record.Result = answer.Answer;
+        doc.SignalActionResult();
+    };
+    doc_.WaitForActionResult(watcher);
+    int answer = watcher->Result;
+    if (answer == 1 && watcher->Captured) {
+        captured_ = std::move(watcher->Captured);
+        captured = kCapturedAction;
+    }
+    TraceLV3("%s answer = %d", "CSetupDoc::GetTimeoutActionResult()", answer);
+    return answer;
+}
+
+void CSetupInstallHost::BringToFront() {}
+
+void CSetupInstallHost::SetRebootRequested() { doc_.rebootRequested_ = TRUE; }
+
+BOOL CSetupInstallHost::OpenFinishPanel(const std::string& section)
+{
+    doc_.installPanel_ = nullptr;
+    ActionID ignored = 0;
+    return doc_.files_->OpenInfFile("", "", section, &ignored);
+}
+
+// ---------------------------------------------------------------- programs
+
+BOOL CSetupInstallHost::RunPrograms(CAction& action)
+{
+    CProgramRun run;
+    run.Kind = ProgramKindOf(action.Kind);
+    for (const CExecEntry& entry : action.Exec.Entries)
+        run.Exec.push_back({entry.Program, entry.Arguments});
+    run.Async = action.Async;
+    run.ControlFlag = action.ControlFlag;
+    run.MonitorClass = MonitorOf(action.MonitorClass);
+    run.MonitorWindow = MonitorOf(action.MonitorWindow);
+    run.MonitorModule = MonitorOf(action.MonitorModule);
+    run.CloseMessage = action.CloseMessage;
+    if (action.Kind == kActionSoftware) {
+        CActionSoftware& software = static_cast<CActionSoftware&>(action);
+        run.IsLastSoftware = software.IsLastSoftware;
+        run.DiskChange = software.DiskChange;
+    }
+    CAction* outer = current_;
+    current_ = &action;
+    executor_.Execute(run);
+    current_ = outer;
+    return !run.Exec.empty();
+}
+
+void CSetupInstallHost::OnStatusReport(long code)
+{
+    runner_.SetCurrentInstallResult(code);
+    if (code == 2 && InterlockedCompareExchange(&runningExec_, 0, 0) != 0) {
+        CAction* action = current_;
+        if (action != nullptr)
+            action->Result = kResultFail;
+    }
+}
+
+BOOL CSetupInstallHost::ShowInfoBeforeStart()
+{
+    return doc_.infoMode_ || doc_.GetEffectiveOptions().ShowInfo;
+}
+
+BOOL CSetupInstallHost::NoAppsCheck() { return doc_.GetEffectiveOptions().NoAppsCheck; }
+
+BOOL CSetupInstallHost::ConfirmProgram(const std::string& text)
+{
+    std::unique_ptr<CActionObject> dialog(doc_.GetAction(kSystemActionConfirm));
+    if (!dialog || !dialog->IsDialog())
+        return FALSE;
+    static_cast<CActionDialog&>(*dialog).Message.Text = text;
+    std::unique_ptr<CActionObject> answer(dialog->Run(doc_));
+    return answer && !answer->IsDialog() && static_cast<CAction&>(*answer).Kind == kActionOK;
+}
+
+void CSetupInstallHost::ShowSystemAction(unsigned long number, const std::string& text)
+{
+    std::unique_ptr<CActionObject> dialog(doc_.GetAction(number));
+    if (!dialog)
+        return;
+    if (dialog->IsDialog() && !text.empty())
+        static_cast<CActionDialog&>(*dialog).Message.Text = text;
+    std::unique_ptr<CActionObject> answer(dialog->Run(doc_));
+}
+
+void CSetupInstallHost::ShowOpenWith(const std::string& document)
+{
+    HWND owner = doc_.host_ != nullptr ? doc_.host_->GetDialogWindow() : nullptr;
+    CProcessUtil::ShowOpenWithDialog(owner, document.c_str());
+}
+
+void CSetupInstallHost::RunAction(ActionID action, BOOL noMedium)
+{
+    doc_.OnAction(action, noMedium ? kActionFlagNoMedium : 0);
+}
+
+void CSetupInstallHost::SetRunningProgram(const CProgramRun* run)
+{
+    bool exec = run != nullptr && (run->Kind == exitcodes::kKindExec ||
+                                   run->Kind == exitcodes::kKindHide ||
+                                   run->Kind == exitcodes::kKindQuit);
+    InterlockedExchange(&runningExec_, exec ? 1 : 0);
+}
+
+void CSetupInstallHost::SetInstallStatus(int status) { runner_.SetInstallState(status); }
+
+void CSetupInstallHost::SetLastProgramStarted()
+{
+    runner_.SetLastProgramStarted();
+    if (current_ != nullptr && current_->Kind == kActionSoftware)
+        static_cast<CActionSoftware*>(current_)->LastProgramStarted = TRUE;
+}
+
+ActionID CSetupInstallHost::CarryOverAction() { return runner_.CarryOverAction(); }
+
+void CSetupInstallHost::SetRestartResult()
+{
+    if (current_ != nullptr)
+        current_->Result = kResultFail;
+}
+
+void CSetupInstallHost::SetBusy(BOOL busy) { doc_.SetBusy(busy); }
+
+BOOL CSetupInstallHost::StopRequested() { return doc_.quitRequested_; }
+
+// ---------------------------------------------------------------- the other installer actions
+
+BOOL CSetupInstallHost::BroadcastMessage(long value, ActionID next)
+{
+    if (!installeractions::BroadcastMessage(kBroadcastMessageName, value))
+        return FALSE;
+    if (runner_.HasCurrentSoftware() &&
+        (runner_.CurrentFlags() & installrules::kFlagDeviceSetup) != 0 && value == 1) {
+        TraceLV3("%s Action is carry over.", "CSetupDoc::RunActionMessage()");
+        runner_.SetCarryOverAction(next);
+        doc_.SetBusy(TRUE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+std::vector<installeractions::FileCopyList> TickedFileCopyLists(CSetupDoc& doc, CInfWalkInfo* script)
+{
+    std::vector<installeractions::FileCopyList> lists;
+    const CDialogInfo* panel = doc.CurrentPanel();
+    if (panel == nullptr || script == nullptr)
+        return lists;
+    std::vector<std::string> keys;
+    for (const auto& line : panel->MenuList.Lines) {
+        if (line->Checked)
+            keys.push_back(line->ItemKey);
+    }
+    for (const CFileCopyList& list : CActionFileCopyBase::ReadFileCopyLists(*script, keys)) {
+        installeractions::FileCopyList copies;
+        for (const CFileCopy& file : list)
+            copies.push_back({file.Source, file.Destination, file.Always});
+        lists.push_back(copies);
+    }
+    return lists;
+}
+
+}  // namespace
+
+BOOL CSetupInstallHost::FilesNeedCopying()
+{
+    return installeractions::AnyNeedsCopying(TickedFileCopyLists(doc_, doc_.files_->Top()));
+}
+
+void CSetupInstallHost::CopyFiles()
+{
+    installeractions::CopyFileCopyList(TickedFileCopyLists(doc_, doc_.files_->Top()),
+                                       [this] { doc_.RunAction(kSystemActionFileCopyError); });
+}
+
+BOOL CSetupInstallHost::CallDiagLibrary(const CDiagLibrary& library, long& result)
+{
+    HWND window = doc_.host_ != nullptr ? doc_.host_->GetDialogWindow() : nullptr;
+    return diaglibrary::CallExport(library.Library, library.Export, library.Argument, window,
+                                   result) == diaglibrary::kReturned;
+}
+
+unsigned long CSetupInstallHost::CheckDiag(CDialogEntry& panel, const std::string& section)
+{
+    TraceLV3("%s SectionName = %s", "CSetupDoc::CheckDiag()", section.c_str());
+    doc_.variables_.Set(CKeyValueList::kDiagResultName, "");
+    const CCheckItemList& items = PanelEntry(&panel)->CheckItems();
+    if (items.empty())
+        return kDiagProceed;
+    std::vector<installrules::CheckItem> groups;
+    for (const CCheckItem& item : items) {
+        installrules::CheckItem group;
+        group.Group = item.Group;
+        groups.push_back(group);
+    }
+    std::string results;
+    installrules::CheckOutcome outcome = installrules::RunCheckItems(groups, [&](size_t i) {
+        std::unique_ptr<CActionWatcher> watcher(new CActionWatcher);
+        std::unique_ptr<CActionWatcher> outer = std::move(doc_.watcher_);
+        doc_.watcher_ = std::move(watcher);
+        doc_.OnAction(items[i].DiagAction, 0);
+        int result = doc_.watcher_->LastResult;
+        doc_.watcher_ = std::move(outer);
+        return result;
+    });
+    for (size_t i : outcome.Failed) {
+        if (!results.empty())
+            results += '\n';
+        results += items[i].ResultText;
+    }
+    doc_.variables_.Set(CKeyValueList::kDiagResultName, results);
+    if (outcome.FailItem < 0)
+        return kDiagProceed;
+
+    if (doc_.initializing_)
+        doc_.SendToDialog(WM_SETUP_DIALOGSHOW, SW_SHOW, 0);
+    doc_.OnAction(items[outcome.FailItem].FailAction, 0);
+    // The user answers what the FailAction showed: its buttons must work
+    // (the chain's end releases the lock in any case).
+    if (doc_.host_ != nullptr && doc_.host_->IsDlgLocked())
+        doc_.host_->DlgUnLock();
+    std::unique_ptr<CActionWatcher> watcher(new CActionWatcher);
+    CSetupDoc& doc = doc_;
+    watcher->Hook = [&doc](CActionWatcher& record, CActionObject*& action) {
+        int answer = installrules::DiagnosisAnswer(WatchedKindOf(*action));
+        if (answer != 0) {
+            record.Result = answer;
+            doc.SignalActionResult();
+        }
+    };
+    unsigned long answer = kDiagAbandon;
+    if (doc_.WaitForActionResult(watcher) && watcher->Result != 0)
+        answer = static_cast<unsigned long>(watcher->Result);
+    return answer;
+}

@@ -1,0 +1,280 @@
+// Installing a medium with the real SETUP.EXE under Wine: real installer
+// programs (copies of the test installer, whose exit code is in their file
+// name) and Windows Installer packages run through msiexec, in the
+// medium's software order, with their arguments; the installed files, the
+// install-state file, the finish panel and the restart decision; the
+// silent run that never shows a window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "setuprun.h"
+
+namespace {
+
+using setuprun::Medium;
+using setuprun::SetupRun;
+
+std::string ProgramFilesFile(const std::string& relative)
+{
+    char folder[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("ProgramFiles", folder, sizeof folder);
+    return std::string(folder, n) + "\\" + relative;
+}
+
+// The "!CHANGEPANEL!" lines of a trace, in order, joined by blanks.
+std::string PanelChanges(const std::string& log)
+{
+    std::string out;
+    const std::string mark = "!CHANGEPANEL! ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        size_t start = at + mark.size();
+        size_t end = log.find_first_of("\r\n", start);
+        out += (out.empty() ? "" : " ") + log.substr(start, end - start);
+    }
+    return out;
+}
+
+// The programs the launcher started, in order: the file names of the
+// "CProcessUtil::Execute() <program> <arguments> [wait]" lines.
+std::string Started(const std::string& log)
+{
+    std::string out;
+    const std::string mark = "CProcessUtil::Execute() ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        size_t start = at + mark.size();
+        size_t end = log.find_first_of("\r\n", start);
+        std::string line = log.substr(start, end - start);
+        if (line.size() > 4 && line.compare(line.size() - 4, 4, " end") == 0)
+            continue;
+        std::string program = line.substr(0, line.find(' '));
+        program = program.substr(program.find_last_of('\\') + 1);
+        out += (out.empty() ? "" : " ") + program;
+    }
+    return out;
+}
+
+// The medium of the installation tests with its installers in place.
+class InstallMedium : public Medium {
+public:
+    InstallMedium()
+    {
+        for (const char* file : {"SETUP.OIF", "SETUPRES.OIF"}) {
+            std::string text;
+            EXPECT_TRUE(testsupport::ReadFile(
+                testsupport::DataPath(std::string("e2e/installmedium/") + file), text));
+            Write(file, text);
+        }
+        Write("DRIVER\\placeholder", "");
+        Write("TOOLS\\placeholder", "");
+        Write("PLAIN\\placeholder", "");
+        Write("RESTART\\placeholder", "");
+        Copy(testsupport::BinPath("tests/fakeinstaller.exe"), "DRIVER\\drv_m2.exe");
+        Copy(testsupport::BinPath("tests/fakeinstaller.exe"), "TOOLS\\tools_0.exe");
+        Copy(testsupport::BinPath("tests/fakeinstaller.exe"), "TOOLS\\skipped_0.exe");
+        Copy(testsupport::BinPath("tests/msi/plain.msi"), "PLAIN\\PLAIN.MSI");
+        Copy(testsupport::BinPath("tests/msi/reboot.msi"), "RESTART\\REBOOT.MSI");
+        installLog_ = File("install.log");
+        SetEnvironmentVariableA("SETUP_TEST_INSTALL_LOG", installLog_.c_str());
+        // A fresh machine: nothing installed, no state.
+        DeleteFileA(ProgramFilesFile("SetupTestPlain\\plain.txt").c_str());
+        DeleteFileA(ProgramFilesFile("SetupTestReboot\\reboot.txt").c_str());
+        DeleteFileA(StateFile().c_str());
+    }
+    ~InstallMedium() { SetEnvironmentVariableA("SETUP_TEST_INSTALL_LOG", nullptr); }
+
+    void Copy(const std::string& from, const std::string& to)
+    {
+        EXPECT_TRUE(CopyFileA(from.c_str(), File(to).c_str(), FALSE)) << to;
+    }
+    std::string InstallLog() const
+    {
+        std::string text;
+        setuprun::ReadShared(installLog_, text);
+        return text;
+    }
+    static std::string StateFile() { return setuprun::WindowsFile("E2EINSTALL.ini"); }
+
+private:
+    std::string installLog_;
+};
+
+// Visible top-level windows of one process, by class.
+struct VisibleWindows {
+    DWORD pid;
+    std::vector<std::string>* shown;
+};
+
+BOOL CALLBACK CollectVisible(HWND hwnd, LPARAM lParam)
+{
+    VisibleWindows* windows = reinterpret_cast<VisibleWindows*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == windows->pid && IsWindowVisible(hwnd)) {
+        char cls[64] = "";
+        GetClassNameA(hwnd, cls, sizeof cls);
+        windows->shown->push_back(cls);
+    }
+    return TRUE;
+}
+
+const char kExpectedInstallLog[] =
+    "drv_m2.exe [/S \"/D=C:\\Program Files\\Test Driver\"]\r\n"
+    "drv_m2.exe end\r\n"
+    "tools_0.exe [/S /T]\r\n"
+    "tools_0.exe end\r\n";
+
+void ExpectInstalled(const InstallMedium& medium, const std::string& log)
+{
+    // Software order: Plain, Driver, Tools, Restart; Skipped is not ticked.
+    EXPECT_EQ(Started(log), "PLAIN.MSI drv_m2.exe tools_0.exe REBOOT.MSI") << log;
+    EXPECT_EQ(medium.InstallLog(), kExpectedInstallLog);
+    EXPECT_TRUE(testsupport::FileExists(ProgramFilesFile("SetupTestPlain\\plain.txt")));
+    EXPECT_TRUE(testsupport::FileExists(ProgramFilesFile("SetupTestReboot\\reboot.txt")));
+    // The last package asked for a restart under REBOOT=ReallySuppress: its
+    // finish panel, no restart by the program itself.
+    EXPECT_NE(log.find("Changes will not be effective until the system is rebooted."),
+              std::string::npos);
+    EXPECT_NE(log.find("OXTAN Easy Install Application. ExitCode=0xFFFFFFFE"), std::string::npos);
+    EXPECT_EQ(log.find("CSetupDoc::RunActionReboot()"), std::string::npos) << log;
+}
+
+TEST(Install, ClickedInstallRunsTheMediumAndOpensItsFinishPanel)
+{
+    InstallMedium medium;
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    setuprun::ClickButton(panel, 1);
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish.Immediate.InstMsi", 120000))
+        << medium.LogText();
+    std::string log = medium.LogText();
+    EXPECT_EQ(PanelChanges(log), "CustomInstall Install Finish.Immediate.InstMsi");
+    ExpectInstalled(medium, log);
+    EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
+}
+
+TEST(Install, SilentRunShowsNoWindowAndEndsWell)
+{
+    InstallMedium medium;
+    SetupRun run(medium, "/S");
+    ASSERT_TRUE(run.Started());
+    // Watch for any window of the program while it runs.
+    std::vector<std::string> shown;
+    DWORD exitCode = STILL_ACTIVE;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 180000) {
+        exitCode = run.WaitExit(20);
+        if (exitCode != STILL_ACTIVE)
+            break;
+        VisibleWindows args = {run.Pid(), &shown};
+        EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&args));
+    }
+    EXPECT_EQ(exitCode, 0u) << medium.LogText();
+    EXPECT_TRUE(shown.empty()) << "a window was shown: " << shown.front();
+    std::string log = medium.LogText();
+    EXPECT_EQ(PanelChanges(log), "CustomInstall Install Finish.Immediate.InstMsi");
+    ExpectInstalled(medium, log);
+    // The first installation from the medium (FirstEasyOnly) marks the
+    // machine installed and saves where it stood for a restart.
+    std::string state;
+    ASSERT_TRUE(testsupport::ReadFile(InstallMedium::StateFile(), state))
+        << InstallMedium::StateFile();
+    EXPECT_NE(state.find("Installed=1"), std::string::npos) << state;
+    EXPECT_NE(state.find("CustomInstall"), std::string::npos) << state;
+}
+
+}  // namespace
+
+namespace {
+
+void SetWriteYear(const std::string& path, int year)
+{
+    SYSTEMTIME st = {};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = 6;
+    st.wDay = 1;
+    FILETIME ft;
+    SystemTimeToFileTime(&st, &ft);
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    SetFileTime(f, nullptr, nullptr, &ft);
+    CloseHandle(f);
+}
+
+// Buttons of one panel: a diagnostic library that crashes, MESSAGE to the
+// cooperating installers, FILECOPY of the ticked line's files, QUIT.
+TEST(Install, DiagnosticCrashMessageAndFileCopy)
+{
+    Medium medium;
+    testsupport::TempDir files;
+    std::string src = files.File("new.txt"), older = files.File("older.txt"),
+                newer = files.File("newer.txt"), always = files.File("always.txt");
+    testsupport::WriteFile(src, "source");
+    SetWriteYear(src, 2020);
+    for (const std::string& destination : {older, newer, always})
+        testsupport::WriteFile(destination, "kept");
+    SetWriteYear(older, 2010);
+    SetFileAttributesA(older.c_str(), FILE_ATTRIBUTE_READONLY);
+    SetWriteYear(newer, 2024);
+    SetWriteYear(always, 2024);
+    medium.Write("TOOLS\\placeholder", "");
+    CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
+              medium.File("TOOLS\\tools_0.exe").c_str(), FALSE);
+    CopyFileA(testsupport::BinPath("tests/diagtest.dll").c_str(),
+              medium.File("TOOLS\\DIAGTEST.DLL").c_str(), FALSE);
+    medium.Write("SETUP.OIF",
+                 "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
+                 "[CustomInstall]\r\nTitleString = \"Tools\"\r\nMenuList = \"40,150,560,200\"\r\n"
+                 "Button1 = \"Check\", , Crash, \"10,420\"\r\n"
+                 "Button2 = \"Tell\", , Tell, \"110,420\"\r\n"
+                 "Button3 = \"Copy\", , Copy, \"210,420\"\r\n"
+                 "Button5 = \"Quit\", , Quit, \"520,420\"\r\n\r\n"
+                 "[CustomInstall.MenuItem]\r\nFonts = \",1,1,1\", , 10, 0\r\n\r\n"
+                 "[CustomInstall.InstallableSoftware]\r\nFonts = TOOLS\\tools_0.exe\r\n\r\n"
+                 "[FileCopy]\r\nFonts = " + src + ", " + older + ", , " + src + ", " + newer +
+                     ", , " + src + ", " + always + ", ALWAYS\r\n\r\n"
+                 "[Crash]\r\nActionMode = DIAG_OPTIONAL\r\n"
+                 "DiagLibrary = TOOLS\\DIAGTEST.DLL, DiagCrash\r\nSuccessValue = \"0\"\r\n\r\n"
+                 "[Tell]\r\nActionMode = MESSAGE\r\nMessageValue = 5\r\n\r\n"
+                 "[Copy]\r\nActionMode = FILECOPY\r\n\r\n"
+                 "[Quit]\r\nActionMode = QUIT\r\n");
+    std::string heard = files.File("heard.txt");
+    testsupport::ChildProcess listener("\"" + testsupport::BinPath("tests/messagelistener.exe") +
+                                       "\" SetupLauncherMessage \"" + heard + "\" 60000");
+    ASSERT_TRUE(listener.Started());
+
+    SetupRun run(medium, "");
+    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+
+    setuprun::ClickButton(panel, 1);
+    ASSERT_TRUE(medium.WaitForLog("caught an exception. type=[unknown]")) << medium.LogText();
+    setuprun::ClickButton(panel, 2);
+    ASSERT_TRUE(medium.WaitForLog("CSetupDoc::RunActionMessage() Return = 1")) << medium.LogText();
+    setuprun::ClickButton(panel, 3);
+    ASSERT_TRUE(medium.WaitForLog("FileCopied [" + src + "] -> [" + always + "]"))
+        << medium.LogText();
+
+    std::string text;
+    EXPECT_TRUE(setuprun::PumpUntil([&] {
+        return setuprun::ReadShared(heard, text) && text.find("0 5") != std::string::npos;
+    })) << "the listener heard: " << text;
+    testsupport::ReadFile(older, text);
+    EXPECT_EQ(text, "source") << "older read-only destination";
+    testsupport::ReadFile(newer, text);
+    EXPECT_EQ(text, "kept") << "newer destination";
+    testsupport::ReadFile(always, text);
+    EXPECT_EQ(text, "source") << "newer destination with ALWAYS";
+    // The program survived the crash of the library and still answers.
+    EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
+    SetFileAttributesA(older.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
