@@ -63,7 +63,11 @@ installrules::WatchedKind WatchedKindOf(const CActionObject& action)
 
 }  // namespace
 
-CSetupInstallHost::CSetupInstallHost(CSetupDoc& doc) : doc_(doc), runner_(*this), executor_(*this) {}
+CSetupInstallHost::CSetupInstallHost(CSetupDoc& doc) : doc_(doc), runner_(*this), executor_(*this)
+{
+    runner_.SetSummary(&summary_);
+    executor_.SetSummary(&summary_);
+}
 
 CSetupInstallHost::~CSetupInstallHost() = default;
 
