@@ -15,7 +15,7 @@ enum OptionWord {
     kOptSpecEx, kNoAdvance, kNoAppsDlg, kResource, kPlatform, kDefLaBtn, kBasePath,
     kShowInfo, kStandard, kNotAdmin, kMachine, kLaAlways, kNoLaDlg, kLaCont, kNoSw,
     kRes, kOS, kQuitProgram, kStartSection, kScriptFile, kNumberList, kLanguage,
-    kQuitSend, kQuitPost, kCallerWindow, kSilent, kExclusive,
+    kQuitSend, kQuitPost, kCallerWindow, kSilent, kExclusive, kSummary,
 };
 
 // Searched in this order, first match wins: longer words that begin like
@@ -40,6 +40,7 @@ const struct {
     {"N:", kLanguage},                     {"Q:", kQuitSend},
     {"R:", kQuitPost},                     {"W:", kCallerWindow},
     {"S", kSilent},                        {"X", kExclusive},
+    {"SUMMARY:", kSummary},
 };
 
 const char* const kFullPathLogName = "CProcessUtil::GetFullPathName()";
@@ -136,6 +137,7 @@ void ApplyOption(OptionWord option, const std::string& value, CCommandOptionInfo
     case kCallerWindow: info.CallerWindow = ParseNumber(value); break;
     case kSilent: info.Silent = TRUE; break;
     case kExclusive: info.ExclusiveOptions = TRUE; break;
+    case kSummary: info.SummaryFile = value; break;
     }
 }
 
