@@ -150,7 +150,8 @@ int main(int argc, char** argv)
     std::printf("  installation runner, per entry             %8.2f ms  overhead %+.2f ms\n",
                 run * 1000, (run - plain) * 1000);
     std::printf("  prescribed settle pause per entry          %8.2f ms\n", 2000.0);
-    std::printf("  entry budget (plain + settle)              %8.2f ms; runner with settle %8.2f ms\n",
-                plain * 1000 + 2000, run * 1000 + 2000);
+    std::printf(
+        "  entry budget (plain + settle)              %8.2f ms; runner with settle %8.2f ms\n",
+        plain * 1000 + 2000, run * 1000 + 2000);
     return 0;
 }

@@ -11,7 +11,7 @@
 namespace exitcodes {
 
 const unsigned long kCodeSuccess = 0;
-const unsigned long kCodeFileNotFound = 2;        // also: the user cancelled the info dialog
+const unsigned long kCodeFileNotFound = 2;  // also: the user cancelled the info dialog
 const unsigned long kCodeNoAssociation = 1155;
 const unsigned long kCodeRebootRequired = 3010;
 const unsigned long kCodeWrongOS = 0x800401FAUL;
@@ -36,12 +36,12 @@ struct TraceLine {
 };
 
 struct ExitOutcome {
-    bool ShowOpenWith = false;    // a document without an associated program
-    bool ShowConfigError = false; // system action 5
-    bool CheckMedium = false;     // the medium-change check runs (when the software has one)
+    bool ShowOpenWith = false;     // a document without an associated program
+    bool ShowConfigError = false;  // system action 5
+    bool CheckMedium = false;      // the medium-change check runs (when the software has one)
     bool SetStatus = false;
     int Status = 0;
-    bool ResultRestart = false;   // the action's Result becomes 2
+    bool ResultRestart = false;  // the action's Result becomes 2
     bool RunCarryOver = false;
     bool ClearBusy = false;
     std::vector<TraceLine> Trace;

@@ -19,7 +19,8 @@ BOOL BroadcastMessage(const char* messageName, long value)
 
 BOOL NeedsCopying(const FileCopy& file)
 {
-    return file.Always || CProcessUtil::CheckFileTime(file.Source.c_str(), file.Destination.c_str());
+    return file.Always ||
+           CProcessUtil::CheckFileTime(file.Source.c_str(), file.Destination.c_str());
 }
 
 BOOL AnyNeedsCopying(const std::vector<FileCopyList>& lists)

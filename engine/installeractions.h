@@ -32,7 +32,6 @@ BOOL NeedsCopying(const FileCopy& file);
 BOOL AnyNeedsCopying(const std::vector<FileCopyList>& lists);
 // Copies every file that needs it; a failed copy calls onError (the error
 // dialog) and the next file is still copied. The result of the last copy.
-BOOL CopyFileCopyList(const std::vector<FileCopyList>& lists,
-                      const std::function<void()>& onError);
+BOOL CopyFileCopyList(const std::vector<FileCopyList>& lists, const std::function<void()>& onError);
 
 }  // namespace installeractions

@@ -20,16 +20,11 @@ namespace {
 exitcodes::ProgramKind ProgramKindOf(int kind)
 {
     switch (kind) {
-    case kActionHide:
-        return exitcodes::kKindHide;
-    case kActionItem:
-        return exitcodes::kKindItem;
-    case kActionSoftware:
-        return exitcodes::kKindSoftware;
-    case kActionQuit:
-        return exitcodes::kKindQuit;
-    default:
-        return exitcodes::kKindExec;
+    case kActionHide: return exitcodes::kKindHide;
+    case kActionItem: return exitcodes::kKindItem;
+    case kActionSoftware: return exitcodes::kKindSoftware;
+    case kActionQuit: return exitcodes::kKindQuit;
+    default: return exitcodes::kKindExec;
     }
 }
 
@@ -46,18 +41,12 @@ installrules::WatchedKind WatchedKindOf(const CActionObject& action)
     if (action.IsDialog())
         return installrules::kWatchOther;
     switch (static_cast<const CAction&>(action).Kind) {
-    case kActionJump:
-        return installrules::kWatchJump;
-    case kActionQuit:
-        return installrules::kWatchQuit;
-    case kActionReboot:
-        return installrules::kWatchReboot;
-    case kActionRetry:
-        return installrules::kWatchRetry;
-    case kActionProceed:
-        return installrules::kWatchProceed;
-    default:
-        return installrules::kWatchOther;
+    case kActionJump: return installrules::kWatchJump;
+    case kActionQuit: return installrules::kWatchQuit;
+    case kActionReboot: return installrules::kWatchReboot;
+    case kActionRetry: return installrules::kWatchRetry;
+    case kActionProceed: return installrules::kWatchProceed;
+    default: return installrules::kWatchOther;
     }
 }
 
@@ -90,12 +79,15 @@ CActionObject* CSetupInstallHost::Install(ActionID target, BOOL skip)
         return captured_.release();
     if (next == kInstallNextNone)
         return nullptr;
+    // A silent run ends with its installation; one that installed nothing
+    // must end as a failure, not through an ordinary QUIT.
+    if (next == kInstallNextQuit && doc_.silentInstallRunning_ && !doc_.installationRan_)
+        return nullptr;
     return doc_.GetAction(next);
 }
 
 void CSetupInstallHost::PrepareRun()
 {
-    doc_.installationRan_ = TRUE;
     if ((GetAsyncKeyState(VK_CONTROL) & 0xA000) != 0 && doc_.files_ && doc_.files_->Count() > 0)
         doc_.infoMode_ = TRUE;
     // FirstEasyOnly: the first installation from this medium records where
@@ -112,7 +104,10 @@ void CSetupInstallHost::PrepareRun()
     InterlockedExchange(&doc_.deviceopSkip_, 0);
 }
 
-BOOL CSetupInstallHost::TakeDeviceopSkip() { return InterlockedExchange(&doc_.deviceopSkip_, 0) != 0; }
+BOOL CSetupInstallHost::TakeDeviceopSkip()
+{
+    return InterlockedExchange(&doc_.deviceopSkip_, 0) != 0;
+}
 
 int CSetupInstallHost::CurrentPanelType()
 {
@@ -120,14 +115,10 @@ int CSetupInstallHost::CurrentPanelType()
     if (panel == nullptr)
         return kInstallPanelNone;
     switch (panel->PanelType) {
-    case kPanelEasyInstall:
-        return kInstallPanelEasy;
-    case kPanelCustomInstall:
-        return kInstallPanelCustom;
-    case kPanelDriverInstall:
-        return kInstallPanelDriver;
-    default:
-        return kInstallPanelOther;
+    case kPanelEasyInstall: return kInstallPanelEasy;
+    case kPanelCustomInstall: return kInstallPanelCustom;
+    case kPanelDriverInstall: return kInstallPanelDriver;
+    default: return kInstallPanelOther;
     }
 }
 
@@ -135,16 +126,11 @@ BOOL CSetupInstallHost::Option(InstallOption option)
 {
     const CCommandOptionInfo& options = doc_.GetEffectiveOptions();
     switch (option) {
-    case kOptionNoSW:
-        return options.NoShowWindow;
-    case kOptionImmediateReboot:
-        return options.ImmediateReboot;
-    case kOptionPreventReboot:
-        return options.PreventReboot;
-    case kOptionImmediateFinish:
-        return options.ImmediateFinish;
-    case kOptionNoRebootDeny:
-        return options.NoRebootDeny;
+    case kOptionNoSW: return options.NoShowWindow;
+    case kOptionImmediateReboot: return options.ImmediateReboot;
+    case kOptionPreventReboot: return options.PreventReboot;
+    case kOptionImmediateFinish: return options.ImmediateFinish;
+    case kOptionNoRebootDeny: return options.NoRebootDeny;
     }
     return FALSE;
 }
@@ -158,7 +144,10 @@ BOOL CSetupInstallHost::HasMainWindow()
 
 void CSetupInstallHost::ShowMainWindow(BOOL show) { doc_.ShowMainWindow(show); }
 
-void CSetupInstallHost::EnableClose(BOOL enable) { doc_.SendToDialog(WM_SETUP_ENABLECLOSE, enable, 0); }
+void CSetupInstallHost::EnableClose(BOOL enable)
+{
+    doc_.SendToDialog(WM_SETUP_ENABLECLOSE, enable, 0);
+}
 
 BOOL CSetupInstallHost::OpenProgressPanel(const std::string& section)
 {
@@ -265,6 +254,8 @@ void CSetupInstallHost::RunSoftware()
     software_->EntryFlags = state.Group;
     software_->IsLastSoftware = state.IsLastSoftware;
     software_->InstallState = state.InstallState;
+    // A silent run that installed nothing ends with a failure.
+    doc_.installationRan_ = TRUE;
     std::unique_ptr<CActionObject> next(software_->Run(doc_));
     software_->InstallState = runner_.CurrentSnapshot().InstallState;
 }
@@ -435,9 +426,9 @@ void CSetupInstallHost::RunAction(ActionID action, BOOL noMedium)
 
 void CSetupInstallHost::SetRunningProgram(const CProgramRun* run)
 {
-    bool exec = run != nullptr && (run->Kind == exitcodes::kKindExec ||
-                                   run->Kind == exitcodes::kKindHide ||
-                                   run->Kind == exitcodes::kKindQuit);
+    bool exec =
+        run != nullptr && (run->Kind == exitcodes::kKindExec || run->Kind == exitcodes::kKindHide ||
+                           run->Kind == exitcodes::kKindQuit);
     InterlockedExchange(&runningExec_, exec ? 1 : 0);
 }
 
@@ -480,7 +471,8 @@ BOOL CSetupInstallHost::BroadcastMessage(long value, ActionID next)
 
 namespace {
 
-std::vector<installeractions::FileCopyList> TickedFileCopyLists(CSetupDoc& doc, CInfWalkInfo* script)
+std::vector<installeractions::FileCopyList> TickedFileCopyLists(CSetupDoc& doc,
+                                                                CInfWalkInfo* script)
 {
     std::vector<installeractions::FileCopyList> lists;
     const CDialogInfo* panel = doc.CurrentPanel();

@@ -19,15 +19,11 @@ bool IsRebootishStatus(int status)
 bool FlagMatchesStatus(const Entry& entry)
 {
     switch (entry.Status) {
-    case kStatusFinishImmediately:
-        return (entry.Flags & kFlagFinishImmediately) != 0;
-    case kStatusInstMsiReboot:
-        return (entry.Flags & kFlagInstallerResult) != 0;
+    case kStatusFinishImmediately: return (entry.Flags & kFlagFinishImmediately) != 0;
+    case kStatusInstMsiReboot: return (entry.Flags & kFlagInstallerResult) != 0;
     case kStatusSessionEndRefused:
-    case kStatusSessionEndAllowed:
-        return (entry.Flags & kFlagRebootAfterGroup) != 0;
-    default:
-        return false;
+    case kStatusSessionEndAllowed: return (entry.Flags & kFlagRebootAfterGroup) != 0;
+    default: return false;
     }
 }
 
@@ -113,18 +109,13 @@ bool ImmediateRebootHolds(const std::vector<Entry>& entries)
 int FinishCodeOf(int status)
 {
     switch (status) {
-    case kStatusFinishImmediately:
-        return kFinishImmediate;
+    case kStatusFinishImmediately: return kFinishImmediate;
     case kStatusSessionEndRefused:
     case kStatusSessionEndAllowed:
-    case kStatusRebootNeeded:
-        return kFinishReboot;
-    case kStatusInstMsiReboot:
-        return kFinishInstMsi;
-    case kStatusEasyInstallBroken:
-        return kFinishBreakEasyInstall;
-    default:
-        return kFinishPlain;
+    case kStatusRebootNeeded: return kFinishReboot;
+    case kStatusInstMsiReboot: return kFinishInstMsi;
+    case kStatusEasyInstallBroken: return kFinishBreakEasyInstall;
+    default: return kFinishPlain;
     }
 }
 
@@ -175,20 +166,11 @@ FinishPlan FinishSections(const std::string& base, long finishStatus)
 {
     const char* suffix = nullptr;
     switch (finishStatus) {
-    case kFinishReboot:
-        suffix = "Reboot";
-        break;
-    case kFinishImmediate:
-        suffix = "Immediate";
-        break;
-    case kFinishInstMsi:
-        suffix = "Immediate.InstMsi";
-        break;
-    case kFinishBreakEasyInstall:
-        suffix = "Break.EasyInstall";
-        break;
-    default:
-        break;
+    case kFinishReboot: suffix = "Reboot"; break;
+    case kFinishImmediate: suffix = "Immediate"; break;
+    case kFinishInstMsi: suffix = "Immediate.InstMsi"; break;
+    case kFinishBreakEasyInstall: suffix = "Break.EasyInstall"; break;
+    default: break;
     }
     FinishPlan plan;
     if (suffix == nullptr) {
@@ -269,14 +251,9 @@ WatchAnswer TimeoutAnswer(WatchedKind kind, bool jumpLeavesInstallation)
         answer.Capture = true;
         answer.RequestReboot = true;
         break;
-    case kWatchRetry:
-        answer.Answer = 2;
-        break;
-    case kWatchProceed:
-        answer.Answer = 3;
-        break;
-    default:
-        break;
+    case kWatchRetry: answer.Answer = 2; break;
+    case kWatchProceed: answer.Answer = 3; break;
+    default: break;
     }
     return answer;
 }
@@ -285,12 +262,9 @@ int DiagnosisAnswer(WatchedKind kind)
 {
     switch (kind) {
     case kWatchQuit:
-    case kWatchReboot:
-        return 5;
-    case kWatchRetry:
-        return 2;
-    default:
-        return 0;
+    case kWatchReboot: return 5;
+    case kWatchRetry: return 2;
+    default: return 0;
     }
 }
 

@@ -112,8 +112,8 @@ bool CanReboot(const SessionEndFacts& facts, const std::vector<Entry>& entries);
 enum WatchedKind { kWatchOther, kWatchJump, kWatchQuit, kWatchReboot, kWatchRetry, kWatchProceed };
 
 struct WatchAnswer {
-    int Answer = 0;           // 0: keep waiting
-    bool Capture = false;     // the action does not run; the runner takes it
+    int Answer = 0;        // 0: keep waiting
+    bool Capture = false;  // the action does not run; the runner takes it
     bool RequestReboot = false;
 };
 // The time-out wait's answer to an action about to run: 1 leave the
@@ -127,8 +127,8 @@ struct CheckItem {
     long Group = 0;
 };
 struct CheckOutcome {
-    int FailItem = -1;              // whose FailAction runs; -1: all passed
-    std::vector<size_t> Failed;     // items whose ResultText is reported
+    int FailItem = -1;           // whose FailAction runs; -1: all passed
+    std::vector<size_t> Failed;  // items whose ResultText is reported
     std::vector<size_t> Tested;
 };
 // Tests the items in order with test (1 pass, 2 fail, 0 undetermined):

@@ -21,7 +21,9 @@ const char kExecute[] = "CSetupDoc::Execute()";
 const char kShowInfoFallback[] = "Module:%s\nOption:%s\nControlFlag:0x%08X";
 
 // The Windows Installer holds this mutex while a package installs; a
-// second package started meanwhile fails with 1618.
+// second package started meanwhile fails with 1618. (Wine 8's msiexec
+// creates none: under Wine only an installer holding one itself is waited
+// for.)
 const char kInstallerMutex[] = "_MSIExecute";
 const char kInstallerMutexGlobal[] = "Global\\_MSIExecute";
 
@@ -37,12 +39,9 @@ bool WaitsForEachProgram(exitcodes::ProgramKind kind, BOOL async)
     switch (kind) {
     case exitcodes::kKindExec:
     case exitcodes::kKindHide:
-    case exitcodes::kKindItem:
-        return !async;
-    case exitcodes::kKindQuit:
-        return false;
-    default:
-        return true;
+    case exitcodes::kKindItem: return !async;
+    case exitcodes::kKindQuit: return false;
+    default: return true;
     }
 }
 
@@ -50,18 +49,10 @@ void TraceOutcome(const exitcodes::ExitOutcome& outcome)
 {
     for (const exitcodes::TraceLine& line : outcome.Trace) {
         switch (line.Level) {
-        case 1:
-            TraceLV1("%s", line.Text.c_str());
-            break;
-        case 2:
-            TraceLV2("%s", line.Text.c_str());
-            break;
-        case 3:
-            TraceLV3("%s", line.Text.c_str());
-            break;
-        default:
-            TraceLV4("%s", line.Text.c_str());
-            break;
+        case 1: TraceLV1("%s", line.Text.c_str()); break;
+        case 2: TraceLV2("%s", line.Text.c_str()); break;
+        case 3: TraceLV3("%s", line.Text.c_str()); break;
+        default: TraceLV4("%s", line.Text.c_str()); break;
         }
     }
 }
@@ -133,8 +124,9 @@ CMonitorList MonitorList(const CProgramMonitor& monitor)
 
 BOOL CProgramExecutor::WaitForMonitoredPrograms(const CProgramRun& run)
 {
-    BOOL waited = CProcessUtil::WaitWhileMonitored(
-        MonitorList(run.MonitorClass), MonitorList(run.MonitorWindow), MonitorList(run.MonitorModule));
+    BOOL waited = CProcessUtil::WaitWhileMonitored(MonitorList(run.MonitorClass),
+                                                   MonitorList(run.MonitorWindow),
+                                                   MonitorList(run.MonitorModule));
     if (waited && !run.CloseMessage.empty())
         host_.ShowSystemAction(8, run.CloseMessage);
     return waited;
@@ -149,8 +141,8 @@ BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry
     BOOL started = FALSE;
     for (int attempt = 1;; ++attempt) {
         exitCode = 0;
-        started = CProcessUtil::Execute(entry.Program.c_str(), entry.Arguments.c_str(), wait,
-                                        &exitCode);
+        started =
+            CProcessUtil::Execute(entry.Program.c_str(), entry.Arguments.c_str(), wait, &exitCode);
         if (started || host_.NoAppsCheck() || run.Kind != exitcodes::kKindSoftware ||
             exitCode != ERROR_FILE_NOT_FOUND ||
             !CProcessUtil::FindProgramFile(entry.Program.c_str(), "", TRUE))
@@ -158,8 +150,8 @@ BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry
         // The file is there but the start failed: a medium still spinning
         // up. Tried a bounded number of times, then reported.
         if (attempt >= kLaunchTries || host_.StopRequested() || sys::QuitPending()) {
-            TraceLV1("%s %s could not be started after %d tries", kExecute,
-                     entry.Program.c_str(), attempt);
+            TraceLV1("%s %s could not be started after %d tries", kExecute, entry.Program.c_str(),
+                     attempt);
             break;
         }
         TraceLV2("%s ShellExecute Error = ERROR_FILE_NOT_FOUND but exist the file.", kExecute);
@@ -216,8 +208,8 @@ void CProgramExecutor::Execute(const CProgramRun& run)
         DWORD exitCode = 0;
         if (software && summary_ != nullptr)
             summary_->ProgramStarted(entry.Program, entry.Arguments);
-        if (host_.ShowInfoBeforeStart() &&
-            !host_.ConfirmProgram(programexec::InfoText(ShowInfoFormat(), entry, run.ControlFlag))) {
+        if (host_.ShowInfoBeforeStart() && !host_.ConfirmProgram(programexec::InfoText(
+                                               ShowInfoFormat(), entry, run.ControlFlag))) {
             input.Cancelled = true;
             input.Started = false;
             exitCode = ERROR_FILE_NOT_FOUND;

@@ -74,8 +74,7 @@ std::string ChooseValueName(const std::vector<ExistingValue>& values, const std:
 
 bool WriteStartupEntry()
 {
-    std::string command =
-        StartupCommand(GetProgramPath().FullName, ArgumentsOf(GetCommandLineA()));
+    std::string command = StartupCommand(GetProgramPath().FullName, ArgumentsOf(GetCommandLineA()));
     std::vector<ExistingValue> values;
     std::unique_ptr<CRegKeyValues> key =
         CProcessUtil::ReadRegistryKeyValues(HKEY_CURRENT_USER, kRunOnceKey);
@@ -87,8 +86,8 @@ bool WriteStartupEntry()
             value.Name = reg->GetName();
             value.IsText = reg->GetType() == REG_SZ || reg->GetType() == REG_EXPAND_SZ;
             if (value.IsText)
-                CProcessUtil::ReadRegistryString(HKEY_CURRENT_USER, kRunOnceKey,
-                                                 value.Name.c_str(), "", value.Text, nullptr);
+                CProcessUtil::ReadRegistryString(HKEY_CURRENT_USER, kRunOnceKey, value.Name.c_str(),
+                                                 "", value.Text, nullptr);
             values.push_back(value);
         }
     }

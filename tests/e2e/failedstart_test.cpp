@@ -44,7 +44,7 @@ TEST(FailedStart, EndsByItselfAndReleasesTheProgram)
 {
     const FailCase cases[] = {
         {"silent run", "/S", nullptr,
-         {"LV1: CSetupDoc::RunActionAllInstall() not built in this version: nothing was done",
+         {"LV2: CSetupDoc::RunActionAllInstall()",
           "LV1: CSetupDoc::Initialize() silent mode: no installation ran"}},
         {"silent run, lower case", "/s /x", nullptr,
          {"LV1: CSetupDoc::Initialize() silent mode: no installation ran"}},
@@ -62,8 +62,8 @@ TEST(FailedStart, EndsByItselfAndReleasesTheProgram)
     };
     TempDir dir;
     std::string exe = CopyProgram(dir, "SETUP.EXE");
-    // A first panel that can install, so that a silent run gets as far as
-    // the installation.
+    // A first panel that can install but lists no software, so that a
+    // silent run gets as far as the installation and installs nothing.
     testsupport::WriteFile(dir.File("SETUP.OIF"),
                            "[Main]\r\nDefPanelSection = EasyInstall\r\n\r\n[EasyInstall]\r\n"
                            "Button1 = \"Install\", , InstallAll\r\n\r\n[InstallAll]\r\n"

@@ -237,13 +237,15 @@ TEST(Install, DiagnosticCrashMessageAndFileCopy)
                  "Button5 = \"Quit\", , Quit, \"520,420\"\r\n\r\n"
                  "[CustomInstall.MenuItem]\r\nFonts = \",1,1,1\", , 10, 0\r\n\r\n"
                  "[CustomInstall.InstallableSoftware]\r\nFonts = TOOLS\\tools_0.exe\r\n\r\n"
-                 "[FileCopy]\r\nFonts = " + src + ", " + older + ", , " + src + ", " + newer +
-                     ", , " + src + ", " + always + ", ALWAYS\r\n\r\n"
-                 "[Crash]\r\nActionMode = DIAG_OPTIONAL\r\n"
-                 "DiagLibrary = TOOLS\\DIAGTEST.DLL, DiagCrash\r\nSuccessValue = \"0\"\r\n\r\n"
-                 "[Tell]\r\nActionMode = MESSAGE\r\nMessageValue = 5\r\n\r\n"
-                 "[Copy]\r\nActionMode = FILECOPY\r\n\r\n"
-                 "[Quit]\r\nActionMode = QUIT\r\n");
+                 "[FileCopy]\r\nFonts = " +
+                     src + ", " + older + ", , " + src + ", " + newer + ", , " + src + ", " +
+                     always +
+                     ", ALWAYS\r\n\r\n"
+                     "[Crash]\r\nActionMode = DIAG_OPTIONAL\r\n"
+                     "DiagLibrary = TOOLS\\DIAGTEST.DLL, DiagCrash\r\nSuccessValue = \"0\"\r\n\r\n"
+                     "[Tell]\r\nActionMode = MESSAGE\r\nMessageValue = 5\r\n\r\n"
+                     "[Copy]\r\nActionMode = FILECOPY\r\n\r\n"
+                     "[Quit]\r\nActionMode = QUIT\r\n");
     std::string heard = files.File("heard.txt");
     testsupport::ChildProcess listener("\"" + testsupport::BinPath("tests/messagelistener.exe") +
                                        "\" SetupLauncherMessage \"" + heard + "\" 60000");
@@ -265,7 +267,8 @@ TEST(Install, DiagnosticCrashMessageAndFileCopy)
     std::string text;
     EXPECT_TRUE(setuprun::PumpUntil([&] {
         return setuprun::ReadShared(heard, text) && text.find("0 5") != std::string::npos;
-    })) << "the listener heard: " << text;
+    })) << "the listener heard: "
+        << text;
     testsupport::ReadFile(older, text);
     EXPECT_EQ(text, "source") << "older read-only destination";
     testsupport::ReadFile(newer, text);

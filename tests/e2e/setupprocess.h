@@ -41,14 +41,6 @@ inline std::string CopyProgram(const testsupport::TempDir& dir, const char* name
     return target;
 }
 
-// The same without a script: the program finds none.
-inline std::string CopyProgramAlone(const testsupport::TempDir& dir, const char* name)
-{
-    std::string target = dir.File(name);
-    EXPECT_TRUE(CopyFileA(SetupExe().c_str(), target.c_str(), FALSE)) << target;
-    return target;
-}
-
 // The program under test, started as the user starts it, with arguments.
 class Child : public testsupport::ChildProcess {
 public:

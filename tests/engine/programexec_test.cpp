@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/childprocess_win32.h"
-#include "system/tracelog.h"
 #include "support/testsupport.h"
+#include "system/tracelog.h"
 
 namespace {
 
@@ -71,7 +71,10 @@ public:
 // test asks for, and the log they write.
 class InstallerFolder {
 public:
-    explicit InstallerFolder(const std::string& folder = "") : folder_(folder.empty() ? dir_.Path() : folder) {}
+    explicit InstallerFolder(const std::string& folder = "")
+        : folder_(folder.empty() ? dir_.Path() : folder)
+    {
+    }
     std::string Add(const std::string& name)
     {
         std::string path = folder_ + "\\" + name;
@@ -120,8 +123,8 @@ CProgramExecutor FastExecutor(IProgramHost& host)
 TEST(ProgramExec, ProgramsRunInOrderWithTheirArguments)
 {
     InstallerFolder folder;
-    CProgramRun run = Software(0, {{folder.Add("first_0.exe"), "/sleep:200 /Q"},
-                                   {folder.Add("second_0.exe"), "a b"}});
+    CProgramRun run = Software(
+        0, {{folder.Add("first_0.exe"), "/sleep:200 /Q"}, {folder.Add("second_0.exe"), "a b"}});
     RecordingHost host;
     FastExecutor(host).Execute(run);
     EXPECT_EQ(Joined(folder.Log()),
@@ -150,7 +153,8 @@ TEST(ProgramExec, AsyncExecStartsAllWithoutWaiting)
     EXPECT_NE(log.find("quick_0.exe end"), std::string::npos) << log;
     EXPECT_EQ(log.find("slow_0.exe end"), std::string::npos) << log;
     testsupport::WriteFile(release, "");
-    for (int i = 0; i < 200 && Joined(folder.Log()).find("slow_0.exe end") == std::string::npos; ++i)
+    for (int i = 0; i < 200 && Joined(folder.Log()).find("slow_0.exe end") == std::string::npos;
+         ++i)
         Sleep(20);
 }
 
@@ -171,10 +175,22 @@ TEST(ProgramExec, ExitCodesBecomeInstallStatuses)
         {"easy -2", exitcodes::kKindSoftware, 0x200, "easy_m2.exe", 0, {8}, "", false},
         {"easy -1", exitcodes::kKindSoftware, 0x200, "easy_m1.exe", 0, {10}, "", false},
         {"device 1: time-out", exitcodes::kKindSoftware, 0x800, "dev_1.exe", 0, {11}, "", false},
-        {"device 1 carried over", exitcodes::kKindSoftware, 0x800, "dev_1.exe", 0x10007, {}, "65543|",
+        {"device 1 carried over",
+         exitcodes::kKindSoftware,
+         0x800,
+         "dev_1.exe",
+         0x10007,
+         {},
+         "65543|",
          false},
-        {"device 2 carried over", exitcodes::kKindSoftware, 0x800, "dev_2.exe", 0x10007, {},
-         "65543|", false},
+        {"device 2 carried over",
+         exitcodes::kKindSoftware,
+         0x800,
+         "dev_2.exe",
+         0x10007,
+         {},
+         "65543|",
+         false},
         {"device 0", exitcodes::kKindSoftware, 0x800, "dev_0.exe", 0, {0}, "", false},
         {"exec 3010 with 0x20", exitcodes::kKindExec, 0x20, "exe_3010.exe", 0, {}, "", true},
     };
@@ -207,7 +223,8 @@ TEST(ProgramExec, LastProgramOfTheLastSoftwareFreesTheReboot)
 TEST(ProgramExec, MissingProgramShowsTheConfigurationErrorAndTheNextRuns)
 {
     InstallerFolder folder;
-    CProgramRun run = Software(0, {{folder.Path() + "\\missing.exe", ""}, {folder.Add("b_0.exe"), ""}});
+    CProgramRun run =
+        Software(0, {{folder.Path() + "\\missing.exe", ""}, {folder.Add("b_0.exe"), ""}});
     RecordingHost host;
     FastExecutor(host).Execute(run);
     EXPECT_EQ(Joined(host.systemActions), "5|");
@@ -293,9 +310,12 @@ TEST(ProgramExec, WindowsInstallerRuns)
         const char* program;
         bool installer;
     } cases[] = {
-        {"msiexec.exe", true},     {"C:\\WINDOWS\\SYSTEM32\\MSIEXEC.EXE", true},
-        {"\"msiexec\"", true},     {"D:\\setup\\package.msi", true},
-        {"D:\\setup.exe", false},  {"msiexec.exe.bak", false},
+        {"msiexec.exe", true},
+        {"C:\\WINDOWS\\SYSTEM32\\MSIEXEC.EXE", true},
+        {"\"msiexec\"", true},
+        {"D:\\setup\\package.msi", true},
+        {"D:\\setup.exe", false},
+        {"msiexec.exe.bak", false},
         {"", false},
     };
     for (const Case& c : cases)
@@ -306,7 +326,10 @@ TEST(ProgramExec, WindowsInstallerRuns)
 
 namespace {
 
-std::string Package(const char* name) { return testsupport::BinPath(std::string("tests/msi/") + name); }
+std::string Package(const char* name)
+{
+    return testsupport::BinPath(std::string("tests/msi/") + name);
+}
 
 std::string ProgramFilesFile(const char* relative)
 {
@@ -326,13 +349,24 @@ TEST(ProgramExec, WindowsInstallerPackages)
         const char* installed;
         const char* trace;
     } cases[] = {
-        {"plain package through msiexec", "msiexec.exe", "/i \"" + Package("plain.msi") + "\" /qn",
-         {}, "SetupTestPlain\\plain.txt", "The operation completed successfully."},
-        {"package asking for a restart", "msiexec.exe",
-         "/i \"" + Package("reboot.msi") + "\" /qn REBOOT=ReallySuppress", {9},
-         "SetupTestReboot\\reboot.txt", "Changes will not be effective until the system is rebooted."},
-        {"missing package: msiexec's own error", "msiexec.exe",
-         "/i \"" + Package("missing.msi") + "\" /qn", {}, nullptr, "Unknown ExitCode = "},
+        {"plain package through msiexec",
+         "msiexec.exe",
+         "/i \"" + Package("plain.msi") + "\" /qn",
+         {},
+         "SetupTestPlain\\plain.txt",
+         "The operation completed successfully."},
+        {"package asking for a restart",
+         "msiexec.exe",
+         "/i \"" + Package("reboot.msi") + "\" /qn REBOOT=ReallySuppress",
+         {9},
+         "SetupTestReboot\\reboot.txt",
+         "Changes will not be effective until the system is rebooted."},
+        {"missing package: msiexec's own error",
+         "msiexec.exe",
+         "/i \"" + Package("missing.msi") + "\" /qn",
+         {},
+         nullptr,
+         "Unknown ExitCode = "},
     };
     for (const Case& c : cases) {
         if (c.installed != nullptr)

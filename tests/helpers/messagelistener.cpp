@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "MessageListener";
     RegisterClassA(&wc);
-    HWND window = CreateWindowA("MessageListener", "listener", WS_OVERLAPPED, 0, 0, 10, 10,
-                                nullptr, nullptr, wc.hInstance, nullptr);
+    HWND window = CreateWindowA("MessageListener", "listener", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                nullptr, wc.hInstance, nullptr);
     if (window == nullptr || broadcast == 0)
         return 11;
     FILE* ready = std::fopen((logFile + ".ready").c_str(), "wb");
