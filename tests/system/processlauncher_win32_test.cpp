@@ -369,9 +369,12 @@ TEST(ProcessLauncher, IsModuleRunningMatchesNameAndPath)
     std::string module = CopyHelper(dir.File("lnchmodule.dll"));
     EXPECT_FALSE(CProcessUtil::IsModuleRunning({"lnchprobe.exe"}));
     {
-        testsupport::ChildProcess child("\"" + program + "\" load \"" + module + "\" 3000");
+        // The child outlives the checks however slow the machine is; the
+        // test ends it.
+        testsupport::ChildProcess child("\"" + program + "\" load \"" + module + "\" 120000");
         ASSERT_TRUE(child.Started());
-        Sleep(300);  // the module is loaded by then
+        for (int i = 0; i < 200 && !CProcessUtil::IsModuleRunning({"lnchmodule.dll"}); ++i)
+            Sleep(50);
         struct Case {
             const char* name;
             std::vector<std::string> names;
