@@ -278,6 +278,11 @@ TEST(Summary, AProgramEndedBetweenEntriesKeepsTheFinishedOnes)
                             {"Hold", "hold_0.exe", "0x20", "/wait:" + release},
                             {"Last", "last_0.exe", "0x20", ""}});
     std::string summary = work.File("summary.txt");
+    // The held installer is let go however the test ends.
+    struct Release {
+        std::string path;
+        ~Release() { testsupport::WriteFile(path, "go"); }
+    } releaseAtEnd = {release};
     {
         SetupRun run(medium, "/S /SUMMARY:" + summary);
         ASSERT_TRUE(run.Started());
