@@ -1,8 +1,9 @@
 // The run summary of /SUMMARY: with the real SETUP.EXE under Wine, run
 // silently as a deployer runs it: real installer programs (copies of the
-// test installer, whose exit code is in their file name) and Windows
-// Installer packages through msiexec; the records are checked against
-// what ran. A program ended between two entries keeps the finished ones,
+// test installer, whose exit code is in their file name); the records are
+// checked against what ran. (No Windows Installer package here: the
+// installer service it starts would stay in the prefix beside the tests
+// that run at the same time.) A program ended between two entries keeps the finished ones,
 // and its next start continues the file.
 #include <windows.h>
 
@@ -77,13 +78,6 @@ bool EndsWith(const std::string& text, const std::string& end)
            _stricmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
 }
 
-std::string ProgramFilesFile(const std::string& relative)
-{
-    char folder[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("ProgramFiles", folder, sizeof folder);
-    return std::string(folder, n) + "\\" + relative;
-}
-
 // Waits (bounded) until the silent run ends; its exit code.
 DWORD WaitSilent(SetupRun& run) { return run.WaitExit(180000); }
 
@@ -124,81 +118,6 @@ void ExpectEntries(const std::vector<SummaryRecord>& entries,
     }
 }
 
-// The medium of the installation tests with its installers in place.
-class InstallMedium : public Medium {
-public:
-    InstallMedium()
-    {
-        for (const char* file : {"SETUP.OIF", "SETUPRES.OIF"}) {
-            std::string text;
-            EXPECT_TRUE(testsupport::ReadFile(
-                testsupport::DataPath(std::string("e2e/installmedium/") + file), text));
-            Write(file, text);
-        }
-        for (const char* folder : {"DRIVER", "TOOLS", "PLAIN", "RESTART"})
-            Write(std::string(folder) + "\\placeholder", "");
-        Copy(testsupport::BinPath("tests/fakeinstaller.exe"), "DRIVER\\drv_m2.exe");
-        Copy(testsupport::BinPath("tests/fakeinstaller.exe"), "TOOLS\\tools_0.exe");
-        Copy(testsupport::BinPath("tests/fakeinstaller.exe"), "TOOLS\\skipped_0.exe");
-        Copy(testsupport::BinPath("tests/msi/plain.msi"), "PLAIN\\PLAIN.MSI");
-        Copy(testsupport::BinPath("tests/msi/reboot.msi"), "RESTART\\REBOOT.MSI");
-        DeleteFileA(ProgramFilesFile("SetupTestPlain\\plain.txt").c_str());
-        DeleteFileA(ProgramFilesFile("SetupTestReboot\\reboot.txt").c_str());
-        DeleteFileA(setuprun::WindowsFile("E2EINSTALL.ini").c_str());
-    }
-    ~InstallMedium() { DeleteFileA(setuprun::WindowsFile("E2EINSTALL.ini").c_str()); }
-
-    void Copy(const std::string& from, const std::string& to)
-    {
-        EXPECT_TRUE(CopyFileA(from.c_str(), File(to).c_str(), FALSE)) << to;
-    }
-};
-
-TEST(Summary, SilentInstallOfRealInstallersIsRecorded)
-{
-    InstallMedium medium;
-    testsupport::TempDir logs;
-    std::string summary = logs.File("PC1.TXT");
-    SetupRun run(medium, "/S /SUMMARY:" + summary);
-    ASSERT_TRUE(run.Started());
-    ASSERT_EQ(WaitSilent(run), 0u) << medium.LogText();
-
-    std::string dump = Dump(summary);
-    std::vector<SummaryRecord> records = ReadSummary(summary);
-    ASSERT_FALSE(records.empty()) << medium.LogText();
-    EXPECT_EQ(records.front().Type, "summary");
-    EXPECT_EQ(records.front()["format"], "1");
-    std::vector<SummaryRecord> starts = OfType(records, "start");
-    ASSERT_EQ(starts.size(), 1u) << dump;
-    EXPECT_TRUE(EndsWith(starts[0]["program"], "\\SETUP.EXE")) << dump;
-    EXPECT_EQ(starts[0]["arguments"], "/S /SUMMARY:" + summary);
-    EXPECT_EQ(starts[0]["continued"], "0");
-
-    // Software order: Plain, Driver, Tools, Restart; Skipped is not ticked.
-    ExpectEntries(OfType(records, "entry"),
-                  {{"Plain", "done", "PLAIN\\PLAIN.MSI /qn", "0", "success", "0", "none"},
-                   {"Driver", "done", "drv_m2.exe /S \"/D=C:\\Program Files\\Test Driver\"", "-2",
-                    "restart-needed", "8", "restart-needed"},
-                   {"Tools", "done", "tools_0.exe /S /T", "0", "not-interpreted", "0", "none"},
-                   {"Restart", "done", "RESTART\\REBOOT.MSI /qn REBOOT=ReallySuppress", "3010",
-                    "success-restart-needed", "9", "installer-restart-needed"}},
-                  dump);
-    std::vector<SummaryRecord> runs = OfType(records, "run");
-    ASSERT_EQ(runs.size(), 1u) << dump;
-    EXPECT_EQ(runs[0]["entries"], "4");
-    EXPECT_EQ(runs[0]["end"], "finish");
-    EXPECT_EQ(runs[0]["status"], "4");
-    EXPECT_EQ(runs[0]["statusname"], "Immediate.InstMsi");
-    EXPECT_EQ(runs[0]["finish"], "Finish.Immediate.InstMsi");
-    EXPECT_EQ(runs[0]["reboot"], "needed");
-    // The run record follows its entries; the end comes last, with the
-    // process's own exit code.
-    ASSERT_EQ(records.back().Type, "end") << dump;
-    EXPECT_EQ(records.back()["exitcode"], "0");
-    EXPECT_EQ(records[records.size() - 2].Type, "run") << dump;
-    EXPECT_FALSE(testsupport::FileExists(summary + ".part"));
-}
-
 // A medium of copies of the test installer; each line is
 // "item, program, install word, arguments".
 class InstallerMedium : public Medium {
@@ -237,6 +156,56 @@ public:
               "[Quit]\r\nActionMode = QUIT\r\n");
     }
 };
+
+TEST(Summary, SilentInstallOfRealInstallersIsRecorded)
+{
+    // Plain and Restart are installer-result programs (0x20) with the
+    // codes of a Windows Installer package; Driver an easy-install program.
+    InstallerMedium medium({{"Plain", "plain_0.exe", "0x24", "/qn"},
+                            {"Driver", "drv_m2.exe", "0x200", "/S '/D=C:\\Program Files\\Test Driver'"},
+                            {"Tools", "tools_0.exe", "0", "/S /T"},
+                            {"Restart", "restart_3010.exe", "0x24", "/qn REBOOT=ReallySuppress"}});
+    testsupport::TempDir logs;
+    std::string summary = logs.File("PC1.TXT");
+    SetupRun run(medium, "/S /SUMMARY:" + summary);
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(WaitSilent(run), 0u) << medium.LogText();
+
+    std::string dump = Dump(summary);
+    std::vector<SummaryRecord> records = ReadSummary(summary);
+    ASSERT_FALSE(records.empty()) << medium.LogText();
+    EXPECT_EQ(records.front().Type, "summary");
+    EXPECT_EQ(records.front()["format"], "1");
+    std::vector<SummaryRecord> starts = OfType(records, "start");
+    ASSERT_EQ(starts.size(), 1u) << dump;
+    EXPECT_TRUE(EndsWith(starts[0]["program"], "\\SETUP.EXE")) << dump;
+    EXPECT_EQ(starts[0]["arguments"], "/S /SUMMARY:" + summary);
+    EXPECT_EQ(starts[0]["continued"], "0");
+
+    ExpectEntries(OfType(records, "entry"),
+                  {{"Plain", "done", "plain_0.exe /qn", "0", "success", "0", "none"},
+                   {"Driver", "done", "drv_m2.exe /S \"/D=C:\\Program Files\\Test Driver\"", "-2",
+                    "restart-needed", "8", "restart-needed"},
+                   {"Tools", "done", "tools_0.exe /S /T", "0", "not-interpreted", "0", "none"},
+                   {"Restart", "done", "restart_3010.exe /qn REBOOT=ReallySuppress", "3010",
+                    "success-restart-needed", "9", "installer-restart-needed"}},
+                  dump);
+    std::vector<SummaryRecord> runs = OfType(records, "run");
+    ASSERT_EQ(runs.size(), 1u) << dump;
+    EXPECT_EQ(runs[0]["entries"], "4");
+    EXPECT_EQ(runs[0]["end"], "finish");
+    EXPECT_EQ(runs[0]["status"], "4");
+    EXPECT_EQ(runs[0]["statusname"], "Immediate.InstMsi");
+    // The medium has no "Finish.Immediate.InstMsi": the plain one opens.
+    EXPECT_EQ(runs[0]["finish"], "Finish");
+    EXPECT_EQ(runs[0]["reboot"], "needed");
+    // The run record follows its entries; the end comes last, with the
+    // process's own exit code.
+    ASSERT_EQ(records.back().Type, "end") << dump;
+    EXPECT_EQ(records.back()["exitcode"], "0");
+    EXPECT_EQ(records[records.size() - 2].Type, "run") << dump;
+    EXPECT_FALSE(testsupport::FileExists(summary + ".part"));
+}
 
 TEST(Summary, ExitCodesMeaningsAndABrokenOffRun)
 {
@@ -288,7 +257,11 @@ TEST(Summary, AProgramEndedBetweenEntriesKeepsTheFinishedOnes)
         ASSERT_TRUE(run.Started());
         // The second installer is running: the first is finished.
         ASSERT_TRUE(setuprun::PumpUntil(
-            [&] { return Dump(summary).find("item=Hold\toutcome=running") != std::string::npos; },
+            [&] {
+                std::string text = Dump(summary);
+                return text.find("item=Hold\toutcome=running") != std::string::npos &&
+                       text.find("hold_0.exe") != std::string::npos;
+            },
             60000))
             << Dump(summary) << medium.LogText();
         ASSERT_TRUE(TerminateProcess(run.Process(), 9));
