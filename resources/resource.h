@@ -6,6 +6,12 @@
 #define IDD_SETUP_DIALOG 102
 #define IDD_MESSAGE_DIALOG 130
 
+// Pictures: the check-box strip and the message-dialog icons.
+#define IDB_CHECKBOX 133
+#define IDB_ICON_INFORMATION 137
+#define IDB_ICON_ERROR 138
+#define IDB_ICON_WARNING 139
+
 // String table.
 #define IDS_ERR_NO_PROGRAM 1
 #define IDS_OK 2

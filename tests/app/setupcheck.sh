@@ -32,7 +32,7 @@ mkdir -p "$sample/IMAGES"
 cp "$source/samples/medium/"* "$sample/"
 for picture in BACK BARBACK BARSEG BARDONE; do echo BM >"$sample/IMAGES/$picture.BMP"; done
 for software in DRIVER UTILITY; do mkdir -p "$sample/$software"; echo MZ >"$sample/$software/SETUP.EXE"; done
-mkdir -p "$sample/MANUAL"; echo MSI >"$sample/MANUAL/MANUAL.MSI"
+mkdir -p "$sample/MANUAL"; echo package >"$sample/MANUAL/MANUAL.MSI"
 out=$(run "$(arg "$sample")" | tr -d '\r'); status=$?
 expect_status sample 0 $status
 if [ "$out" != "0 error(s), 0 warning(s), 0 note(s)" ]; then

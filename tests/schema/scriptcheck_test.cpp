@@ -61,7 +61,7 @@ TEST(ScriptChecker, SampleMediumWithoutAnInstallerReportsItsLine)
             << CScriptChecker::Format(finding);
         lines.push_back(finding.Line);
     }
-    EXPECT_EQ(lines, (std::vector<unsigned>{80, 110})) << Listing(checker.Findings());
+    EXPECT_EQ(lines, (std::vector<unsigned>{77, 107})) << Listing(checker.Findings());
 }
 
 struct Expected {
