@@ -512,6 +512,8 @@ int CSetupApp::ExitInstance()
     }
     DlgUnLock();
     AppUnLock();
+    if (CSetupDoc* doc = CSetupDoc::GetInstance())
+        doc->EndSummary(exitCode_);
     CSetupDoc::DestroyInstance();
     TraceLV2("%s Return=%ld", "CSetupApp::ExitInstance()", static_cast<long>(exitCode_));
     return exitCode_;

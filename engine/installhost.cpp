@@ -54,6 +54,8 @@ installrules::WatchedKind WatchedKindOf(const CActionObject& action)
 
 CSetupInstallHost::CSetupInstallHost(CSetupDoc& doc) : doc_(doc), runner_(*this), executor_(*this)
 {
+    runner_.SetSummary(&summary_);
+    executor_.SetSummary(&summary_);
 }
 
 CSetupInstallHost::~CSetupInstallHost() = default;

@@ -13,6 +13,7 @@
 
 #include "engine/installrunner.h"
 #include "engine/programexec.h"
+#include "engine/runsummary.h"
 #include "schema/uiinfo.h"
 
 class CAction;
@@ -29,6 +30,8 @@ public:
 
     CInstallRunner& Runner() { return runner_; }
     CProgramExecutor& Executor() { return executor_; }
+    // The run summary of option SUMMARY: (closed without it).
+    CRunSummary& Summary() { return summary_; }
 
     // ALLINSTALL (target 0) and INSTALL: the run; the follow-up action.
     CActionObject* Install(ActionID target, BOOL skip);
@@ -94,6 +97,7 @@ public:
 
 private:
     CSetupDoc& doc_;
+    CRunSummary summary_;
     CInstallRunner runner_;
     CProgramExecutor executor_;
     CDialogEntry* caller_ = nullptr;  // the panel the installation started from

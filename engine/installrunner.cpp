@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "engine/runsummary.h"
 #include "system/dynload_win32.h"
 #include "system/tracelog.h"
 
@@ -35,18 +36,49 @@ ActionID CInstallRunner::OpenFinish(int runStatus)
     long finish = installrules::CombineFinishStatus(runStatus, carried_);
     installrules::FinishPlan plan = installrules::FinishSections(FinishBase(), finish);
     installPanelOpen_ = FALSE;
+    std::string opened = plan.Section;
     if (!host_.OpenFinishPanel(plan.Section)) {
         if (plan.Fallback.empty() || !host_.OpenFinishPanel(plan.Fallback))
             return kInstallNextQuit;
+        opened = plan.Fallback;
         carried_ = finish;
         TraceLV3("%s Install status is carryovered. status=%lu", kInstall,
                  static_cast<unsigned long>(finish));
     }
+    if (summary_ != nullptr)
+        summary_->FinishOpened(opened);
     host_.AnnouncePanelChange();
     return kInstallNextNone;
 }
 
+void CInstallRunner::SummaryRunStarted(const std::vector<CInstallLine>& lines)
+{
+    if (summary_ == nullptr)
+        return;
+    std::vector<std::string> items;
+    std::vector<unsigned long> flags, groups;
+    for (const CInstallLine& line : lines) {
+        items.push_back(line.ItemKey);
+        flags.push_back(line.ControlFlag);
+        groups.push_back(line.EntryFlags);
+    }
+    summary_->RunStarted(items, flags, groups);
+}
+
 ActionID CInstallRunner::Install(ActionID target, BOOL skip)
+{
+    ActionID next = RunInstall(target, skip);
+    // How the run ended, told by what comes next.
+    if (summary_ != nullptr) {
+        summary_->RunEnded(next == kInstallNextNone     ? "finish"
+                           : next == kInstallNextQuit   ? "quit"
+                           : next == kInstallNextReboot ? "restart"
+                                                        : "left");
+    }
+    return next;
+}
+
+ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
 {
     using namespace installrules;
     TraceLV2("%s", kInstall);
@@ -66,6 +98,7 @@ ActionID CInstallRunner::Install(ActionID target, BOOL skip)
     std::string progress = panelType_ == kInstallPanelDriver ? "Install.DriverInstall" : "Install";
     BOOL hidForNoSW = FALSE;
     if (skip || !host_.OpenProgressPanel(progress)) {
+        SummaryRunStarted({});
         ActionID next = OpenFinish(kFinishPlain);
         if (next != kInstallNextNone)
             return next;
@@ -117,6 +150,7 @@ ActionID CInstallRunner::Install(ActionID target, BOOL skip)
         }
         running_ = TRUE;
     }
+    SummaryRunStarted(lines);
     host_.BuildStatusList(lines);
     host_.AnnouncePanelChange();
     host_.ReleaseDialogLock();
@@ -130,6 +164,10 @@ ActionID CInstallRunner::Install(ActionID target, BOOL skip)
     ActionID captured = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const CInstallLine& line = lines[i];
+        if (summary_ != nullptr)
+            summary_->EntryStarted(i);
+        std::string outcome = "done";
+        int endState = 0;
         host_.ClearAllActionMessage();
         if (line.Visible)
             host_.UpdateStatusWindow(line);
@@ -137,8 +175,10 @@ ActionID CInstallRunner::Install(ActionID target, BOOL skip)
         if ((line.ControlFlag & kFlagDeviceSetup) != 0 && host_.TakeDeviceopSkip()) {
             // Skipped: nothing runs, the entry stays not done.
             TraceLV3("%s Deviceop skipped", kInstall);
+            outcome = "skipped";
         } else if (!host_.BuildSoftware(line.Action, info)) {
             host_.ShowConfigurationError();
+            outcome = "not-software";
         } else {
             {
                 sys::LockGuard guard(lock_);
@@ -163,6 +203,7 @@ ActionID CInstallRunner::Install(ActionID target, BOOL skip)
                 {
                     sys::LockGuard guard(lock_);
                     state = current_->InstallState;
+                    endState = state;
                     // The entry whose action number the software carries.
                     for (size_t k = 0; k < lines.size(); ++k) {
                         if ((lines[k].Action & 0xFFFF) == (info.Number & 0xFFFF)) {
@@ -188,6 +229,8 @@ ActionID CInstallRunner::Install(ActionID target, BOOL skip)
                 captured = 0;
         }
         host_.DestroySoftware();
+        if (summary_ != nullptr)
+            summary_->EntryEnded(i, outcome, endState);
         std::vector<Entry> snapshot;
         {
             sys::LockGuard guard(lock_);

@@ -125,9 +125,14 @@ struct CCurrentSoftware {
     BOOL ConnectedPanelPosted = FALSE;
 };
 
+class CRunSummary;
+
 class CInstallRunner {
 public:
     explicit CInstallRunner(IInstallHost& host) : host_(host) {}
+    // The run summary that hears of each run, entry and finish; none by
+    // default.
+    void SetSummary(CRunSummary* summary) { summary_ = summary; }
 
     // One run: target 0 installs every checked line, else the line with
     // that action; skip opens no progress panel. The next action.
@@ -156,6 +161,8 @@ public:
     void SetCarriedStatus(long status) { carried_ = status; }
 
 private:
+    ActionID RunInstall(ActionID target, BOOL skip);
+    void SummaryRunStarted(const std::vector<CInstallLine>& lines);
     std::string FinishBase() const;
     ActionID OpenFinish(int runStatus);
 
@@ -170,4 +177,5 @@ private:
     BOOL panelHasDescription_ = TRUE;
     int panelType_ = kInstallPanelNone;
     long carried_ = 0;
+    CRunSummary* summary_ = nullptr;
 };

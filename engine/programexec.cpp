@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/installrules.h"
+#include "engine/runsummary.h"
 #include "resources/resource.h"
 #include "script/programpath.h"
 #include "system/enginemonitor_win32.h"
@@ -205,6 +206,8 @@ void CProgramExecutor::Execute(const CProgramRun& run)
         input.Kind = run.Kind;
         input.ControlFlag = run.ControlFlag;
         DWORD exitCode = 0;
+        if (software && summary_ != nullptr)
+            summary_->ProgramStarted(entry.Program, entry.Arguments);
         if (host_.ShowInfoBeforeStart() && !host_.ConfirmProgram(programexec::InfoText(
                                                ShowInfoFormat(), entry, run.ControlFlag))) {
             input.Cancelled = true;
@@ -216,6 +219,8 @@ void CProgramExecutor::Execute(const CProgramRun& run)
         input.ExitCode = exitCode;
         input.HasCarryOver = host_.CarryOverAction() != 0;
         exitcodes::ExitOutcome outcome = exitcodes::InterpretExitCode(input);
+        if (software && summary_ != nullptr)
+            summary_->ProgramEnded(input);
 
         if (outcome.ShowOpenWith)
             host_.ShowOpenWith(entry.Program);

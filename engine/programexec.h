@@ -74,9 +74,13 @@ public:
     virtual BOOL StopRequested() = 0;
 };
 
+class CRunSummary;
+
 class CProgramExecutor {
 public:
     explicit CProgramExecutor(IProgramHost& host) : host_(host) {}
+    // The run summary that hears of each installer started; none by default.
+    void SetSummary(CRunSummary* summary) { summary_ = summary; }
 
     // Runs the programs of the list in order.
     void Execute(const CProgramRun& run);
@@ -104,6 +108,7 @@ private:
     DWORD settleTime_ = 2000;
     DWORD retryPause_ = 2000;
     DWORD enginePass_ = 3000;
+    CRunSummary* summary_ = nullptr;
 };
 
 namespace programexec {

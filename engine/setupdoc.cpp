@@ -19,6 +19,7 @@
 #include "schema/panelentry.h"
 #include "schema/uiinfo.h"
 #include "script/infwalklist.h"
+#include "system/platform.h"
 #include "system/reboot_win32.h"
 #include "system/systemqueries_win32.h"
 #include "system/tracelog.h"
@@ -110,11 +111,19 @@ void CSetupDoc::NotBuilt(const char* operation) const
 
 BOOL CSetupDoc::Initialize() { return Initialize(GetCommandLineA()); }
 
+void CSetupDoc::EndSummary(int exitCode)
+{
+    install_->Summary().ProcessEnded(exitCode, quitRequested_);
+}
+
 BOOL CSetupDoc::Initialize(const char* commandLine)
 {
     initializing_ = TRUE;
     TraceLV2("CSetupDoc::Initialize()");
     commandOptions_ = ParseCommandLine(commandLine);
+    if (commandOptions_->SummaryFile)
+        install_->Summary().Open(*commandOptions_->SummaryFile, sys::ModuleFilePath(),
+                                 CommandLineArguments(commandLine));
     files_.reset(new CInfWalkList(this, this));
 
     ActionID preselected = 0;
@@ -811,8 +820,12 @@ CActionObject* CSetupDoc::InstallItem(CActionInstall& action)
 void CSetupDoc::Reboot()
 {
     TraceLV2("%s", "CSetupDoc::RunActionReboot()");
-    if (!CProcessUtil::Reboot())
+    // Written before: the restart may end this process at any moment.
+    install_->Summary().Restart(TRUE);
+    if (!CProcessUtil::Reboot()) {
         TraceLV1("%s the restart was refused", "CSetupDoc::RunActionReboot()");
+        install_->Summary().Restart(FALSE);
+    }
 }
 
 BOOL CSetupDoc::FilesNeedCopying(CActionFileCopyCheck&)

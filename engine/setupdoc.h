@@ -71,6 +71,9 @@ public:
     BOOL Initialize();
     // The same with the command line given (program name first).
     BOOL Initialize(const char* commandLine);
+    // The program is ending with this exit code: the run summary (option
+    // SUMMARY:) gets its last record.
+    void EndSummary(int exitCode);
     // Runs the chain that starts with the action; FALSE without scripts.
     // flags: kActionFlagNoMedium, kActionFlagReturnPoint.
     BOOL OnAction(ActionID action, LPARAM flags);

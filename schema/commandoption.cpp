@@ -43,6 +43,7 @@ enum OptionWord {
     kCallerWindow,
     kSilent,
     kExclusive,
+    kSummary,
 };
 
 // Searched in this order, first match wins: longer words that begin like
@@ -83,6 +84,7 @@ const struct {
     {"W:", kCallerWindow},
     {"S", kSilent},
     {"X", kExclusive},
+    {"SUMMARY:", kSummary},
 };
 
 const char* const kFullPathLogName = "CProcessUtil::GetFullPathName()";
@@ -179,6 +181,7 @@ void ApplyOption(OptionWord option, const std::string& value, CCommandOptionInfo
     case kCallerWindow: info.CallerWindow = ParseNumber(value); break;
     case kSilent: info.Silent = TRUE; break;
     case kExclusive: info.ExclusiveOptions = TRUE; break;
+    case kSummary: info.SummaryFile = value; break;
     }
 }
 

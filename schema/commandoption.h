@@ -16,7 +16,8 @@
 //
 // Grammar: the whole text is upper-cased, then split at every blank-slash
 // (" /"); each piece, trimmed, is matched against the option words in a
-// fixed order (IMMEDIATEREBOOT first, S and X last). A word ending in ':'
+// fixed order (IMMEDIATEREBOOT first, then S and X, and SUMMARY: after
+// them, so that it can never take a piece from another word). A word ending in ':'
 // takes the rest of the piece as its value, with double quotes removed from
 // both ends; the others must equal the piece. Unknown pieces are ignored.
 
@@ -60,6 +61,8 @@ struct CCommandOptionInfo {
     std::optional<std::string> BasePath;                   // BASEPATH:
     std::optional<unsigned short> ResourceThreshold;       // RESOURCE:
     BOOL NotAdmin = FALSE;                                 // NOTADMIN
+    // The run summary's file; read from the command line only.
+    std::optional<std::string> SummaryFile;  // SUMMARY:
 };
 
 class CCommandOptionParser {

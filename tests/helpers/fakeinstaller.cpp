@@ -126,7 +126,13 @@ int main(int argc, char** argv)
             if (window != nullptr)
                 SendMessageA(window, 0x7FF1, std::strtol(value.c_str(), nullptr, 10), 0);
         } else if (Arg(argv[i], "/wait:", value)) {
-            while (GetFileAttributesA(value.c_str()) == INVALID_FILE_ATTRIBUTES)
+            // A test that has ended removes its folder: stop waiting then,
+            // and after two minutes at most, so no installer outlives it.
+            std::string folder = FolderOf(value);
+            for (int waited = 0;
+                 waited < 120000 && GetFileAttributesA(value.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                 GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES;
+                 waited += 20)
                 Sleep(20);
         }
     }

@@ -70,6 +70,7 @@ std::string Describe(const CCommandOptionInfo& o)
     text("BasePath", o.BasePath);
     number("ResourceThreshold", o.ResourceThreshold);
     flag("NotAdmin", o.NotAdmin);
+    text("SummaryFile", o.SummaryFile);
     std::string s = out.str();
     return s.empty() ? s : s.substr(1);
 }
@@ -134,6 +135,13 @@ const GrammarCase kGrammarCases[] = {
      "DefaultLicenceButton=1 Platform=2 OptionSpecEx=PNP BasePath=\\\\SRV\\CD"},
     {"system identity", "/PLATFORM:1 /MACHINE:PCAT /OS:4.0.950",
      "Platform=1 Machine=2 OSVersion=4.0.950"},
+    // SUMMARY: begins like no other word and no other word begins like it.
+    {"SUMMARY: with a blank in its value", "/S /SUMMARY:\\\\srv\\logs\\pc 12.txt /F:a.oif",
+     "ScriptFile=A.OIF Silent SummaryFile=\\\\SRV\\LOGS\\PC 12.TXT"},
+    {"SUMMARY: quoted", "/SUMMARY:\"C:\\My Logs\\s.txt\"", "SummaryFile=C:\\MY LOGS\\S.TXT"},
+    {"SUMMARY without a colon is no option", "/SUMMARY /S", "Silent"},
+    {"S: naming a panel called SUMMARY", "/S:SUMMARY", "StartSection=SUMMARY"},
+    {"SUMMARY: empty", "/SUMMARY:", "SummaryFile="},
 };
 
 TEST(CommandOptionGrammar, Examples)

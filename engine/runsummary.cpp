@@ -1,0 +1,611 @@
+#include "engine/runsummary.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "system/handles_win32.h"
+#include "system/tracelog.h"
+
+namespace runsummary {
+
+namespace {
+
+const char kHeaderType[] = "summary";
+const char kPartSuffix[] = ".part";
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The lines of a text that end in CR LF or LF; a last line without its end
+// was cut off by a write that never finished and does not count.
+std::vector<std::string> CompleteLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', begin)) {
+        size_t stop = end > begin && text[end - 1] == '\r' ? end - 1 : end;
+        lines.push_back(text.substr(begin, stop - begin));
+        begin = end + 1;
+    }
+    return lines;
+}
+
+std::string TypeOf(const std::string& line) { return line.substr(0, line.find('\t')); }
+
+// The unescaped value of key in a record line; empty when it has none.
+std::string ValueOf(const std::string& line, const std::string& key)
+{
+    const std::string mark = "\t" + key + "=";
+    size_t at = line.find(mark);
+    if (at == std::string::npos)
+        return std::string();
+    size_t begin = at + mark.size();
+    size_t end = line.find('\t', begin);
+    return Unescape(line.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+}
+
+}  // namespace
+
+std::string Escape(const std::string& value)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (NeedsEscape(byte)) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& value)
+{
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
+            HexValue(value[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
+            i += 2;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+std::string Record(const std::string& type, const std::vector<Field>& fields)
+{
+    std::string line = type;
+    for (const Field& field : fields)
+        line += "\t" + field.Key + "=" + Escape(field.Value);
+    return line + "\r\n";
+}
+
+std::string Timestamp(const LocalTime& time)
+{
+    int offset = time.OffsetMinutes < 0 ? -time.OffsetMinutes : time.OffsetMinutes;
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", time.Year,
+                  time.Month, time.Day, time.Hour, time.Minute, time.Second,
+                  time.OffsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
+    return text;
+}
+
+std::string Seconds(unsigned long milliseconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%lu.%03lu", milliseconds / 1000, milliseconds % 1000);
+    return text;
+}
+
+std::string SignedCode(unsigned long code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(code));
+    return text;
+}
+
+std::string HexCode(unsigned long code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", code);
+    return text;
+}
+
+std::string ExitMeaning(const exitcodes::ExitInput& input)
+{
+    using namespace exitcodes;
+    using namespace installrules;
+    if (input.Cancelled)
+        return "cancelled";
+    if (!input.Started)
+        return input.ExitCode == kCodeNoAssociation ? "no-association" : "not-started";
+    if (input.Kind != kKindSoftware)
+        return "not-interpreted";
+    unsigned long code = input.ExitCode;
+    // Each install flag reads the code its own way; a meaning that one of
+    // them gives wins over "unknown" and "other" of another.
+    std::vector<std::string> readings;
+    if ((input.ControlFlag & kFlagInstallerResult) != 0) {
+        if (code == kCodeSuccess)
+            readings.push_back("success");
+        else if (code == kCodeRebootRequired)
+            readings.push_back("success-restart-needed");
+        else if (code == kCodeWrongOS)
+            readings.push_back("wrong-os");
+        else
+            readings.push_back("unknown");
+    }
+    if ((input.ControlFlag & kFlagEasyInstall) != 0) {
+        if (code == kCodeEasyRebootNeeded)
+            readings.push_back("restart-needed");
+        else if (code == kCodeEasyBroken)
+            readings.push_back("broken-off");
+        else
+            readings.push_back("other");
+    }
+    if ((input.ControlFlag & kFlagDeviceSetup) != 0) {
+        if (code == 1)
+            readings.push_back(input.HasCarryOver ? "carried-over" : "timeout");
+        else if (code == 2)
+            readings.push_back(input.HasCarryOver ? "carried-over" : "other");
+        else
+            readings.push_back("other");
+    }
+    if (readings.empty())
+        return "not-interpreted";
+    for (const std::string& reading : readings)
+        if (reading != "unknown" && reading != "other")
+            return reading;
+    return readings.front();
+}
+
+std::string StatusName(int status)
+{
+    using namespace installrules;
+    switch (status) {
+    case kStatusNone: return "none";
+    case kStatusFinishImmediately: return "finish-immediately";
+    case kStatusSessionEndRefused: return "session-end-refused";
+    case kStatusSessionEndAllowed: return "session-end-allowed";
+    case kStatusRebootNeeded: return "restart-needed";
+    case kStatusInstMsiReboot: return "installer-restart-needed";
+    case kStatusEasyInstallBroken: return "broken-off";
+    case kStatusTimeout: return "timeout";
+    case kStatusConnected: return "device-connected";
+    default: return "reported";
+    }
+}
+
+std::string RunStatusName(int runStatus)
+{
+    using namespace installrules;
+    switch (runStatus) {
+    case kFinishReboot: return "Reboot";
+    case kFinishImmediate: return "Immediate";
+    case kFinishInstMsi: return "Immediate.InstMsi";
+    case kFinishBreakEasyInstall: return "Break.EasyInstall";
+    default: return "plain";
+    }
+}
+
+std::string RebootDecision(int runStatus, const std::string& end)
+{
+    if (end == "restart")
+        return "restart";
+    if (runStatus == installrules::kFinishReboot || runStatus == installrules::kFinishInstMsi)
+        return "needed";
+    return "none";
+}
+
+Previous ReadPrevious(const std::string& text)
+{
+    Previous previous;
+    if (text.empty())
+        return previous;
+    std::vector<std::string> lines = CompleteLines(text);
+    if (lines.empty() || TypeOf(lines[0]) != kHeaderType) {
+        // Some other file: it is not overwritten.
+        previous.Usable = false;
+        return previous;
+    }
+    bool ended = true;
+    bool restarted = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string type = TypeOf(lines[i]);
+        if (type == "start") {
+            ++previous.Starts;
+            ended = false;
+            restarted = false;
+        } else if (type == "end") {
+            ended = true;
+        } else if (type == "restart" || (type == "run" && ValueOf(lines[i], "end") == "restart")) {
+            restarted = true;
+        }
+        previous.Kept += lines[i] + "\r\n";
+    }
+    // A start that asked for a restart, or that was stopped before its end,
+    // continues in the next one; a start that ended is replaced.
+    previous.Continue = previous.Starts > 0 && (restarted || !ended);
+    if (!previous.Continue) {
+        previous.Kept.clear();
+        previous.Starts = 0;
+    }
+    return previous;
+}
+
+}  // namespace runsummary
+
+namespace {
+
+const char kSummary[] = "CRunSummary::Write()";
+
+runsummary::LocalTime SystemNow()
+{
+    SYSTEMTIME local, utc;
+    GetLocalTime(&local);
+    GetSystemTime(&utc);
+    FILETIME localFile, utcFile;
+    SystemTimeToFileTime(&local, &localFile);
+    SystemTimeToFileTime(&utc, &utcFile);
+    ULARGE_INTEGER a, b;
+    a.LowPart = localFile.dwLowDateTime;
+    a.HighPart = localFile.dwHighDateTime;
+    b.LowPart = utcFile.dwLowDateTime;
+    b.HighPart = utcFile.dwHighDateTime;
+    long long difference = static_cast<long long>(a.QuadPart - b.QuadPart);
+    // The two clocks are read one after the other: the offset is whole
+    // quarter hours.
+    long long quarters =
+        (difference + (difference < 0 ? -4500000000LL : 4500000000LL)) / 9000000000LL;
+    runsummary::LocalTime time;
+    time.Year = local.wYear;
+    time.Month = local.wMonth;
+    time.Day = local.wDay;
+    time.Hour = local.wHour;
+    time.Minute = local.wMinute;
+    time.Second = local.wSecond;
+    time.OffsetMinutes = static_cast<int>(quarters * 15);
+    return time;
+}
+
+DWORD SystemTicks() { return GetTickCount(); }
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    text.clear();
+    sys::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read != 0)
+        text.append(buffer, read);
+    return true;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+std::string CRunSummary::Now() const
+{
+    return runsummary::Timestamp(now_ != nullptr ? now_() : SystemNow());
+}
+
+BOOL CRunSummary::Open(const std::string& file, const std::string& program,
+                       const std::string& arguments)
+{
+    if (now_ == nullptr)
+        now_ = SystemNow;
+    if (ticks_ == nullptr)
+        ticks_ = SystemTicks;
+    char full[MAX_PATH];
+    char* name = nullptr;
+    DWORD length = GetFullPathNameA(file.c_str(), sizeof full, full, &name);
+    // Room for the temporary name beside it.
+    if (file.empty() || length == 0 ||
+        length + std::strlen(runsummary::kPartSuffix) >= sizeof full) {
+        TraceLV1("%s %s: not a usable file name, no summary is written", "CRunSummary::Open()",
+                 file.c_str());
+        return FALSE;
+    }
+    std::string path(full, length);
+    std::string part = path + runsummary::kPartSuffix;
+
+    // A start that was stopped between removing the old file and renaming
+    // the new one left only the new one, under its temporary name.
+    std::string text;
+    if (!ReadWholeFile(path, text) && Exists(part))
+        ReadWholeFile(part, text);
+    runsummary::Previous previous = runsummary::ReadPrevious(text);
+    if (!previous.Usable) {
+        TraceLV1("%s %s is not a run summary: it is left alone, no summary is written",
+                 "CRunSummary::Open()", path.c_str());
+        return FALSE;
+    }
+    file_ = path;
+    kept_ = previous.Kept;
+    start_ = previous.Starts + 1;
+    char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
+    DWORD size = sizeof computer;
+    if (!GetComputerNameA(computer, &size))
+        computer[0] = '\0';
+    startRecord_ = runsummary::Record("start", {{"start", std::to_string(start_)},
+                                                {"time", Now()},
+                                                {"computer", computer},
+                                                {"program", program},
+                                                {"arguments", arguments},
+                                                {"continued", previous.Continue ? "1" : "0"}});
+    TraceLV2("%s %s (start %lu)", "CRunSummary::Open()", path.c_str(), start_);
+    Write();
+    return TRUE;
+}
+
+CRunSummary::Entry* CRunSummary::RunEntry(size_t index)
+{
+    if (!runOpen_ || runs_.empty() || index >= runs_.back().Count)
+        return nullptr;
+    return &entries_[runs_.back().First + index];
+}
+
+CRunSummary::Entry* CRunSummary::CurrentEntry()
+{
+    return current_ >= 0 ? &entries_[static_cast<size_t>(current_)] : nullptr;
+}
+
+void CRunSummary::RunStarted(const std::vector<std::string>& items,
+                             const std::vector<unsigned long>& flags,
+                             const std::vector<unsigned long>& groups)
+{
+    if (!IsOpen())
+        return;
+    Run run;
+    run.Number = static_cast<unsigned long>(runs_.size() + 1);
+    run.Started = Now();
+    run.StartTick = ticks_();
+    run.First = entries_.size();
+    run.Count = items.size();
+    for (size_t i = 0; i < items.size(); ++i) {
+        Entry entry;
+        entry.Run = run.Number;
+        entry.Number = i + 1;
+        entry.Item = items[i];
+        entry.Rules.Flags = i < flags.size() ? flags[i] : 0;
+        entry.Rules.Group = i < groups.size() ? groups[i] : 0;
+        entries_.push_back(entry);
+    }
+    runs_.push_back(run);
+    runOpen_ = true;
+    current_ = -1;
+    Write();
+}
+
+void CRunSummary::EntryStarted(size_t index)
+{
+    Entry* entry = RunEntry(index);
+    if (entry == nullptr)
+        return;
+    entry->Outcome = "running";
+    entry->Started = Now();
+    entry->StartTick = ticks_();
+    entry->HasTime = true;
+    current_ = static_cast<long>(entry - entries_.data());
+    Write();
+}
+
+void CRunSummary::ProgramStarted(const std::string& program, const std::string& arguments)
+{
+    Entry* entry = CurrentEntry();
+    if (entry == nullptr)
+        return;
+    Program started;
+    started.CommandLine = arguments.empty() ? program : program + " " + arguments;
+    entry->Programs.push_back(started);
+    Write();
+}
+
+void CRunSummary::ProgramEnded(const exitcodes::ExitInput& input)
+{
+    Entry* entry = CurrentEntry();
+    if (entry == nullptr || entry->Programs.empty())
+        return;
+    entry->Programs.back().Ended = true;
+    entry->Programs.back().Input = input;
+    // Written once the entry ends: its install status comes with it.
+}
+
+void CRunSummary::EntryEnded(size_t index, const std::string& outcome, int status)
+{
+    Entry* entry = RunEntry(index);
+    if (entry == nullptr)
+        return;
+    if (!entry->HasTime) {
+        entry->Started = Now();
+        entry->StartTick = ticks_();
+        entry->HasTime = true;
+    }
+    entry->Milliseconds = ticks_() - entry->StartTick;
+    entry->Outcome = outcome;
+    entry->Rules.Status = status;
+    entry->Rules.Done = outcome == "done";
+    current_ = -1;
+    Write();
+}
+
+void CRunSummary::FinishOpened(const std::string& section)
+{
+    if (!runOpen_ || runs_.empty())
+        return;
+    runs_.back().Finish = section;
+}
+
+void CRunSummary::RunEnded(const std::string& end)
+{
+    if (!runOpen_ || runs_.empty())
+        return;
+    Run& run = runs_.back();
+    std::vector<installrules::Entry> rules;
+    for (size_t i = 0; i < run.Count; ++i) {
+        Entry& entry = entries_[run.First + i];
+        if (entry.Outcome == "waiting")
+            entry.Outcome = "not-run";
+        rules.push_back(entry.Rules);
+    }
+    run.Status = installrules::RunStatus(rules);
+    run.End = end;
+    run.Milliseconds = ticks_() - run.StartTick;
+    runOpen_ = false;
+    current_ = -1;
+    Write();
+}
+
+void CRunSummary::Restart(BOOL accepted)
+{
+    if (!IsOpen())
+        return;
+    restart_ = runsummary::Record("restart", {{"start", std::to_string(start_)},
+                                              {"time", Now()},
+                                              {"result", accepted ? "requested" : "refused"}});
+    Write();
+}
+
+void CRunSummary::ProcessEnded(int exitCode, BOOL quitRequested)
+{
+    if (!IsOpen())
+        return;
+    if (runOpen_) {
+        // The program is ending in the middle of a run (a quit while an
+        // installer ran): what ran stays, the rest did not run.
+        Entry* entry = CurrentEntry();
+        if (entry != nullptr) {
+            entry->Outcome = "interrupted";
+            entry->Milliseconds = ticks_() - entry->StartTick;
+        }
+        RunEnded(quitRequested ? "quit" : "interrupted");
+    }
+    end_ = runsummary::Record("end", {{"start", std::to_string(start_)},
+                                      {"time", Now()},
+                                      {"exitcode", std::to_string(exitCode)}});
+    Write();
+}
+
+std::string CRunSummary::EntryRecord(const Entry& entry) const
+{
+    using namespace runsummary;
+    std::vector<Field> fields = {{"start", std::to_string(start_)},
+                                 {"run", std::to_string(entry.Run)},
+                                 {"entry", std::to_string(entry.Number)},
+                                 {"item", entry.Item},
+                                 {"outcome", entry.Outcome}};
+    if (entry.HasTime) {
+        fields.push_back({"started", entry.Started});
+        if (entry.Outcome != "running")
+            fields.push_back({"duration", Seconds(entry.Milliseconds)});
+    }
+    fields.push_back({"programs", std::to_string(entry.Programs.size())});
+    for (size_t i = 0; i < entry.Programs.size(); ++i) {
+        // The first program's keys are plain, the others' carry its number.
+        const Program& program = entry.Programs[i];
+        std::string suffix = i == 0 ? std::string() : "." + std::to_string(i + 1);
+        fields.push_back({"command" + suffix, program.CommandLine});
+        if (program.Ended) {
+            fields.push_back({"exitcode" + suffix, SignedCode(program.Input.ExitCode)});
+            fields.push_back({"exithex" + suffix, HexCode(program.Input.ExitCode)});
+            fields.push_back({"meaning" + suffix, ExitMeaning(program.Input)});
+        }
+    }
+    if (entry.Outcome != "waiting" && entry.Outcome != "not-run" && entry.Outcome != "running") {
+        fields.push_back({"status", std::to_string(entry.Rules.Status)});
+        fields.push_back({"statusname", StatusName(entry.Rules.Status)});
+    }
+    return Record("entry", fields);
+}
+
+std::string CRunSummary::RunRecord(const Run& run) const
+{
+    using namespace runsummary;
+    std::vector<Field> fields = {{"start", std::to_string(start_)},
+                                 {"run", std::to_string(run.Number)},
+                                 {"started", run.Started},
+                                 {"entries", std::to_string(run.Count)},
+                                 {"end", run.End}};
+    if (run.End != "running") {
+        fields.push_back({"duration", Seconds(run.Milliseconds)});
+        fields.push_back({"status", std::to_string(run.Status)});
+        fields.push_back({"statusname", RunStatusName(run.Status)});
+        fields.push_back({"finish", run.Finish});
+        fields.push_back({"reboot", RebootDecision(run.Status, run.End)});
+    }
+    return Record("run", fields);
+}
+
+std::string CRunSummary::Text() const
+{
+    std::string text =
+        runsummary::Record("summary", {{"format", std::to_string(runsummary::kFormat)}});
+    text += kept_;
+    text += startRecord_;
+    for (const Run& run : runs_) {
+        for (size_t i = 0; i < run.Count; ++i)
+            text += EntryRecord(entries_[run.First + i]);
+        text += RunRecord(run);
+    }
+    text += restart_;
+    text += end_;
+    return text;
+}
+
+void CRunSummary::Write()
+{
+    if (!IsOpen())
+        return;
+    // The new text goes to the temporary name, to the disk, and only then
+    // over the old file: at any moment one of the two is complete.
+    std::string part = file_ + runsummary::kPartSuffix;
+    std::string text = Text();
+    {
+        sys::FileHandle file(CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file ||
+            !WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written,
+                       nullptr) ||
+            written != text.size() || !FlushFileBuffers(file.Get())) {
+            TraceLV1("%s cannot write %s GetLastError = %lu", kSummary, part.c_str(),
+                     GetLastError());
+            return;
+        }
+    }
+    if (MoveFileExA(part.c_str(), file_.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return;
+    // Windows 95 has no replacing rename: the old file goes first, and a
+    // stop in between leaves the new one under the temporary name, which
+    // the next start reads.
+    if ((DeleteFileA(file_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) &&
+        MoveFileA(part.c_str(), file_.c_str()))
+        return;
+    TraceLV1("%s cannot rename %s to %s GetLastError = %lu", kSummary, part.c_str(), file_.c_str(),
+             GetLastError());
+}
