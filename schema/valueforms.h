@@ -126,9 +126,9 @@ void ParseText(CInfWalkInfo& walker, std::string& text, unsigned options);
 // reference.
 ActionID ParseActionReference(CInfWalkInfo& walker, const std::string& field);
 
-// The spec of that name through the walker's files; for font, button and
-// scroll-box area specs a main script gives the system default when no
-// file defines the name.
+// The style record (FontSpec, ButtonSpec, ...) of that name through the
+// walker's files; for font, button and scroll-box area styles a main
+// script gives the system default when no file defines the name.
 CFontSpec* ParseFontSpecReference(CInfWalkInfo& walker, const std::string& field);
 CButtonSpec* ParseButtonSpecReference(CInfWalkInfo& walker, const std::string& field);
 CScrollBoxAreaSpec* ParseScrollBoxAreaSpecReference(CInfWalkInfo& walker, const std::string& field);

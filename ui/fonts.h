@@ -22,8 +22,8 @@ BYTE GetClipPrecision();
 // The rule behind it, from the primary language of the default locale.
 BYTE ClipPrecisionForLanguage(WORD primaryLanguage);
 
-// The default GUI font, changed by the spec's face, style and size when
-// both a spec and a context are given, then realised (RealizeFont).
+// The default GUI font, changed by the FontSpec's face, style and size when
+// both a FontSpec and a context are given, then realised (RealizeFont).
 void FontFromSpec(const CFontSpec* spec, HDC dc, LOGFONTA& font);
 // Creates the font and writes back what the system chose: face, italic,
 // weight, strike-out, character set, and the cell height (positive).

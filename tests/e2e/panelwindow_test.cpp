@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "samplemedium.h"
 #include "setuprun.h"
 #include "system/setupmessages.h"
 #include "system/handles_win32.h"
@@ -86,51 +87,6 @@ private:
     int height_ = 0;
     unsigned bits_ = 0;
 };
-
-// The sample medium's pictures, made once per test run in the build
-// folder (a host path) and copied to each medium.
-bool MakeImages(Medium& medium)
-{
-    static bool made = false;
-    std::string folder = testsupport::BinPath("sample-images");
-    if (!made) {
-        CreateDirectoryA(folder.c_str(), nullptr);
-        std::string script = screen::HostPath(testsupport::DataPath("../samples/make_images.py"));
-        made = screen::RunHost("python3 '" + script + "' '" + screen::HostPath(folder) + "'") == 0;
-        if (!made)
-            return false;
-    }
-    CreateDirectoryA(medium.File("IMAGES").c_str(), nullptr);
-    for (const char* name :
-         {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP", "ICON.BMP"}) {
-        if (!CopyFileA((folder + "\\" + name).c_str(),
-                       medium.File(std::string("IMAGES\\") + name).c_str(), FALSE))
-            return false;
-    }
-    return true;
-}
-
-// The sample medium's scripts and pictures in a folder of its own.
-bool WriteSampleMedium(Medium& medium)
-{
-    for (const char* file : {"SETUP.OIF", "SETUPRES.OIF", "LICENSE.TXT"}) {
-        std::string text;
-        if (!testsupport::ReadFile(testsupport::DataPath(std::string("../samples/medium/") + file),
-                                   text) ||
-            !medium.Write(file, text))
-            return false;
-    }
-    // The install panels offer a line only when its installer is there.
-    for (const char* software : {"DRIVER", "UTILITY", "MANUAL"}) {
-        std::string folder = medium.File(software);
-        CreateDirectoryA(folder.c_str(), nullptr);
-        if (!CopyFileA(testsupport::BinPath("sampleinstaller.exe").c_str(),
-                       (folder + "\\SETUP.EXE").c_str(), FALSE))
-            return false;
-    }
-    // The manual is a package: it only needs to be there for its line.
-    return medium.Write("MANUAL\\MANUAL.MSI", "package") && MakeImages(medium);
-}
 
 // The panel's place on the screen and its button windows.
 struct CPanelView {
@@ -216,7 +172,7 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
     } cases[] = {{"Welcome", 3}, {"EasyInstall", 3}, {"CustomInstall", 3},
                  {"Install", 1}, {"Finish", 1},      {"Finish.Reboot", 2}};
     Medium medium;
-    ASSERT_TRUE(WriteSampleMedium(medium));
+    ASSERT_TRUE(samplemedium::Write(medium));
     CBmpReader back;
     ASSERT_TRUE(back.Load(medium.File("IMAGES\\BACK.BMP")));
     const RECT titleBand = {40, 30, 300, 56};
@@ -276,7 +232,7 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
 TEST(PanelWindow, ButtonLooksUnderTheMouse)
 {
     Medium medium;
-    ASSERT_TRUE(WriteSampleMedium(medium));
+    ASSERT_TRUE(samplemedium::Write(medium));
     SetupRun run(medium, "");
     ASSERT_TRUE(run.Started());
     HWND panel = WaitForWindow(run.Pid(), true);
@@ -357,7 +313,7 @@ TEST(PanelWindow, InstallButtonDisabledUntilSomethingIsChosen)
 TEST(PanelWindow, PathByMouseAndKeyboard)
 {
     Medium medium;
-    ASSERT_TRUE(WriteSampleMedium(medium));
+    ASSERT_TRUE(samplemedium::Write(medium));
     SetupRun run(medium, "");
     ASSERT_TRUE(run.Started());
     HWND panel = WaitForWindow(run.Pid(), true);
@@ -420,7 +376,7 @@ TEST(PanelWindow, PathByMouseAndKeyboard)
 TEST(PanelWindow, ActionDialogFromAnotherProgramIsIgnored)
 {
     Medium medium;
-    ASSERT_TRUE(WriteSampleMedium(medium));
+    ASSERT_TRUE(samplemedium::Write(medium));
     SetupRun run(medium, "");
     ASSERT_TRUE(run.Started());
     HWND panel = WaitForWindow(run.Pid(), true);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "samplemedium.h"
 #include "setuprun.h"
 #include "support/testsupport.h"
 #include "ui/screen.h"
@@ -65,44 +66,6 @@ private:
     int height_ = 0;
 };
 
-// The sample medium's pictures, made in the build folder (a host path).
-bool MakeImages(Medium& medium)
-{
-    std::string folder = testsupport::BinPath("preview-images");
-    CreateDirectoryA(folder.c_str(), nullptr);
-    std::string script = screen::HostPath(testsupport::DataPath("../samples/make_images.py"));
-    if (screen::RunHost("python3 '" + script + "' '" + screen::HostPath(folder) + "'") != 0)
-        return false;
-    CreateDirectoryA(medium.File("IMAGES").c_str(), nullptr);
-    for (const char* name :
-         {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP", "ICON.BMP"})
-        if (!CopyFileA((folder + "\\" + name).c_str(),
-                       medium.File(std::string("IMAGES\\") + name).c_str(), FALSE))
-            return false;
-    return true;
-}
-
-// The sample medium's scripts, pictures and installers.
-bool WriteSampleMedium(Medium& medium)
-{
-    for (const char* file : {"SETUP.OIF", "SETUPRES.OIF", "LICENSE.TXT"}) {
-        std::string text;
-        if (!testsupport::ReadFile(testsupport::DataPath(std::string("../samples/medium/") + file),
-                                   text) ||
-            !medium.Write(file, text))
-            return false;
-    }
-    for (const char* software : {"DRIVER", "UTILITY", "MANUAL"}) {
-        std::string folder = medium.File(software);
-        CreateDirectoryA(folder.c_str(), nullptr);
-        if (!CopyFileA(testsupport::BinPath("sampleinstaller.exe").c_str(),
-                       (folder + "\\SETUP.EXE").c_str(), FALSE))
-            return false;
-    }
-    // The manual's package only needs to be there for the check.
-    return medium.Write("MANUAL\\MANUAL.MSI", "package") && MakeImages(medium);
-}
-
 std::string MediumFolder(const Medium& medium)
 {
     std::string program = medium.Program();
@@ -128,7 +91,7 @@ TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
     const char* const panels[] = {"Welcome", "EasyInstall", "CustomInstall",
                                   "Install", "Finish",      "Finish.Reboot"};
     Medium medium;
-    ASSERT_TRUE(WriteSampleMedium(medium));
+    ASSERT_TRUE(samplemedium::Write(medium));
     std::string out = testsupport::BinPath("panel-previews");
     for (const char* panel : panels)
         DeleteFileA((out + "\\" + panel + ".bmp").c_str());
