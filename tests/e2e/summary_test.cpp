@@ -264,12 +264,18 @@ TEST(Summary, AProgramEndedBetweenEntriesKeepsTheFinishedOnes)
     {
         SetupRun run(medium, "/S /SUMMARY:" + summary);
         ASSERT_TRUE(run.Started());
-        // The second installer is running: the first is finished.
+        // The second installer is running: the first is finished. The
+        // held program's own log line shows it is past its start-up: under
+        // Wine, a child whose parent is ended inside CreateProcess can hang
+        // in its start-up for good (and keep the test's output open).
         ASSERT_TRUE(setuprun::PumpUntil(
             [&] {
                 std::string text = Dump(summary);
+                std::string installed;
+                setuprun::ReadShared(medium.File("TOOLS\\install.log"), installed);
                 return text.find("item=Hold\toutcome=running") != std::string::npos &&
-                       text.find("hold_0.exe") != std::string::npos;
+                       text.find("hold_0.exe") != std::string::npos &&
+                       installed.find("hold_0.exe [") != std::string::npos;
             },
             60000))
             << Dump(summary) << medium.LogText();
