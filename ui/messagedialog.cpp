@@ -79,7 +79,9 @@ LOGFONTA MessageLogFont(const CMessageFont& font)
 
 CButtonLook MessageButtonLook(const CButtonInfo& info)
 {
-    if (info.ButtonSpec != nullptr)
+    // A button that names no style (or one no file defines) is given the
+    // system's default style by the parser: it takes the dialogs' own look.
+    if (info.ButtonSpec != nullptr && info.ButtonSpec != DefaultButtonSpec())
         return CButtonCtl::LookFromInfo(info);
     CButtonLook look;
     look.NormalFace = RGB(10, 120, 200);

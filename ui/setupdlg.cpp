@@ -5,6 +5,7 @@
 #include "schema/uiinfo.h"
 #include "system/dynload_win32.h"
 #include "system/tracelog.h"
+#include "ui/messagedialog.h"
 
 namespace {
 
@@ -287,24 +288,8 @@ LRESULT CSetupDlg::OnActionDialog(LPARAM lParam)
     TraceLV2("CSetupDlg::OnActionDialog()");
     ResetHoverOfChildren();
     const CActionDialog& dialog = *reinterpret_cast<const CActionDialog*>(lParam);
-    ActionID ok = dialog.ButtonOK ? dialog.ButtonOK->Action : 0;
-    ActionID cancel = dialog.ButtonCancel ? dialog.ButtonCancel->Action : 0;
-    // A plain message box stands in for the skinned message dialog: the
-    // text and one or two buttons, answered with the buttons' actions.
-    std::string text = dialog.Message.Text;
-    if (dialog.DialogType == kDialogTypeAbout)
-        text = dialog.AboutString.Text1 + "\n" + dialog.AboutString.Text2;
-    std::string caption = host_.WindowCaption();
-    UINT style = dialog.ButtonCancel ? MB_OKCANCEL : MB_OK;
-    if (dialog.IconType.Icon >= 1 && dialog.IconType.Icon <= 4) {
-        static const UINT kIcons[] = {MB_ICONINFORMATION, MB_ICONQUESTION, MB_ICONEXCLAMATION,
-                                      MB_ICONERROR};
-        style |= kIcons[dialog.IconType.Icon - 1];
-    }
-    if (dialog.DefaultButton == 2 && dialog.ButtonCancel)
-        style |= MB_DEFBUTTON2;
-    int pressed = MessageBoxA(GetSafeHwnd(), text.c_str(), caption.c_str(), style);
-    return static_cast<LRESULT>(pressed == IDCANCEL && dialog.ButtonCancel ? cancel : ok);
+    // The end code is the ActionID of the button pressed, 0 for none.
+    return static_cast<LRESULT>(RunMessageDialog(GetSafeHwnd(), dialog));
 }
 
 void CSetupDlg::PumpOwnMessages()

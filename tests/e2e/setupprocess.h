@@ -77,7 +77,7 @@ private:
 
 struct FindArgs {
     DWORD pid;
-    bool panel;  // the 640 x 480 panel, else a message box
+    bool panel;  // the 640 x 480 panel, else a message dialog or box
     HWND found;
 };
 
@@ -92,7 +92,9 @@ inline BOOL CALLBACK FindProc(HWND hwnd, LPARAM lParam)
         return TRUE;
     RECT r;
     GetWindowRect(hwnd, &r);
-    bool panel = r.right - r.left == 640 && r.bottom - r.top == 480;
+    // A licence dialog is as large as the panel, but the panel owns it.
+    bool panel =
+        r.right - r.left == 640 && r.bottom - r.top == 480 && GetWindow(hwnd, GW_OWNER) == nullptr;
     if (panel == args->panel) {
         args->found = hwnd;
         return FALSE;

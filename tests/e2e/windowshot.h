@@ -1,0 +1,81 @@
+// A screenshot of one window, read from its own X window. Under Wine and
+// Xvfb a top-level window that lies wholly inside another window of the
+// same program (a message dialog centred over its panel) is missing from
+// the screen's image: the screen shows black there, while the window's own
+// image holds everything it painted. Samples are taken in screen
+// coordinates, as from a shot of the whole screen.
+#pragma once
+
+#include <windows.h>
+
+#include <cctype>
+#include <string>
+
+#include "support/testsupport.h"
+#include "ui/screen.h"
+
+namespace screen {
+
+class CWindowShot {
+public:
+    bool Take(const std::string& name, HWND hwnd)
+    {
+        pixels_.clear();
+        // Wine names the X window of a top-level window in this property.
+        unsigned long xid = static_cast<unsigned long>(
+            reinterpret_cast<ULONG_PTR>(GetPropA(hwnd, "__wine_x11_whole_window")));
+        if (xid == 0 || !GetWindowRect(hwnd, &rect_))
+            return false;
+        std::string base = HostPath(ShotFolder()) + "/" + name;
+        if (RunHost("xwd -id " + std::to_string(xid) + " -silent > '" + base +
+                    ".xwd' && convert '" + base + ".xwd' '" + base + ".png' && convert '" + base +
+                    ".xwd' -depth 8 '" + base + ".ppm'; r=$?; rm -f '" + base + ".xwd'; exit $r") !=
+            0)
+            return false;
+        std::string data;
+        if (!testsupport::ReadFile(ShotFolder() + "\\" + name + ".ppm", data) ||
+            data.compare(0, 2, "P6") != 0)
+            return false;
+        size_t at = 2;
+        int fields[3] = {0, 0, 0};
+        for (int& field : fields) {
+            while (at < data.size() &&
+                   (isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
+                if (data[at] == '#')
+                    while (at < data.size() && data[at] != '\n')
+                        ++at;
+                else
+                    ++at;
+            }
+            while (at < data.size() && isdigit(static_cast<unsigned char>(data[at])))
+                field = field * 10 + (data[at++] - '0');
+        }
+        ++at;
+        width_ = fields[0];
+        height_ = fields[1];
+        if (fields[2] != 255 || data.size() < at + static_cast<size_t>(width_) * height_ * 3)
+            return false;
+        pixels_ = data.substr(at);
+        return true;
+    }
+    // The colour at a screen position inside the window, or 0xFFFFFFFF.
+    COLORREF At(int x, int y) const
+    {
+        x -= rect_.left;
+        y -= rect_.top;
+        if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty())
+            return 0xFFFFFFFF;
+        size_t i = (static_cast<size_t>(y) * width_ + x) * 3;
+        return RGB(static_cast<unsigned char>(pixels_[i]),
+                   static_cast<unsigned char>(pixels_[i + 1]),
+                   static_cast<unsigned char>(pixels_[i + 2]));
+    }
+
+private:
+    std::string pixels_;
+    RECT rect_ = {0, 0, 0, 0};
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace screen
