@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "messagedialogs.h"
 #include "setuprun.h"
 #include "system/setupmessages.h"
 
@@ -190,9 +191,9 @@ TEST(Controller, NoScriptShowsTheInformationFileError)
     SetupRun run(medium, "");
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << medium.LogText();
-    EXPECT_EQ(setuprun::MessageText(box), kNoScriptText);
+    EXPECT_EQ(setuprun::DialogText(box), kNoScriptText);
     EXPECT_EQ(WaitForWindow(run.Pid(), true, 200), nullptr) << "no panel behind the error";
-    EXPECT_TRUE(setuprun::AnswerWithKey(box, "Return"));
+    EXPECT_TRUE(setuprun::ClickDialogButton(box, 0)) << "its OK button";
     EXPECT_EQ(run.WaitExit(15000), 0u);
     std::string log = medium.LogText();
     EXPECT_NE(log.find("!ACTION! CActionDialog::Run()"), std::string::npos) << log;
@@ -206,8 +207,14 @@ TEST(Controller, AScriptWhoseFirstPanelCannotOpenIsNoScript)
     SetupRun run(medium, "");
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << medium.LogText();
-    EXPECT_EQ(setuprun::MessageText(box), kNoScriptText);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(setuprun::DialogText(box), kNoScriptText);
+    // Its OK button is bound to no key: Return leaves the choice to it.
+    RECT r = setuprun::ScreenRectOf(box);
+    screen::RunHost("xdotool mousemove " + std::to_string(r.left) + " " +
+                    std::to_string((r.top + r.bottom) / 2) + " click 1 key Return");
+    screen::PumpFor(500);
+    EXPECT_TRUE(IsWindow(box)) << "Return alone does not answer";
+    EXPECT_TRUE(setuprun::ClickDialogButton(box, 0));
     EXPECT_EQ(run.WaitExit(15000), 0u);
 }
 
@@ -218,8 +225,8 @@ TEST(Controller, SilentModeOnAPanelThatCannotInstall)
     SetupRun run(medium, "/S");
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << "the error dialog shows even in silent mode\n" << medium.LogText();
-    EXPECT_EQ(setuprun::MessageText(box), kNotSilentText);
-    EXPECT_TRUE(setuprun::AnswerWithKey(box, "Return"));
+    EXPECT_EQ(setuprun::DialogText(box), kNotSilentText);
+    EXPECT_TRUE(setuprun::ClickDialogButton(box, 0));
     EXPECT_EQ(run.WaitExit(15000), 1u) << "a silent run that installed nothing fails";
     EXPECT_NE(medium.LogText().find("!CHANGEPANEL! Welcome"), std::string::npos);
 }
@@ -269,8 +276,8 @@ TEST(Controller, ALoopingChainIsStoppedAndAMissingPanelIsAnError)
     ClickButton(panel, 4);
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << "a jump to a missing panel shows the information file error";
-    EXPECT_EQ(setuprun::MessageText(box), kNoScriptText);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(setuprun::DialogText(box), kNoScriptText);
+    EXPECT_TRUE(setuprun::ClickDialogButton(box, 0));
     // The click after the answer comes once that chain has ended (a click
     // while an action runs is refused).
     ASSERT_TRUE(medium.WaitForLog("!ACTION! CActionOK::Run()", 5000));

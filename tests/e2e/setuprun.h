@@ -108,20 +108,6 @@ inline int RunHost(const std::string& command, DWORD ms = 20000)
 // A key as a person presses it, to whatever window has the focus.
 inline int PressKey(const char* key) { return RunHost(std::string("xdotool key ") + key); }
 
-// Answers a message box with a key, as a person does once it has come to
-// the front; the box may still be taking the focus when it is found, so
-// the key is pressed again while the box stays. TRUE when it closed.
-inline bool AnswerWithKey(HWND box, const char* key)
-{
-    for (int attempt = 0; attempt < 5 && IsWindow(box); ++attempt) {
-        SetForegroundWindow(box);
-        testsupport::PumpFor(100);
-        PressKey(key);
-        PumpUntil([&] { return !IsWindow(box); }, 1500);
-    }
-    return !IsWindow(box);
-}
-
 // A folder with a copy of the program and the test's scripts; the program
 // file's name names its trace log (<WINDIR>\<name>.log).
 class Medium {
@@ -206,14 +192,6 @@ private:
 
 // The visible panel (or message box) of the process.
 using e2e::WaitForWindow;
-
-// The text of a message box's message.
-inline std::string MessageText(HWND box)
-{
-    char text[512] = "";
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    return text;
-}
 
 // Clicks Button1 to Button5 of the panel as their controls report a click.
 inline void ClickButton(HWND panel, int number)

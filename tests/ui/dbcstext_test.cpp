@@ -2,9 +2,11 @@
 // page 932 (the Japanese prefix); elsewhere every test is skipped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "controlscreen.h"
+#include "e2e/windowshot.h"
 #include "dialogthread.h"
 #include "schema/actiondialog.h"
 #include "schema/specs.h"
@@ -14,6 +16,8 @@
 #include "ui/messagedialog.h"
 
 namespace {
+
+using ctltest::ColorText;
 
 // "ソフトウェアのインストール": the first character's trail byte is 0x5C,
 // a backslash when read byte by byte.
@@ -152,13 +156,50 @@ TEST_F(DoubleByteText, MessageDialogWrapsJapanese)
     DeleteDC(dc);
     EXPECT_GT(layout.TextHeight, oneLine) << "the question wraps onto several lines";
     HWND text = GetDlgItem(window, kMessageTextId);
-    // Kept for a person to look at. In this test program the dialog's
-    // window has been seen unpainted in the screenshot (in either prefix,
-    // while the same dialog paints in the message-dialog tests), so no
-    // pixel is checked here.
-    screen::CShot shot;
-    EXPECT_TRUE(shot.Take("dbcs-message"));
-    (void)text;
+    ASSERT_NE(nullptr, text);
+    {
+        HDC textDc = GetDC(text);
+        LOGFONTA log = MessageLogFont(MessageFontFrom(&font_));
+        HFONT created = CreateFontIndirectA(&log);
+        HGDIOBJ previous = SelectObject(textDc, created);
+        EXPECT_EQ(0, MissingGlyphs(textDc, kQuestion)) << "the font has every character";
+        SelectObject(textDc, previous);
+        DeleteObject(created);
+        ReleaseDC(text, textDc);
+    }
+    // The dialog lies wholly inside its owner: the screen's image under
+    // Xvfb leaves such a window out, so its own window's image is read.
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    screen::CWindowShot shot;
+    EXPECT_TRUE(ctltest::PumpUntil(
+        [&] {
+            return shot.Take("dbcs-message", window) &&
+                   shot.At(origin.x + 3, origin.y + 3) == kDefaultStripeColor;
+        },
+        8000));
+    screen::CShot whole;
+    whole.Take("dbcs-message-screen");
+    EXPECT_EQ(ColorText(kDefaultStripeColor), ColorText(shot.At(origin.x + 3, origin.y + 3)));
+    EXPECT_EQ(ColorText(kMiddleColor), ColorText(shot.At(origin.x + 3, origin.y + 20)));
+    EXPECT_EQ(ColorText(kDefaultBottomColor),
+              ColorText(shot.At(origin.x + 3, origin.y + client.bottom - 3)));
+    HWND icon = GetDlgItem(window, kMessageIconId);
+    ASSERT_NE(nullptr, icon);
+    RECT corner = ctltest::ScreenRect(icon);
+    COLORREF warning = shot.At(corner.left + 12, corner.top + 24);
+    EXPECT_TRUE(std::abs(GetRValue(warning) - 255) <= 8 &&
+                std::abs(GetGValue(warning) - 200) <= 8 && GetBValue(warning) <= 8)
+        << "the warning picture: " << ColorText(warning);
+    RECT textRect = ctltest::ScreenRect(text);
+    int black = 0;
+    for (int y = textRect.top; y < textRect.bottom; ++y)
+        for (int x = textRect.left; x < textRect.right; ++x)
+            if (shot.At(x, y) == RGB(0, 0, 0))
+                ++black;
+    EXPECT_GT(black, 200) << "the characters are drawn";
     INT_PTR code = 0;
     ASSERT_TRUE(thread.AnswerByKey("Return", code));
     EXPECT_EQ(0x00010021, code);
