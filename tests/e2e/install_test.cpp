@@ -260,6 +260,90 @@ TEST(Install, ThePanelComesBackToTheFrontAfterEachEntry)
     EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
 }
 
+// A device-setup program that reports a time-out (exit code 1) opens the
+// software's time-out panel; Retry runs it again, Go on goes to the next
+// entry. Only the time-out panel's own answers end the wait.
+TEST(Install, TimeoutPanelRetriesTheSoftwareOrGoesOn)
+{
+    Medium medium;
+    medium.Write("TOOLS\\placeholder", "");
+    for (const char* name : {"dev_1.exe", "after_0.exe"})
+        EXPECT_TRUE(CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
+                              medium.File(std::string("TOOLS\\") + name).c_str(), FALSE));
+    medium.Write("SETUP.OIF",
+                 "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
+                 "[CustomInstall]\r\nTitleString = \"Custom\"\r\nMenuList = \"40,150,560,200\"\r\n"
+                 "Button1 = \"Install\", , Install.All, \"300,420\"\r\n\r\n"
+                 "[CustomInstall.MenuItem]\r\n"
+                 "Dev = \",1,1,1\", , 100, 0x800\r\nAfter = \",1,1,1\", , 100, 0x20\r\n\r\n"
+                 "[CustomInstall.InstallableSoftware]\r\n"
+                 "Dev = TOOLS\\dev_1.exe\r\nAfter = TOOLS\\after_0.exe\r\n\r\n"
+                 "[TimeoutAction]\r\nDev = ToTimeout\r\n\r\n"
+                 "[ToTimeout]\r\nActionMode = JUMP\r\nInfSection = , Timeout\r\n\r\n"
+                 "[Timeout]\r\nTitleString = \"The device did not answer\"\r\n"
+                 "Button1 = \"Retry\", , Retry, \"300,420\"\r\n"
+                 "Button2 = \"Go on\", , GoOn, \"420,420\"\r\n\r\n"
+                 "[Retry]\r\nActionMode = RETRY\r\n\r\n"
+                 "[GoOn]\r\nActionMode = PROCEED\r\n\r\n"
+                 "[Install]\r\nTitleString = \"Installing\"\r\n\r\n"
+                 "[Finish]\r\nTitleString = \"Finished\"\r\n"
+                 "Button1 = \"Close\", , Quit, \"520,420\"\r\n\r\n"
+                 "[Install.All]\r\nActionMode = ALLINSTALL\r\n\r\n"
+                 "[Quit]\r\nActionMode = QUIT\r\n");
+    std::string installed = medium.File("TOOLS\\install.log");
+    auto runs = [&](const char* name) {
+        std::string text;
+        setuprun::ReadShared(installed, text);
+        size_t n = 0;
+        for (size_t at = text.find(std::string(name) + " end"); at != std::string::npos;
+             at = text.find(std::string(name) + " end", at + 1))
+            ++n;
+        return n;
+    };
+    auto timeoutPanels = [&] {
+        std::string log = medium.LogText();
+        size_t n = 0;
+        for (size_t at = log.find("!CHANGEPANEL! Timeout"); at != std::string::npos;
+             at = log.find("!CHANGEPANEL! Timeout", at + 1))
+            ++n;
+        return n;
+    };
+
+    SetupRun run(medium, "");
+    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
+
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return timeoutPanels() == 1; }, 60000))
+        << medium.LogText();
+    EXPECT_EQ(runs("dev_1.exe"), 1u);
+    EXPECT_EQ(runs("after_0.exe"), 0u) << "the wait went on without an answer";
+    // Action messages still queued when the time-out action runs are
+    // dropped then, never a click on its panel (the buttons below are
+    // clicked as soon as the panel has changed).
+    std::string log = medium.LogText();
+    size_t cleared = log.find("CSetupDoc::GetTimeoutActionResult() msg.mesage=");
+    EXPECT_LT(cleared, log.find("!CHANGEPANEL! Timeout")) << log;
+
+    // Retry: the same software runs again and times out again.
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return timeoutPanels() == 2; }, 60000))
+        << medium.LogText();
+    EXPECT_EQ(runs("dev_1.exe"), 2u);
+    EXPECT_EQ(runs("after_0.exe"), 0u);
+
+    // Go on: the next entry runs and the finish panel opens.
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 2)) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish", 60000)) << medium.LogText();
+    EXPECT_EQ(runs("dev_1.exe"), 2u);
+    EXPECT_EQ(runs("after_0.exe"), 1u);
+    log = medium.LogText();
+    EXPECT_NE(log.find("CSetupDoc::GetTimeoutActionResult() answer = 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("CSetupDoc::GetTimeoutActionResult() answer = 3"), std::string::npos) << log;
+    EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
+}
+
 }  // namespace
 
 namespace {
