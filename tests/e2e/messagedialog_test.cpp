@@ -119,17 +119,23 @@ int Count(const screen::CWindowShot& shot, const RECT& r, COLORREF color)
     return n;
 }
 
-// Shots of the dialog's window until its stripe shows at its top left
-// corner (the dialog may still be painting); the last one is kept under
-// name, with one of the whole screen beside it.
+// Shots of the dialog's window until it has painted its stripe, its
+// message and its icon (the children paint after the bands); the last one
+// is kept under name, with one of the whole screen beside it.
 bool ShotOfDialog(screen::CWindowShot& shot, const std::string& name, HWND box, COLORREF stripe)
 {
-    bool shown = screen::PumpUntil(
-        [&] {
-            RECT c = ClientOnScreen(box);
-            return shot.Take(name, box) && shot.At(c.left + 3, c.top + 3) == stripe;
-        },
-        8000);
+    HWND text = GetDlgItem(box, setuprun::kDialogTextId);
+    HWND icon = GetDlgItem(box, setuprun::kDialogIconId);
+    auto painted = [&] {
+        RECT c = ClientOnScreen(box);
+        return shot.Take(name, box) && shot.At(c.left + 3, c.top + 3) == stripe &&
+               (text == nullptr || Count(shot, setuprun::ScreenRectOf(text), RGB(0, 0, 0)) > 20) &&
+               (icon == nullptr || Count(shot, setuprun::ScreenRectOf(icon), kBody) < 32 * 32);
+    };
+    bool shown = screen::PumpUntil(painted, 8000);
+    // Once everything has begun to show, one more for the whole of it.
+    screen::PumpFor(200);
+    shown = painted() && shown;
     screen::CShot whole;
     whole.Take(name + "-screen");
     return shown;
@@ -284,7 +290,9 @@ TEST(MessageDialog, ThePanelWaitsForTheAnswer)
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start"));
     HWND box = ShowDialog(medium, run, panel);
     ASSERT_NE(box, nullptr) << medium.LogText();
-    EXPECT_FALSE(IsWindowEnabled(panel)) << "the panel is held while the dialog runs";
+    // The modal loop disables the panel once the dialog has come up.
+    EXPECT_TRUE(screen::PumpUntil([&] { return !IsWindowEnabled(panel); }, 5000))
+        << "the panel is held while the dialog runs";
     size_t from = medium.LogText().size();
     RECT again = setuprun::ScreenRectOf(GetDlgItem(panel, IDC_BUTTON_2));
     screen::RunHost("xdotool mousemove " + std::to_string(again.left + 5) + " " +
