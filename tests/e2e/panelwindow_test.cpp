@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "resources/resource.h"
 #include "samplemedium.h"
+#include "schema/actionparsers.h"
+#include "schema/panellayout.h"
+#include "schema/panelparsers.h"
+#include "schema/paneltest.h"
 #include "setuprun.h"
 #include "system/setupmessages.h"
 #include "system/handles_win32.h"
@@ -32,6 +37,8 @@ const COLORREF kDisabledFace = RGB(237, 239, 251);
 const COLORREF kHoverRingRaised = RGB(255, 255, 255);
 const COLORREF kHoverRingPressed = RGB(220, 220, 220);
 const COLORREF kTitleColor = RGB(255, 255, 255);
+// The first colour of the sample medium's FontSpec Body.
+const COLORREF kBodyColor = RGB(255, 255, 255);
 
 std::string ColorText(COLORREF c)
 {
@@ -151,6 +158,81 @@ bool BmpHasColor(const CBmpReader& bmp, const RECT& r, COLORREF color)
     return false;
 }
 
+// A panel of the medium's scripts as the program reads it: its places
+// (spec records are stand-ins, which the places do not need).
+class CPanelOfMedium {
+public:
+    explicit CPanelOfMedium(const setuprun::Medium& medium)
+    {
+        std::string script = medium.File("SETUP.OIF");
+        host_.basePath = script.substr(0, script.rfind('\\'));
+        host_.menuItemCheck = MenuItemHasAction;
+        opened_ = script_.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host_) != FALSE;
+    }
+    std::unique_ptr<CDialogInfo> Panel(const std::string& name)
+    {
+        std::unique_ptr<CDialogInfo> info(new CDialogInfo(PanelTypeFromSectionName(name)));
+        if (!opened_ || !CDialogInfoSectionParser(info.get()).Parse(&script_, name))
+            return nullptr;
+        return info;
+    }
+
+private:
+    scripttest::FakeSchema schema_;
+    scripttest::TestHost host_{&schema_};
+    paneltest::PanelScript script_;
+    bool opened_ = false;
+};
+
+// The buttons as the running panel sized them.
+class CShownButtons : public ILayoutButtons {
+public:
+    explicit CShownButtons(const CPanelView& view) : view_(view) {}
+    CLayoutSize PreferredSize(int index) override
+    {
+        RECT r = view_.Button(index + 1);
+        CLayoutSize size;
+        size.Width = r.right - r.left;
+        size.Height = r.bottom - r.top;
+        return size;
+    }
+    CLayoutSize FitToSize(int index, CLayoutSize) override { return PreferredSize(index); }
+
+private:
+    const CPanelView& view_;
+};
+
+// The disk-space text on the shot: the pixels of its colour inside the
+// largest rectangle the layout rules give it (its place, 600 wide, one
+// line high), as a rectangle of the panel; empty when there are none.
+RECT DiskSpaceTextOnShot(const screen::CShot& shot, const CPanelView& view,
+                         const CDialogInfo& panel, COLORREF color)
+{
+    CShownButtons sizes(view);
+    CButtonLayout buttons = LayoutPanelButtons(panel, sizes);
+    // One line of the disk-space font: the sample's 9-point font is lower
+    // than the 20 pixels the rules give a text without a font.
+    CTextPlace place = DiskSpacePlace(panel, 20);
+    CLayoutRect most = DiskSpaceRect(place, place.Max, buttons.ButtonLine);
+    RECT found = {0, 0, 0, 0};
+    for (int y = most.Top; y < most.Bottom(); ++y)
+        for (int x = most.Left; x < most.Right() && x < 640; ++x) {
+            POINT p = view.Screen(x, y);
+            if (shot.At(p.x, p.y) != color)
+                continue;
+            RECT pixel = {x, y, x + 1, y + 1};
+            UnionRect(&found, &found, &pixel);
+        }
+    return found;
+}
+
+std::string RectText(const RECT& r)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
 std::string Lines(const std::string& log, const std::string& mark)
 {
     std::string out;
@@ -222,6 +304,24 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
                  child = GetWindow(child, GW_HWNDNEXT))
                 lines += IsWindowVisible(child) ? 1 : 0;
             EXPECT_EQ(3, lines) << c.panel;
+
+            // The disk-space text stands clear of the buttons and the menu list.
+            CPanelOfMedium scripts(medium);
+            std::unique_ptr<CDialogInfo> info = scripts.Panel(c.panel);
+            ASSERT_NE(info, nullptr) << c.panel;
+            ASSERT_NE(info->DiskSpace, nullptr) << c.panel;
+            RECT text = DiskSpaceTextOnShot(shot, view, *info, kBodyColor);
+            EXPECT_FALSE(IsRectEmpty(&text)) << c.panel << ": no disk-space text";
+            RECT overlap;
+            for (int b = 1; b <= c.buttons; ++b) {
+                RECT button = view.Button(b);
+                EXPECT_FALSE(IntersectRect(&overlap, &text, &button))
+                    << c.panel << ": disk-space text " << RectText(text) << " on Button" << b << " "
+                    << RectText(button);
+            }
+            EXPECT_FALSE(IntersectRect(&overlap, &text, &r))
+                << c.panel << ": disk-space text " << RectText(text) << " on the menu list "
+                << RectText(r);
         }
         EXPECT_EQ(0u, setuprun::ClosePanel(run, panel)) << c.panel;
     }
