@@ -595,6 +595,8 @@ TEST(PanelWindowDepth8, PalettePictureAndPaletteChange)
 // palette display, whatever palette the window realised; drawn by the X
 // server it honours the realised palette as Windows does. SETUP.EXE is set
 // to the latter in the depth-8 prefix (read by Wine when a process starts).
+// Drawn so, Wine shows no child window over a parent that does not clip its
+// children (the panel's buttons): only the picture is sampled here.
 bool DrawnByTheXServer(const char* program)
 {
     std::string path = std::string("Software\\Wine\\AppDefaults\\") + program + "\\X11 Driver";
