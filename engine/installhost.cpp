@@ -339,7 +339,11 @@ int CSetupInstallHost::WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captu
     return answer;
 }
 
-void CSetupInstallHost::BringToFront() {}
+void CSetupInstallHost::BringToFront()
+{
+    if (doc_.host_ != nullptr)
+        doc_.host_->BringDialogToFront();
+}
 
 void CSetupInstallHost::SetRebootRequested() { doc_.rebootRequested_ = TRUE; }
 

@@ -189,6 +189,77 @@ TEST(Install, SilentRunShowsNoWindowAndEndsWell)
     EXPECT_NE(state.find("CustomInstall"), std::string::npos) << state;
 }
 
+// Another program takes the front while an installer runs: once the entry
+// has ended the panel comes back to the front before the next one starts.
+TEST(Install, ThePanelComesBackToTheFrontAfterEachEntry)
+{
+    Medium medium;
+    testsupport::TempDir work;
+    std::string first = work.File("first.txt"), second = work.File("second.txt");
+    // The held installers are let go however the test ends.
+    struct Release {
+        std::vector<std::string> paths;
+        ~Release()
+        {
+            for (const std::string& path : paths)
+                testsupport::WriteFile(path, "go");
+        }
+    } releaseAtEnd = {{first, second}};
+    medium.Write("TOOLS\\placeholder", "");
+    for (const char* name : {"first_0.exe", "second_0.exe"})
+        EXPECT_TRUE(CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
+                              medium.File(std::string("TOOLS\\") + name).c_str(), FALSE));
+    medium.Write("SETUP.OIF",
+                 "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
+                 "[CustomInstall]\r\nTitleString = \"Custom\"\r\nMenuList = \"40,150,560,200\"\r\n"
+                 "Button1 = \"Install\", , Install.All, \"300,420\"\r\n\r\n"
+                 "[CustomInstall.MenuItem]\r\n"
+                 "First = \",1,1,1\", , 100, 0x20\r\nSecond = \",1,1,1\", , 100, 0x20\r\n\r\n"
+                 "[CustomInstall.InstallableSoftware]\r\n"
+                 "First = TOOLS\\first_0.exe, , FirstOpt\r\n"
+                 "Second = TOOLS\\second_0.exe, , SecondOpt\r\n\r\n"
+                 "[OptionSpec]\r\nFirstOpt = \"/wait:" +
+                     first + "\"\r\nSecondOpt = \"/wait:" + second +
+                     "\"\r\n\r\n"
+                     "[Install]\r\nTitleString = \"Installing\"\r\n\r\n"
+                     "[Finish]\r\nTitleString = \"Finished\"\r\n"
+                     "Button1 = \"Close\", , Quit, \"520,420\"\r\n\r\n"
+                     "[Install.All]\r\nActionMode = ALLINSTALL\r\n\r\n"
+                     "[Quit]\r\nActionMode = QUIT\r\n");
+    std::string installed = medium.File("TOOLS\\install.log");
+    auto hasStarted = [&](const char* name) {
+        std::string text;
+        setuprun::ReadShared(installed, text);
+        return text.find(std::string(name) + " [") != std::string::npos;
+    };
+
+    SetupRun run(medium, "");
+    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return hasStarted("first_0.exe"); }, 60000))
+        << medium.LogText();
+
+    // A window of another program comes to the front.
+    HWND other = CreateWindowExA(0, "STATIC", "other program", WS_POPUP | WS_VISIBLE, 700, 10, 200,
+                                 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return GetForegroundWindow() == other; }, 5000));
+
+    testsupport::WriteFile(first, "go");
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return hasStarted("second_0.exe"); }, 60000))
+        << medium.LogText();
+    EXPECT_TRUE(setuprun::PumpUntil([&] { return GetForegroundWindow() == panel; }, 5000))
+        << "the front window is " << GetForegroundWindow() << ", the panel " << panel;
+    DestroyWindow(other);
+
+    testsupport::WriteFile(second, "go");
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish", 60000)) << medium.LogText();
+    EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
+}
+
 }  // namespace
 
 namespace {
