@@ -45,14 +45,10 @@ public:
     BOOL IsPendingActionDialog(LPARAM) override { return FALSE; }
     BOOL IsBusy() override { return FALSE; }
     BOOL IsSilentMode() override { return FALSE; }
-    int InstallMode() override
-    {
-        if (Panel == nullptr)
-            return 0;
-        if (Panel->PanelType == kPanelInstall)
-            return 1;
-        return Panel->PanelType == kPanelInstallDriverInstall ? 2 : 0;
-    }
+    // A preview shows the panel as the program shows it when the panel is
+    // opened outside an installation (option S:): no installation runs, so
+    // there is no status list and no progress bar.
+    int InstallMode() override { return 0; }
     BOOL AboutItem(std::string&, ActionID&) override { return FALSE; }
     BOOL LeadsToInstall(ActionID) override { return FALSE; }
     BOOL LeadsToCustomInstall(ActionID) override { return FALSE; }

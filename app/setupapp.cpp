@@ -275,9 +275,14 @@ BOOL CSetupApp::IsCustomRouteClosed()
 
 void CSetupApp::StatusEntries(std::vector<const CStatusWindowSoftware*>& entries)
 {
-    // The installation runner keeps the status list; until it reports one
-    // the list is empty.
+    // The installation runner keeps the status list; it is read while the
+    // runner waits in its send to the dialog.
     entries.clear();
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    if (doc == nullptr)
+        return;
+    for (const CStatusWindowSoftware& entry : doc->StatusWindowList())
+        entries.push_back(&entry);
 }
 
 BOOL CSetupApp::QueryEndSession()

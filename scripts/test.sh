@@ -63,6 +63,15 @@ else
     failed=$((failed + 1))
 fi
 
+# A hidden window in a prefix for the whole run, started outside every
+# test's output: Wine's desktop process then starts here and stays while the
+# run lasts. Started by a test instead, it inherits that test's output pipe
+# and keeps it open after the test has ended (ctest then waits for it).
+keep_desktop() {
+    WINEPREFIX=$1 WINEDEBUG=-all nohup wine "$build/win/tests/childmodes.exe" \
+        window SetupTestDesktopKeeper keeper 86400000 >/dev/null 2>&1 </dev/null &
+}
+
 echo "== Windows build under Wine"
 if configure_and_build "$build/win" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"; then
@@ -75,9 +84,12 @@ if configure_and_build "$build/win" -DCMAKE_BUILD_TYPE=Release \
     export SETUP_XVFB_DEPTH8=$DISPLAY
     export SETUP_WINE_PREFIX_DEPTH8="$build/win/wine/depth8"
     tests/wine-env.sh start "$SETUP_WINE_PREFIX_DEPTH8"
+    keep_desktop "$SETUP_WINE_PREFIX_DEPTH8"
     start_xvfb 24
     tests/wine-env.sh start "$build/win/wine/default"
+    keep_desktop "$build/win/wine/default"
     tests/wine-env.sh start "$build/win/wine/ja" ja_JP.UTF-8
+    LC_ALL=ja_JP.UTF-8 keep_desktop "$build/win/wine/ja"
     run_ctest "$build/win" win
     tests/wine-env.sh stop "$build/win/wine/default"
     tests/wine-env.sh stop "$build/win/wine/ja"

@@ -248,6 +248,7 @@ void CSetupDlg::LayoutDiskSpace(bool redraw)
         size.Height = diskSpace_.Height();
         diskSpaceRect_ = DiskSpaceRect(diskSpacePlace_, size, buttonLine_);
         diskSpace_.MoveTo(diskSpaceRect_.Left, diskSpaceRect_.Top);
+        TraceLV4("%s %s", "CSetupDlg::LayoutDiskSpace()", text.c_str());
     }
     if (redraw) {
         // The old place shows the background again, the new one the text.
@@ -298,10 +299,31 @@ void CSetupDlg::LayoutMenuList()
 
 void CSetupDlg::RefreshInstallStatus()
 {
-    HideControl(IDC_INSTALLSTATUS);
+    HWND hwnd = GetSafeHwnd();
+    HWND status = installStatus_.GetSafeHwnd();
     std::vector<const CStatusWindowSoftware*> entries;
     host_.StatusEntries(entries);
-    RECT before = installingTitle_.Rect();
+
+    // The list is rebuilt hidden and shown at the place its lines need;
+    // the panel beneath its old place is drawn again.
+    RECT before = {0, 0, 0, 0};
+    bool wasShown = status != nullptr && IsWindowVisible(status);
+    if (wasShown) {
+        GetWindowRect(status, &before);
+        MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&before), 2);
+    }
+    HideControl(IDC_INSTALLSTATUS);
+    RECT needed = installStatus_.Refresh(entries, panel_->StatusPosition);
+    if (status != nullptr) {
+        SetWindowPos(status, nullptr, needed.left, needed.top, needed.right - needed.left,
+                     needed.bottom - needed.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        SetWindowPos(status, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW |
+                         SWP_SHOWWINDOW);
+    }
+
+    RECT titleBefore = installingTitle_.Rect();
+    bool titleWasShown = installingTitle_.IsShown();
     installingTitle_.Clear();
     const CStatusWindowSoftware* installing = nullptr;
     for (size_t i = entries.size(); i > 0 && installing == nullptr; --i) {
@@ -314,15 +336,37 @@ void CSetupDlg::RefreshInstallStatus()
         text.Font = installing->Font4;
         if (panel_->InstallingTitlePosition)
             text.Position = *panel_->InstallingTitlePosition;
-        sys::WindowDC dc(GetSafeHwnd());
+        sys::WindowDC dc(hwnd);
         int fontHeight = CPanelText::FontHeight(dc.Get(), &text);
-        CTextPlace place = InstallingTitlePlace(*panel_, fontHeight, false, 0, title_.Height());
+        bool statusDefault = !panel_->StatusPosition.Position;
+        // The room is known before the text is fitted; the place above a
+        // default-placed list needs the height the text then took.
+        CTextPlace place =
+            InstallingTitlePlace(*panel_, fontHeight, statusDefault, needed.top, fontHeight);
         installingTitle_.Fill(dc.Get(), &text, place.Max.Width, place.Max.Height, nullptr, true);
+        place = InstallingTitlePlace(*panel_, fontHeight, statusDefault, needed.top,
+                                     installingTitle_.Height());
         installingTitle_.MoveTo(place.X, place.Y);
     }
-    InvalidateRect(GetSafeHwnd(), &before, FALSE);
+
+    if (wasShown)
+        InvalidateRect(hwnd, &before, FALSE);
+    if (status != nullptr)
+        InvalidateRect(status, nullptr, FALSE);
+    if (titleWasShown)
+        InvalidateRect(hwnd, &titleBefore, FALSE);
     if (installingTitle_.IsShown())
-        InvalidateRect(GetSafeHwnd(), &installingTitle_.Rect(), FALSE);
+        InvalidateRect(hwnd, &installingTitle_.Rect(), FALSE);
+    // Before the first layout of a progress panel the bar has nothing to
+    // draw into; the layout draws it whole.
+    if (progressShown_ && panel_->ProgressBar)
+        progressBar_.Redraw(entries);
+    // Each entry as the list shows it: a support person reads the run's
+    // progress from these lines.
+    for (size_t i = 0; i < entries.size(); ++i)
+        TraceLV4("%s Entry %lu State=%ld Visible=%ld %s", "CSetupDlg::RefreshInstallStatus()",
+                 static_cast<unsigned long>(i + 1), static_cast<long>(entries[i]->State),
+                 static_cast<long>(entries[i]->Visible), entries[i]->Text1.c_str());
 }
 
 void CSetupDlg::LayoutScrollBoxArea()
@@ -374,9 +418,29 @@ void CSetupDlg::LayoutMovieArea()
 
 void CSetupDlg::LayoutProgressBar()
 {
-    // The progress bar is drawn by its own control; without it the place
-    // stays free.
-    HideControl(IDC_PROGRESSBAR);
+    const CProgressBarInfo* info = panel_->ProgressBar.get();
+    int mode = host_.InstallMode();
+    HWND bar = progressBar_.GetSafeHwnd();
+    if (info == nullptr || (mode != 1 && mode != 2) || bar == nullptr) {
+        progressBar_.StopTimer();
+        progressShown_ = false;
+        HideControl(IDC_PROGRESSBAR);
+        return;
+    }
+    // Sized first: the back buffer is made for the window's size.
+    const CScriptRect& r = info->Rect;
+    int width = r.Right > r.Left ? r.Right - r.Left : 0;
+    int height = r.Bottom > r.Top ? r.Bottom - r.Top : 0;
+    SetWindowPos(bar, nullptr, r.Left, r.Top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    std::vector<const CStatusWindowSoftware*> entries;
+    host_.StatusEntries(entries);
+    progressBar_.SetUp(*info, entries);
+    SetWindowPos(
+        bar, nullptr, 0, 0, 0, 0,
+        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_SHOWWINDOW);
+    progressShown_ = true;
+    progressBar_.StartTimer();
 }
 
 void CSetupDlg::UpdateSystemMenu(const std::string* aboutText)

@@ -57,6 +57,9 @@ void CProgressBarCtl::SetUp(const CProgressBarInfo& info, const CStatusEntries& 
     buffer_.Reset();
     bufferBitmap_.Reset();
     offset_ = 0;
+    // The segment of an earlier panel's bar is not this one's: the timer
+    // moves nothing until a shown entry gives a segment.
+    segment_ = RECT{0, 0, 0, 0};
     // A zero period would make a timer that fires as fast as the system
     // lets it: the default period stands in.
     period_ = info.Period > 0 ? static_cast<UINT>(info.Period) : kDefaultProgressPeriod;
@@ -103,6 +106,8 @@ void CProgressBarCtl::Redraw(const CStatusEntries& entries, bool withBackground)
         Tile(static_cast<HBITMAP>(done_.Get()), 0, span.Done, 0);
         Tile(static_cast<HBITMAP>(segmentPicture_.Get()), span.Done, span.SegmentEnd, 0);
         segment_ = RECT{span.Done, 0, span.SegmentEnd, height_};
+    } else {
+        segment_ = RECT{0, 0, 0, 0};
     }
     InvalidateRect(GetSafeHwnd(), nullptr, FALSE);
 }

@@ -65,6 +65,8 @@ BOOL CSetupDlg::OnInitDialog()
     for (int i = 0; i < kPanelButtonCount; ++i)
         buttons_[i].Subclass(GetDlgItem(hwnd, IDC_BUTTON_1 + i));
     menuList_.Subclass(GetDlgItem(hwnd, IDC_MENULIST));
+    installStatus_.Subclass(GetDlgItem(hwnd, IDC_INSTALLSTATUS));
+    progressBar_.Subclass(GetDlgItem(hwnd, IDC_PROGRESSBAR));
 
     SwitchImeOff();
     host_.DialogWindowChanged(hwnd);
@@ -368,6 +370,10 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
             button.Unsubclass();
         menuList_.Fill(nullptr, 0);
         menuList_.Unsubclass();
+        progressBar_.StopTimer();
+        progressShown_ = false;
+        progressBar_.Unsubclass();
+        installStatus_.Unsubclass();
         return false;
     case WM_TIMER:
         if (wParam != kReadyRetryTimer)

@@ -22,6 +22,8 @@
 #include "ui/dialoghost.h"
 #include "ui/menulist.h"
 #include "ui/paneltext.h"
+#include "ui/progressbar.h"
+#include "ui/textcontrols.h"
 #include "ui/skinbutton.h"
 
 class CSetupDlg : public CDialog, public IControlHost {
@@ -127,6 +129,11 @@ private:
     CPanelText message_;
     CPanelText diskSpace_;
     CPanelText installingTitle_;
+    CInstallStatusCtl installStatus_;
+    CProgressBarCtl progressBar_;
+    // The progress bar was set up for the current panel (its pictures and
+    // back buffer are ready for status changes).
+    bool progressShown_ = false;
     CTextPlace titlePlace_;
     CTextPlace messagePlace_;
     CTextPlace diskSpacePlace_;

@@ -266,6 +266,18 @@ TEST_F(TextControlsScreen, ProgressBarFillsAndMoves)
     EXPECT_EQ(0, ctltest::Count(shot, RECT{300, 300, 500, 316}, RGB(0, 0, 255)));
     bar.StopTimer();
 
+    // The bar of a panel whose list shows no entry has no current segment:
+    // the one of the run before is not moved over the new bar.
+    std::vector<CStatusWindowSoftware> hidden = Entries({1});
+    hidden[0].Visible = 0;
+    bar.SetUp(info, View(hidden));
+    RECT left = bar.Segment();
+    EXPECT_TRUE(IsRectEmpty(&left)) << "a segment left from before at set-up";
+    bar.SetUp(info, View(entries));
+    bar.Redraw(View(hidden));
+    left = bar.Segment();
+    EXPECT_TRUE(IsRectEmpty(&left)) << "a segment left from before at a redraw";
+
     // Pictures that are missing or empty leave the buffer as it was, and a
     // zero period still makes a timer that waits.
     CProgressBarInfo broken;
