@@ -25,9 +25,9 @@ TEST(InstallerActions, BroadcastReachesAListener)
     ASSERT_TRUE(installeractions::BroadcastMessage(name, 1));
     ASSERT_TRUE(installeractions::BroadcastMessage(name, -7));
     std::string heard;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 500; ++i) {
         testsupport::ReadFile(log, heard);
-        if (heard.size() >= 8)
+        if (heard.find("0 -7\r\n") != std::string::npos)
             break;
         Sleep(10);
     }

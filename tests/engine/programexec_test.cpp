@@ -145,15 +145,16 @@ TEST(ProgramExec, AsyncExecStartsAllWithoutWaiting)
     run.Exec = {{folder.Add("slow_0.exe"), "/wait:" + release}, {folder.Add("quick_0.exe"), ""}};
     RecordingHost host;
     FastExecutor(host).Execute(run);
-    // Both started while the first still waits for its release.
-    for (int i = 0; i < 200 && folder.Log().size() < 3; ++i)
+    // Both started while the first still waits for its release (a loaded
+    // machine may take seconds to start a program: the bound is generous).
+    for (int i = 0; i < 1500 && folder.Log().size() < 3; ++i)
         Sleep(20);
     std::string log = Joined(folder.Log());
     EXPECT_NE(log.find("slow_0.exe ["), std::string::npos) << log;
     EXPECT_NE(log.find("quick_0.exe end"), std::string::npos) << log;
     EXPECT_EQ(log.find("slow_0.exe end"), std::string::npos) << log;
     testsupport::WriteFile(release, "");
-    for (int i = 0; i < 200 && Joined(folder.Log()).find("slow_0.exe end") == std::string::npos;
+    for (int i = 0; i < 1500 && Joined(folder.Log()).find("slow_0.exe end") == std::string::npos;
          ++i)
         Sleep(20);
 }
@@ -293,8 +294,10 @@ TEST(ProgramExec, WindowsInstallerWaitsForAnotherInstallation)
     CProgramRun run = Software(0, {{folder.Add("msiexec.exe"), "/i pkg.msi /qn"}});
     testsupport::ChildProcess other("\"" + holder + "\" /hold:_MSIExecute:700");
     ASSERT_TRUE(other.Started());
-    for (int i = 0; i < 200 && Joined(folder.Log()).find("holding") == std::string::npos; ++i)
+    for (int i = 0; i < 3000 && Joined(folder.Log()).find("holding") == std::string::npos; ++i)
         Sleep(10);
+    ASSERT_NE(Joined(folder.Log()).find("holding"), std::string::npos)
+        << "the holder never came up";
     RecordingHost host;
     FastExecutor(host).Execute(run);
     EXPECT_EQ(Joined(folder.Log()),
