@@ -1,7 +1,5 @@
 #include "app/setupapp.h"
 
-#include <commctrl.h>
-
 #include <exception>
 #include <new>
 
@@ -375,8 +373,6 @@ BOOL CSetupApp::InitInstance()
         BringToFront(HWND_BROADCAST, FALSE);
         return FALSE;
     }
-    InitCommonControls();
-
     // Both threads reach the controller from now on: it exists before the
     // UI thread can send it anything.
     CSetupDoc::CreateInstance()->SetHost(this);
