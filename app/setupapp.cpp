@@ -354,6 +354,13 @@ BOOL CSetupApp::BringToFront(HWND target, BOOL wait)
     return posted;
 }
 
+void CSetupApp::BringDialogToFront()
+{
+    HWND dialog = GetDialogWindow();
+    if (dialog != nullptr)
+        BringToFront(dialog, TRUE);
+}
+
 BOOL CSetupApp::InitInstance()
 {
     TraceLV2("%s", "CSetupApp::InitInstance()");

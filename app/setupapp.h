@@ -51,6 +51,7 @@ public:
 
     BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DispatchAppMessage(MSG& msg) override;
+    void BringDialogToFront() override;
     void SignalActivation() override;
     void DialogWindowChanged(HWND hwnd) override;
 

@@ -24,4 +24,7 @@ public:
     // Handles one message taken from the application thread's queue as its
     // own loop would (nested waits call it).
     virtual void DispatchAppMessage(MSG& msg) = 0;
+    // Brings the panel dialog to the front and returns once its thread has
+    // done so (or has not answered in time); nothing without a dialog.
+    virtual void BringDialogToFront() = 0;
 };

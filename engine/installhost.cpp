@@ -329,6 +329,18 @@ int CSetupInstallHost::WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captu
         record.Result = answer.Answer;
         doc.SignalActionResult();
     };
+    // When the time-out action is about to run, every action still queued
+    // was asked for before its panel was there: stale. (Cleared after it
+    // ran, a click on the new panel's first moment would be lost.)
+    CInstallRunner& runner = runner_;
+    watcher->Dispatching = [&doc, &runner, timeoutAction](const MSG& msg) {
+        if (msg.hwnd != nullptr || msg.message != WM_SETUP_ACTION ||
+            static_cast<ActionID>(msg.wParam) != timeoutAction || !runner.HasCurrentSoftware())
+            return;
+        TraceLV4("%s msg.mesage=%lu msg.wParam=%lu", "CSetupDoc::GetTimeoutActionResult()",
+                 static_cast<unsigned long>(msg.message), static_cast<unsigned long>(msg.wParam));
+        doc.ClearAllActionMessage();
+    };
     doc_.WaitForActionResult(watcher);
     int answer = watcher->Result;
     if (answer == 1 && watcher->Captured) {
@@ -339,7 +351,11 @@ int CSetupInstallHost::WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captu
     return answer;
 }
 
-void CSetupInstallHost::BringToFront() {}
+void CSetupInstallHost::BringToFront()
+{
+    if (doc_.host_ != nullptr)
+        doc_.host_->BringDialogToFront();
+}
 
 void CSetupInstallHost::SetRebootRequested() { doc_.rebootRequested_ = TRUE; }
 

@@ -382,6 +382,8 @@ BOOL CSetupDoc::WaitForActionResult(std::unique_ptr<CActionWatcher>& watcher)
 
 void CSetupDoc::DispatchWaitMessage(MSG& msg)
 {
+    if (watcher_ && watcher_->Dispatching)
+        watcher_->Dispatching(msg);
     if (host_ != nullptr) {
         host_->DispatchAppMessage(msg);
         return;

@@ -47,6 +47,9 @@ struct CActionWatcher {
     std::unique_ptr<CActionObject> Captured;
     std::function<void(CActionWatcher& record, CActionObject*& action)> Hook;
     int LastResult = 0;  // the Result of the action that ran last
+    // Told of every message the wait takes from the queue, before it is
+    // dispatched (none when empty).
+    std::function<void(const MSG& msg)> Dispatching;
 };
 
 class CSetupDoc : public IActionController,

@@ -4,9 +4,10 @@ library only) into a folder:
 
 BACK.BMP      640 x 480 background of every panel, 256 colours: a title band
               (the title stands at 40,30), the body the message is written on
-              (40,90), a light frame for the menu list (40,150 560 x 200), a
-              band for the buttons at the bottom (their bottoms at 420), and
-              the medium's logo at the top right.
+              (40,90), a light frame for the menu list (40,150 560 x 200), the
+              disk-space text below it (40,362), a band for the buttons at the
+              bottom (their bottoms at 420), and the medium's logo at the top
+              right.
 BARBACK.BMP,  the progress bar: background, moving segment, part done.
 BARSEG.BMP,
 BARDONE.BMP

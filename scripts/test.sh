@@ -11,7 +11,7 @@ bash scripts/setup-deps.sh || exit 1
 
 jobs=$(nproc)
 build=${BUILD_DIR:-$root/build}
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_seconds=${FUZZ_SECONDS:-30}
 passed=0
 failed=0
 

@@ -189,6 +189,164 @@ TEST(Install, SilentRunShowsNoWindowAndEndsWell)
     EXPECT_NE(state.find("CustomInstall"), std::string::npos) << state;
 }
 
+// A medium of test installers under TOOLS with one CustomInstall panel
+// whose Install button installs them all, and the finish panel; lines
+// holds the menu lines and their software, sections what else the
+// script needs.
+class RunMedium : public Medium {
+public:
+    RunMedium(const std::vector<std::string>& programs, const std::string& lines,
+              const std::string& software, const std::string& sections)
+    {
+        Write("TOOLS\\placeholder", "");
+        for (const std::string& name : programs)
+            EXPECT_TRUE(CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
+                                  File("TOOLS\\" + name).c_str(), FALSE));
+        Write("SETUP.OIF",
+              "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
+              "[CustomInstall]\r\nTitleString = \"Custom\"\r\nMenuList = \"40,150,560,200\"\r\n"
+              "Button1 = \"Install\", , Install.All, \"300,420\"\r\n\r\n"
+              "[CustomInstall.MenuItem]\r\n" +
+                  lines + "\r\n[CustomInstall.InstallableSoftware]\r\n" + software + "\r\n" +
+                  sections +
+                  "[Install]\r\nTitleString = \"Installing\"\r\n\r\n"
+                  "[Finish]\r\nTitleString = \"Finished\"\r\n"
+                  "Button1 = \"Close\", , Quit, \"520,420\"\r\n\r\n"
+                  "[Install.All]\r\nActionMode = ALLINSTALL\r\n\r\n"
+                  "[Quit]\r\nActionMode = QUIT\r\n");
+    }
+    // Whether a test installer has written its start line.
+    bool HasStarted(const std::string& program) const
+    {
+        return InstallLog().find(program + " [") != std::string::npos;
+    }
+    // How often a test installer has ended.
+    size_t Ended(const std::string& program) const
+    {
+        std::string text = InstallLog(), line = program + " end";
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    }
+
+private:
+    std::string InstallLog() const
+    {
+        std::string text;
+        setuprun::ReadShared(File("TOOLS\\install.log"), text);
+        return text;
+    }
+};
+
+// Another program takes the front while an installer runs: once the entry
+// has ended the panel comes back to the front before the next one starts.
+TEST(Install, ThePanelComesBackToTheFrontAfterEachEntry)
+{
+    testsupport::TempDir work;
+    std::string first = work.File("first.txt"), second = work.File("second.txt");
+    // The held installers are let go however the test ends.
+    struct Release {
+        std::vector<std::string> paths;
+        ~Release()
+        {
+            for (const std::string& path : paths)
+                testsupport::WriteFile(path, "go");
+        }
+    } releaseAtEnd = {{first, second}};
+    RunMedium medium({"first_0.exe", "second_0.exe"},
+                     "First = \",1,1,1\", , 100, 0x20\r\nSecond = \",1,1,1\", , 100, 0x20\r\n",
+                     "First = TOOLS\\first_0.exe, , FirstOpt\r\n"
+                     "Second = TOOLS\\second_0.exe, , SecondOpt\r\n",
+                     "[OptionSpec]\r\nFirstOpt = \"/wait:" + first +
+                         "\"\r\nSecondOpt = \"/wait:" + second + "\"\r\n\r\n");
+
+    SetupRun run(medium, "");
+    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return medium.HasStarted("first_0.exe"); }, 60000))
+        << medium.LogText();
+
+    // A window of another program comes to the front.
+    HWND other = CreateWindowExA(0, "STATIC", "other program", WS_POPUP | WS_VISIBLE, 700, 10, 200,
+                                 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return GetForegroundWindow() == other; }, 5000));
+
+    testsupport::WriteFile(first, "go");
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return medium.HasStarted("second_0.exe"); }, 60000))
+        << medium.LogText();
+    EXPECT_TRUE(setuprun::PumpUntil([&] { return GetForegroundWindow() == panel; }, 5000))
+        << "the front window is " << GetForegroundWindow() << ", the panel " << panel;
+    DestroyWindow(other);
+
+    testsupport::WriteFile(second, "go");
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish", 60000)) << medium.LogText();
+    EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
+}
+
+// A device-setup program that reports a time-out (exit code 1) opens the
+// software's time-out panel; Retry runs it again, Go on goes to the next
+// entry. Only the time-out panel's own answers end the wait.
+TEST(Install, TimeoutPanelRetriesTheSoftwareOrGoesOn)
+{
+    RunMedium medium({"dev_1.exe", "after_0.exe"},
+                     "Dev = \",1,1,1\", , 100, 0x800\r\nAfter = \",1,1,1\", , 100, 0x20\r\n",
+                     "Dev = TOOLS\\dev_1.exe\r\nAfter = TOOLS\\after_0.exe\r\n",
+                     "[TimeoutAction]\r\nDev = ToTimeout\r\n\r\n"
+                     "[ToTimeout]\r\nActionMode = JUMP\r\nInfSection = , Timeout\r\n\r\n"
+                     "[Timeout]\r\nTitleString = \"The device did not answer\"\r\n"
+                     "Button1 = \"Retry\", , Retry, \"300,420\"\r\n"
+                     "Button2 = \"Go on\", , GoOn, \"420,420\"\r\n\r\n"
+                     "[Retry]\r\nActionMode = RETRY\r\n\r\n"
+                     "[GoOn]\r\nActionMode = PROCEED\r\n\r\n");
+    auto timeoutPanels = [&] {
+        std::string log = medium.LogText();
+        size_t n = 0;
+        for (size_t at = log.find("!CHANGEPANEL! Timeout"); at != std::string::npos;
+             at = log.find("!CHANGEPANEL! Timeout", at + 1))
+            ++n;
+        return n;
+    };
+
+    SetupRun run(medium, "");
+    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
+
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return timeoutPanels() == 1; }, 60000))
+        << medium.LogText();
+    EXPECT_EQ(medium.Ended("dev_1.exe"), 1u);
+    EXPECT_EQ(medium.Ended("after_0.exe"), 0u) << "the wait went on without an answer";
+    // Action messages still queued when the time-out action runs are
+    // dropped then, never a click on its panel (the buttons below are
+    // clicked as soon as the panel has changed).
+    std::string log = medium.LogText();
+    size_t cleared = log.find("CSetupDoc::GetTimeoutActionResult() msg.mesage=");
+    EXPECT_LT(cleared, log.find("!CHANGEPANEL! Timeout")) << log;
+
+    // Retry: the same software runs again and times out again.
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
+    ASSERT_TRUE(setuprun::PumpUntil([&] { return timeoutPanels() == 2; }, 60000))
+        << medium.LogText();
+    EXPECT_EQ(medium.Ended("dev_1.exe"), 2u);
+    EXPECT_EQ(medium.Ended("after_0.exe"), 0u);
+
+    // Go on: the next entry runs and the finish panel opens.
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 2)) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish", 60000)) << medium.LogText();
+    EXPECT_EQ(medium.Ended("dev_1.exe"), 2u);
+    EXPECT_EQ(medium.Ended("after_0.exe"), 1u);
+    log = medium.LogText();
+    EXPECT_NE(log.find("CSetupDoc::GetTimeoutActionResult() answer = 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("CSetupDoc::GetTimeoutActionResult() answer = 3"), std::string::npos) << log;
+    EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u);
+}
+
 }  // namespace
 
 namespace {

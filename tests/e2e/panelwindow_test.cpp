@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "resources/resource.h"
 #include "samplemedium.h"
+#include "schema/actionparsers.h"
+#include "schema/panellayout.h"
+#include "schema/panelparsers.h"
+#include "schema/paneltest.h"
 #include "setuprun.h"
 #include "system/setupmessages.h"
 #include "system/handles_win32.h"
@@ -32,6 +37,8 @@ const COLORREF kDisabledFace = RGB(237, 239, 251);
 const COLORREF kHoverRingRaised = RGB(255, 255, 255);
 const COLORREF kHoverRingPressed = RGB(220, 220, 220);
 const COLORREF kTitleColor = RGB(255, 255, 255);
+// The first colour of the sample medium's FontSpec Body.
+const COLORREF kBodyColor = RGB(255, 255, 255);
 
 std::string ColorText(COLORREF c)
 {
@@ -151,6 +158,81 @@ bool BmpHasColor(const CBmpReader& bmp, const RECT& r, COLORREF color)
     return false;
 }
 
+// A panel of the medium's scripts as the program reads it: its places
+// (spec records are stand-ins, which the places do not need).
+class CPanelOfMedium {
+public:
+    explicit CPanelOfMedium(const setuprun::Medium& medium)
+    {
+        std::string script = medium.File("SETUP.OIF");
+        host_.basePath = script.substr(0, script.rfind('\\'));
+        host_.menuItemCheck = MenuItemHasAction;
+        opened_ = script_.OpenInfFile("SETUP.OIF", "SETUPRES.OIF", "", &host_) != FALSE;
+    }
+    std::unique_ptr<CDialogInfo> Panel(const std::string& name)
+    {
+        std::unique_ptr<CDialogInfo> info(new CDialogInfo(PanelTypeFromSectionName(name)));
+        if (!opened_ || !CDialogInfoSectionParser(info.get()).Parse(&script_, name))
+            return nullptr;
+        return info;
+    }
+
+private:
+    scripttest::FakeSchema schema_;
+    scripttest::TestHost host_{&schema_};
+    paneltest::PanelScript script_;
+    bool opened_ = false;
+};
+
+// The buttons as the running panel sized them.
+class CShownButtons : public ILayoutButtons {
+public:
+    explicit CShownButtons(const CPanelView& view) : view_(view) {}
+    CLayoutSize PreferredSize(int index) override
+    {
+        RECT r = view_.Button(index + 1);
+        CLayoutSize size;
+        size.Width = r.right - r.left;
+        size.Height = r.bottom - r.top;
+        return size;
+    }
+    CLayoutSize FitToSize(int index, CLayoutSize) override { return PreferredSize(index); }
+
+private:
+    const CPanelView& view_;
+};
+
+// The disk-space text on the shot: the pixels of its colour inside the
+// largest rectangle the layout rules give it (its place, 600 wide, one
+// line high), as a rectangle of the panel; empty when there are none.
+RECT DiskSpaceTextOnShot(const screen::CShot& shot, const CPanelView& view,
+                         const CDialogInfo& panel, COLORREF color)
+{
+    CShownButtons sizes(view);
+    CButtonLayout buttons = LayoutPanelButtons(panel, sizes);
+    // One line of the disk-space font: the sample's 9-point font is lower
+    // than the 20 pixels the rules give a text without a font.
+    CTextPlace place = DiskSpacePlace(panel, 20);
+    CLayoutRect most = DiskSpaceRect(place, place.Max, buttons.ButtonLine);
+    RECT found = {0, 0, 0, 0};
+    for (int y = most.Top; y < most.Bottom(); ++y)
+        for (int x = most.Left; x < most.Right() && x < 640; ++x) {
+            POINT p = view.Screen(x, y);
+            if (shot.At(p.x, p.y) != color)
+                continue;
+            RECT pixel = {x, y, x + 1, y + 1};
+            UnionRect(&found, &found, &pixel);
+        }
+    return found;
+}
+
+std::string RectText(const RECT& r)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
 std::string Lines(const std::string& log, const std::string& mark)
 {
     std::string out;
@@ -222,6 +304,24 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
                  child = GetWindow(child, GW_HWNDNEXT))
                 lines += IsWindowVisible(child) ? 1 : 0;
             EXPECT_EQ(3, lines) << c.panel;
+
+            // The disk-space text stands clear of the buttons and the menu list.
+            CPanelOfMedium scripts(medium);
+            std::unique_ptr<CDialogInfo> info = scripts.Panel(c.panel);
+            ASSERT_NE(info, nullptr) << c.panel;
+            ASSERT_NE(info->DiskSpace, nullptr) << c.panel;
+            RECT text = DiskSpaceTextOnShot(shot, view, *info, kBodyColor);
+            EXPECT_FALSE(IsRectEmpty(&text)) << c.panel << ": no disk-space text";
+            RECT overlap;
+            for (int b = 1; b <= c.buttons; ++b) {
+                RECT button = view.Button(b);
+                EXPECT_FALSE(IntersectRect(&overlap, &text, &button))
+                    << c.panel << ": disk-space text " << RectText(text) << " on Button" << b << " "
+                    << RectText(button);
+            }
+            EXPECT_FALSE(IntersectRect(&overlap, &text, &r))
+                << c.panel << ": disk-space text " << RectText(text) << " on the menu list "
+                << RectText(r);
         }
         EXPECT_EQ(0u, setuprun::ClosePanel(run, panel)) << c.panel;
     }
@@ -465,9 +565,10 @@ std::string StripeBmp()
     return file;
 }
 
-// On a 256-colour display the panel shows its palette picture, and a
-// palette change of another window makes it realise its palette again. The
-// test program runs itself again on the test run's X server of depth 8
+// On a 256-colour display the panel shows its palette picture in the
+// picture's own colours, at first paint, after another window realised a
+// palette of other colours, and once the panel is in front again. The test
+// program runs itself again on the test run's X server of depth 8
 // (scripts/test.sh names it and its Wine prefix); skipped without one.
 TEST(PanelWindowDepth8, PalettePictureAndPaletteChange)
 {
@@ -489,6 +590,41 @@ TEST(PanelWindowDepth8, PalettePictureAndPaletteChange)
     EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
 }
 
+// Wine draws a window of its default (client-side) graphics into a surface
+// of a fixed 256-colour table that it shows in the 20 static colours of a
+// palette display, whatever palette the window realised; drawn by the X
+// server it honours the realised palette as Windows does. SETUP.EXE is set
+// to the latter in the depth-8 prefix (read by Wine when a process starts).
+// Drawn so, Wine shows no child window over a parent that does not clip its
+// children (the panel's buttons): only the picture is sampled here.
+bool DrawnByTheXServer(const char* program)
+{
+    std::string path = std::string("Software\\Wine\\AppDefaults\\") + program + "\\X11 Driver";
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG result =
+        RegSetValueExA(key, "ClientSideGraphics", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+// Every stripe of the picture shows its own colour on the shot (retaken
+// until it does); the colours seen are printed for a person.
+bool StripesShown(screen::CShot& shot, const std::string& name, const CPanelView& view)
+{
+    bool all = true;
+    for (int i = 0; i < 8; ++i) {
+        COLORREF seen = 0;
+        bool shown = ShotShows(shot, name, view, i * 80 + 40, 100, kStripes[i], &seen);
+        std::printf("%s stripe %d: %s shown as %s\n", name.c_str(), i,
+                    ColorText(kStripes[i]).c_str(), ColorText(seen).c_str());
+        all = all && shown;
+    }
+    return all;
+}
+
 TEST(PanelWindowDepth8Child, OnTheDepth8Display)
 {
     if (Environment("SETUP_DEPTH8_CHILD").empty())
@@ -496,6 +632,7 @@ TEST(PanelWindowDepth8Child, OnTheDepth8Display)
     HDC screenDc = GetDC(nullptr);
     ASSERT_TRUE(GetDeviceCaps(screenDc, RASTERCAPS) & RC_PALETTE) << "not a palette display";
     ReleaseDC(nullptr, screenDc);
+    ASSERT_TRUE(DrawnByTheXServer("SETUP.EXE"));
     Medium medium;
     ASSERT_TRUE(medium.Write("IMAGES\\STRIPES.BMP", StripeBmp()));
     ASSERT_TRUE(medium.Write("SETUP.OIF",
@@ -509,43 +646,47 @@ TEST(PanelWindowDepth8Child, OnTheDepth8Display)
     ASSERT_NE(panel, nullptr) << medium.LogText();
     CPanelView view = ViewOf(panel);
     screen::CShot shot;
-    // The panel is drawn from its picture; which of its colours the display
-    // shows is printed for a person (under Wine the panel's palette is not
-    // yet mapped into the display's, see README).
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start")) << medium.LogText();
-    screen::PumpFor(500);
-    ASSERT_TRUE(shot.Take("depth8-panel"));
-    for (int i = 0; i < 8; ++i) {
-        POINT p = view.Screen(i * 80 + 40, 100);
-        std::printf("stripe %d: %s shown as %s\n", i, ColorText(kStripes[i]).c_str(),
-                    ColorText(shot.At(p.x, p.y)).c_str());
-    }
+    EXPECT_TRUE(StripesShown(shot, "depth8-panel", view));
 
-    // Another window realises a palette of other colours in the front; the
+    // Another window in front realises a palette of other colours; the
     // system tells the panel, which realises its own again and redraws.
-    screen::CHostWindow other(0, 0, 100, 100, RGB(255, 255, 255));
-    struct {
-        WORD version;
-        WORD count;
-        PALETTEENTRY entries[64];
-    } colours = {0x300, 64, {}};
-    for (int i = 0; i < 64; ++i) {
-        colours.entries[i].peRed = static_cast<BYTE>(i * 4);
-        colours.entries[i].peGreen = static_cast<BYTE>(255 - i * 4);
-        colours.entries[i].peBlue = static_cast<BYTE>(i * 2);
+    {
+        screen::CHostWindow other(0, 0, 100, 100, RGB(255, 255, 255));
+        struct {
+            WORD version;
+            WORD count;
+            PALETTEENTRY entries[64];
+        } colours = {0x300, 64, {}};
+        for (int i = 0; i < 64; ++i) {
+            colours.entries[i].peRed = static_cast<BYTE>(i * 4);
+            colours.entries[i].peGreen = static_cast<BYTE>(255 - i * 4);
+            colours.entries[i].peBlue = static_cast<BYTE>(i * 2);
+        }
+        sys::GdiObject palette(CreatePalette(reinterpret_cast<LOGPALETTE*>(&colours)));
+        HDC dc = GetDC(other.Get());
+        HPALETTE previous = SelectPalette(dc, static_cast<HPALETTE>(palette.Get()), FALSE);
+        RealizePalette(dc);
+        size_t from = medium.LogText().size();
+        SendMessageA(panel, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other.Get()), 0);
+        EXPECT_TRUE(medium.WaitForLog("CSetupDlg::RealizeBackgroundPalette()", 5000, from))
+            << medium.LogText();
+        EXPECT_TRUE(StripesShown(shot, "depth8-after-palette-change", view));
+
+        // A person clicks on the panel (away from its button): it comes to
+        // the front and realises its palette in the foreground.
+        from = medium.LogText().size();
+        POINT inside = view.Screen(120, 240);
+        screen::MouseMove(inside.x, inside.y);
+        screen::MouseDown();
+        screen::MouseUp();
+        EXPECT_TRUE(screen::PumpUntil([&] { return GetForegroundWindow() == panel; }, 5000));
+        EXPECT_TRUE(medium.WaitForLog("CSetupDlg::RealizeBackgroundPalette()", 5000, from))
+            << medium.LogText();
+        EXPECT_TRUE(StripesShown(shot, "depth8-panel-in-front", view));
+        SelectPalette(dc, previous, FALSE);
+        ReleaseDC(other.Get(), dc);
     }
-    sys::GdiObject palette(CreatePalette(reinterpret_cast<LOGPALETTE*>(&colours)));
-    HDC dc = GetDC(other.Get());
-    HPALETTE previous = SelectPalette(dc, static_cast<HPALETTE>(palette.Get()), FALSE);
-    RealizePalette(dc);
-    size_t from = medium.LogText().size();
-    SendMessageA(panel, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other.Get()), 0);
-    EXPECT_TRUE(medium.WaitForLog("CSetupDlg::RealizeBackgroundPalette()", 5000, from))
-        << medium.LogText();
-    screen::PumpFor(300);
-    EXPECT_TRUE(shot.Take("depth8-after-palette-change"));
-    SelectPalette(dc, previous, FALSE);
-    ReleaseDC(other.Get(), dc);
     EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
 }
 

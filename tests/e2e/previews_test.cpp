@@ -90,6 +90,9 @@ TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
 {
     const char* const panels[] = {"Welcome", "EasyInstall", "CustomInstall",
                                   "Install", "Finish",      "Finish.Reboot"};
+    // A pointer left over a button's place by an earlier test would show
+    // that button in its hover look, which a preview never has.
+    screen::MouseMove(0, 0);
     Medium medium;
     ASSERT_TRUE(samplemedium::Write(medium));
     std::string out = testsupport::BinPath("panel-previews");

@@ -61,6 +61,7 @@ public:
         }
         DispatchMessageA(&msg);
     }
+    void BringDialogToFront() override { ++broughtToFront; }
 
     size_t Count(UINT message) const
     {
@@ -77,6 +78,7 @@ public:
     bool pendingWasSet = false;
     BOOL locked = FALSE;
     int unlocks = 0;
+    int broughtToFront = 0;
 };
 
 // A controller made afresh for each test, on scripts written to a folder.

@@ -101,8 +101,10 @@ public:
 private:
     bool Start()
     {
+        // Process ids are only unique within one Wine prefix: a test that
+        // runs itself again in another prefix may meet its own id there.
         char name[64];
-        std::snprintf(name, sizeof name, "host-%lu", GetCurrentProcessId());
+        std::snprintf(name, sizeof name, "host-%lu-%lu", GetCurrentProcessId(), GetTickCount());
         folder_ = ShotFolder() + "\\" + name;
         CreateDirectoryA(folder_.c_str(), nullptr);
         std::string script = HostPath(testsupport::DataPath("ui/hostrunner.sh"));
