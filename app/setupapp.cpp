@@ -1,7 +1,5 @@
 #include "app/setupapp.h"
 
-#include <commctrl.h>
-
 #include <exception>
 #include <new>
 
@@ -14,6 +12,7 @@
 #include "system/dynload_win32.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
+#include "system/systemsettings.h"
 #include "system/tracelog.h"
 
 CSetupApp::CSetupApp()
@@ -387,8 +386,6 @@ BOOL CSetupApp::InitInstance()
         BringToFront(HWND_BROADCAST, FALSE);
         return FALSE;
     }
-    InitCommonControls();
-
     // Both threads reach the controller from now on: it exists before the
     // UI thread can send it anything.
     CSetupDoc::CreateInstance()->SetHost(this);
@@ -407,6 +404,10 @@ BOOL CSetupApp::InitInstance()
         return TRUE;
     }
     uiThread_->Resume();
+    // The list of installed fonts, which the first panel's font records
+    // need, is taken while the UI thread makes the dialog: much of that
+    // time the UI thread waits for the display.
+    sys::InstalledFontFamilies();
     return TRUE;
 }
 

@@ -1,11 +1,10 @@
 #include "system/filecopy_win32.h"
 
-#include <shellapi.h>
-
 #include <cstring>
 #include <vector>
 
 #include "system/handles_win32.h"
+#include "system/shellcalls_win32.h"
 #include "system/tracelog.h"
 
 namespace CProcessUtil {
@@ -36,7 +35,7 @@ BOOL CopyFile(const char* source, const char* destination, HWND owner)
     operation.pFrom = from.data();
     operation.pTo = to.data();
     operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_SIMPLEPROGRESS | FOF_NOERRORUI;
-    int shellResult = SHFileOperationA(&operation);
+    int shellResult = sys::ShellFileOperation(operation);
     // The shell reports failure by a non-zero result or by an abort; an old
     // destination left in place is not a copy.
     BOOL copied = shellResult == 0 && !operation.fAnyOperationsAborted;

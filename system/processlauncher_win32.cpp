@@ -1,7 +1,5 @@
 #include "system/processlauncher_win32.h"
 
-#include <shellapi.h>
-
 #include <vector>
 
 #include "system/dynload_win32.h"
@@ -11,6 +9,7 @@
 #include "system/messagewait_win32.h"
 #include "system/processlist_win32.h"
 #include "system/registry_win32.h"
+#include "system/shellcalls_win32.h"
 #include "system/tracelog.h"
 
 namespace CProcessUtil {
@@ -152,7 +151,7 @@ bool StartThroughShell(const std::string& file, const std::string& arguments,
     launch.lpDirectory = directory.empty() ? nullptr : directory.c_str();
     launch.nShow = SW_SHOWNORMAL;
     SetLastError(ERROR_SUCCESS);
-    if (!ShellExecuteExA(&launch)) {
+    if (!sys::ShellExecuteEx(launch)) {
         error = GetLastError();
         // Some systems answer a document without an association with
         // ERROR_BAD_EXE_FORMAT and SE_ERR_NOASSOC; it is the same case.

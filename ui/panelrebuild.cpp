@@ -9,6 +9,7 @@
 #include "schema/specs.h"
 #include "schema/uiinfo.h"
 #include "system/tracelog.h"
+#include "ui/commoncontrols.h"
 #include "ui/paneltext.h"
 
 namespace {
@@ -394,6 +395,7 @@ void CSetupDlg::LayoutMovieArea()
         // The template holds a place holder of the same id and place in
         // the z-order; the animation control takes over from it.
         HWND placeHolder = movie;
+        EnsureCommonControls();
         movie = CreateWindowExA(0, ANIMATE_CLASSA, "MovieArea", WS_CHILD | ACS_TRANSPARENT, 0, 0,
                                 10, 10, GetSafeHwnd(),
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_MOVIEAREA)),
