@@ -9,6 +9,7 @@
 #include "system/dynload_win32.h"
 #include "system/tracelog.h"
 #include "ui/bitmap.h"
+#include "ui/commoncontrols.h"
 #include "ui/fonts.h"
 #include "ui/licencetext.h"
 #include "ui/scriptcolor.h"
@@ -331,7 +332,7 @@ CMessageEx::~CMessageEx()
         frame_->Unsubclass();
     DestroyWindow();
     if (images_ != nullptr)
-        ImageList_Destroy(images_);
+        commoncontrols::ImageListDestroy(images_);
 }
 
 INT_PTR CMessageEx::Run()
@@ -345,8 +346,8 @@ void CMessageEx::FillIconList()
     if (icon_ == nullptr)
         return;
     if (images_ != nullptr)
-        ImageList_Destroy(images_);
-    images_ = ImageList_Create(32, 32, ILC_MASK | ILC_COLOR16, 1, 1);
+        commoncontrols::ImageListDestroy(images_);
+    images_ = commoncontrols::ImageListCreate(32, 32, ILC_MASK | ILC_COLOR16, 1, 1);
     if (images_ == nullptr)
         return;
     const int type = dialog_.IconType.Icon;
@@ -364,8 +365,8 @@ void CMessageEx::FillIconList()
                                  IMAGE_BITMAP, 0, 0, 0));
     }
     if (picture)
-        ImageList_AddMasked(images_, static_cast<HBITMAP>(picture.Get()), clear);
-    HICON icon = ImageList_GetIcon(images_, 0, ILD_NORMAL);
+        commoncontrols::ImageListAddMasked(images_, static_cast<HBITMAP>(picture.Get()), clear);
+    HICON icon = commoncontrols::ImageListGetIcon(images_, 0, ILD_NORMAL);
     HICON old = reinterpret_cast<HICON>(
         SendMessageA(icon_, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
     if (old != nullptr && old != icon)
