@@ -14,6 +14,7 @@
 
 #include "messagedialogs.h"
 #include "setuprun.h"
+#include "ui/bmpfile.h"
 #include "ui/screen.h"
 #include "windowshot.h"
 
@@ -34,44 +35,6 @@ bool Near(COLORREF a, COLORREF b)
 {
     return std::abs(GetRValue(a) - GetRValue(b)) <= 8 &&
            std::abs(GetGValue(a) - GetGValue(b)) <= 8 && std::abs(GetBValue(a) - GetBValue(b)) <= 8;
-}
-
-// A 24-bit BMP of one colour with a clear (128, 0, 128) border.
-std::string SolidBmp(int width, int height, COLORREF color)
-{
-    auto put32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    const int row = (width * 3 + 3) & ~3;
-    std::string pixels;
-    for (int y = 0; y < height; ++y) {
-        std::string line;
-        for (int x = 0; x < width; ++x) {
-            bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-            COLORREF c = border ? RGB(128, 0, 128) : color;
-            line += static_cast<char>(GetBValue(c));
-            line += static_cast<char>(GetGValue(c));
-            line += static_cast<char>(GetRValue(c));
-        }
-        line.resize(row, '\0');
-        pixels += line;
-    }
-    std::string file = "BM";
-    put32(file, static_cast<uint32_t>(54 + pixels.size()));
-    put32(file, 0);
-    put32(file, 54);
-    put32(file, 40);
-    put32(file, static_cast<uint32_t>(width));
-    put32(file, static_cast<uint32_t>(height));
-    file += std::string("\x01\x00\x18\x00", 4);
-    put32(file, 0);
-    put32(file, static_cast<uint32_t>(pixels.size()));
-    put32(file, 2835);
-    put32(file, 2835);
-    put32(file, 0);
-    put32(file, 0);
-    return file + pixels;
 }
 
 // A medium of one panel, Start, whose first button shows the dialog of the
@@ -207,7 +170,7 @@ TEST(MessageDialog, EachIconAndButtonSetAnsweredByMouseAndKey)
     for (const auto& c : cases) {
         Medium medium;
         ASSERT_TRUE(medium.Write("SETUP.OIF", DialogScript(c.dialog)));
-        ASSERT_TRUE(medium.Write("IMAGES\\DISC.BMP", SolidBmp(32, 32, kPictureColor)));
+        ASSERT_TRUE(medium.Write("IMAGES\\DISC.BMP", testbmp::BorderedBmp(32, 32, kPictureColor)));
         SetupRun run(medium, "");
         HWND panel = WaitForWindow(run.Pid(), true);
         ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();

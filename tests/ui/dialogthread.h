@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bmpfile.h"
 #include "controlscreen.h"
 #include "schema/actiondialog.h"
 #include "ui/messagedialog.h"
@@ -110,44 +111,7 @@ private:
 // A 24-bit BMP of one colour with a clear (RGB(128, 0, 128)) border.
 inline std::string SolidBmp(int width, int height, COLORREF color)
 {
-    auto put32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    auto put16 = [](std::string& s, uint16_t v) {
-        s += static_cast<char>(v & 0xFF);
-        s += static_cast<char>(v >> 8);
-    };
-    const int row = (width * 3 + 3) & ~3;
-    std::string pixels;
-    for (int y = 0; y < height; ++y) {
-        std::string line;
-        for (int x = 0; x < width; ++x) {
-            bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-            COLORREF c = border ? RGB(128, 0, 128) : color;
-            line += static_cast<char>(GetBValue(c));
-            line += static_cast<char>(GetGValue(c));
-            line += static_cast<char>(GetRValue(c));
-        }
-        line.resize(row, '\0');
-        pixels += line;
-    }
-    std::string file = "BM";
-    put32(file, static_cast<uint32_t>(54 + pixels.size()));
-    put32(file, 0);
-    put32(file, 54);
-    put32(file, 40);
-    put32(file, static_cast<uint32_t>(width));
-    put32(file, static_cast<uint32_t>(height));
-    put16(file, 1);
-    put16(file, 24);
-    put32(file, 0);
-    put32(file, static_cast<uint32_t>(pixels.size()));
-    put32(file, 2835);
-    put32(file, 2835);
-    put32(file, 0);
-    put32(file, 0);
-    return file + pixels;
+    return testbmp::BorderedBmp(width, height, color);
 }
 
 }  // namespace ctltest
