@@ -26,37 +26,7 @@ public:
             reinterpret_cast<ULONG_PTR>(GetPropA(hwnd, "__wine_x11_whole_window")));
         if (xid == 0 || !GetWindowRect(hwnd, &rect_))
             return false;
-        std::string base = HostPath(ShotFolder()) + "/" + name;
-        if (RunHost("xwd -id " + std::to_string(xid) + " -silent > '" + base +
-                    ".xwd' && convert '" + base + ".xwd' '" + base + ".png' && convert '" + base +
-                    ".xwd' -depth 8 '" + base + ".ppm'; r=$?; rm -f '" + base + ".xwd'; exit $r") !=
-            0)
-            return false;
-        std::string data;
-        if (!testsupport::ReadFile(ShotFolder() + "\\" + name + ".ppm", data) ||
-            data.compare(0, 2, "P6") != 0)
-            return false;
-        size_t at = 2;
-        int fields[3] = {0, 0, 0};
-        for (int& field : fields) {
-            while (at < data.size() &&
-                   (isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
-                if (data[at] == '#')
-                    while (at < data.size() && data[at] != '\n')
-                        ++at;
-                else
-                    ++at;
-            }
-            while (at < data.size() && isdigit(static_cast<unsigned char>(data[at])))
-                field = field * 10 + (data[at++] - '0');
-        }
-        ++at;
-        width_ = fields[0];
-        height_ = fields[1];
-        if (fields[2] != 255 || data.size() < at + static_cast<size_t>(width_) * height_ * 3)
-            return false;
-        pixels_ = data.substr(at);
-        return true;
+        return SaveXImage("-id " + std::to_string(xid), name, width_, height_, pixels_);
     }
     // The colour at a screen position inside the window, or 0xFFFFFFFF.
     COLORREF At(int x, int y) const

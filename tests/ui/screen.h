@@ -151,46 +151,52 @@ inline int MouseMove(int x, int y)
 inline int MouseDown() { return RunHost("xdotool mousedown 1"); }
 inline int MouseUp() { return RunHost("xdotool mouseup 1"); }
 
-// A screenshot of the whole X screen: name.png is kept for a person to
-// look at, name.ppm is read back here.
+// Saves an X image (xwd's "-root" or "-id N") in the shot folder as
+// name.png, for a person to look at, and as name.ppm, read back by the
+// tests; reads the picture's size and its RGB triples.
+inline bool SaveXImage(const std::string& what, const std::string& name, int& width, int& height,
+                       std::string& pixels)
+{
+    std::string base = HostPath(ShotFolder()) + "/" + name;
+    pixels.clear();
+    if (RunHost("xwd " + what + " -silent > '" + base + ".xwd' && convert '" + base + ".xwd' '" +
+                base + ".png' && convert '" + base + ".xwd' -depth 8 '" + base +
+                ".ppm'; r=$?; rm -f '" + base + ".xwd'; exit $r") != 0)
+        return false;
+    std::string data;
+    if (!testsupport::ReadFile(ShotFolder() + "\\" + name + ".ppm", data) ||
+        data.compare(0, 2, "P6") != 0)
+        return false;
+    // P6, width, height, 255, one white-space byte, then RGB triples.
+    size_t at = 2;
+    int fields[3] = {0, 0, 0};
+    for (int& field : fields) {
+        while (at < data.size() &&
+               (isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
+            if (data[at] == '#')
+                while (at < data.size() && data[at] != '\n')
+                    ++at;
+            else
+                ++at;
+        }
+        while (at < data.size() && isdigit(static_cast<unsigned char>(data[at])))
+            field = field * 10 + (data[at++] - '0');
+    }
+    ++at;
+    width = fields[0];
+    height = fields[1];
+    if (fields[2] != 255 || data.size() < at + static_cast<size_t>(width) * height * 3)
+        return false;
+    pixels = data.substr(at);
+    return true;
+}
+
+// A screenshot of the whole X screen.
 class CShot {
 public:
     bool Take(const std::string& name)
     {
-        std::string base = HostPath(ShotFolder()) + "/" + name;
-        pixels_.clear();
-        if (RunHost("xwd -root -silent > '" + base + ".xwd' && convert '" + base + ".xwd' '" +
-                    base + ".png' && convert '" + base + ".xwd' -depth 8 '" + base +
-                    ".ppm'; r=$?; rm -f '" + base + ".xwd'; exit $r") != 0)
-            return false;
-        std::string data;
-        if (!testsupport::ReadFile(ShotFolder() + "\\" + name + ".ppm", data))
-            return false;
-        // P6, width, height, 255, one white-space byte, then RGB triples.
-        size_t at = 0;
-        int fields[3] = {0, 0, 0};
-        if (data.compare(0, 2, "P6") != 0)
-            return false;
-        at = 2;
-        for (int& field : fields) {
-            while (at < data.size() &&
-                   (isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
-                if (data[at] == '#')
-                    while (at < data.size() && data[at] != '\n')
-                        ++at;
-                else
-                    ++at;
-            }
-            while (at < data.size() && isdigit(static_cast<unsigned char>(data[at])))
-                field = field * 10 + (data[at++] - '0');
-        }
-        ++at;
-        width_ = fields[0];
-        height_ = fields[1];
-        if (fields[2] != 255 || data.size() < at + static_cast<size_t>(width_) * height_ * 3)
-            return false;
-        pixels_ = data.substr(at);
-        return true;
+        return SaveXImage("-root", name, width_, height_, pixels_);
     }
     // The colour at a screen position, or 0xFFFFFFFF outside the picture.
     COLORREF At(int x, int y) const
