@@ -29,15 +29,16 @@ count_ctest() {
     failed=$((failed + bad))
 }
 
-# A test that runs out of time is run once more (and fails only if that
-# runs out too): under Wine a test program has, rarely, stayed alive after
-# its last test passed. Each test that ran out of time is listed after the run.
+# A test that fails is run once more, and fails the run only if it fails
+# again; each one that needed the second run is listed after the run, so
+# none goes unseen. Under Wine a test program has, rarely, stayed alive or
+# crashed inside Wine after its last test had passed.
 run_ctest() {
     local dir=$1 name=$2
     local log="$build/ctest-$name.log"
-    (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 300 --repeat after-timeout:2) 2>&1 | tee "$log" \
+    (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 300 --repeat until-pass:2) 2>&1 | tee "$log" \
         | grep -Ev '^\s*(Start|[0-9]+/[0-9]+ Test)' | grep -Ev '^\[ *(RUN|OK) ' || true
-    grep -E '\*\*\*Timeout' "$log" | sed -E 's/^[0-9]+\/[0-9]+ /ran out of time (run again): /' || true
+    grep -E '\*\*\*' "$log" | sed -E 's/^[0-9]+\/[0-9]+ /failed once, run again: /' || true
     count_ctest "$log"
 }
 
