@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "setuprun.h"
+#include "support/filetime_win32.h"
 
 namespace {
 
@@ -351,20 +352,6 @@ TEST(Install, TimeoutPanelRetriesTheSoftwareOrGoesOn)
 
 namespace {
 
-void SetWriteYear(const std::string& path, int year)
-{
-    SYSTEMTIME st = {};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = 6;
-    st.wDay = 1;
-    FILETIME ft;
-    SystemTimeToFileTime(&st, &ft);
-    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    SetFileTime(f, nullptr, nullptr, &ft);
-    CloseHandle(f);
-}
-
 // Buttons of one panel: a diagnostic library that crashes, MESSAGE to the
 // cooperating installers, FILECOPY of the ticked line's files, QUIT.
 TEST(Install, DiagnosticCrashMessageAndFileCopy)
@@ -374,13 +361,13 @@ TEST(Install, DiagnosticCrashMessageAndFileCopy)
     std::string src = files.File("new.txt"), older = files.File("older.txt"),
                 newer = files.File("newer.txt"), always = files.File("always.txt");
     testsupport::WriteFile(src, "source");
-    SetWriteYear(src, 2020);
+    testsupport::SetWriteTime(src, 2020);
     for (const std::string& destination : {older, newer, always})
         testsupport::WriteFile(destination, "kept");
-    SetWriteYear(older, 2010);
+    testsupport::SetWriteTime(older, 2010);
     SetFileAttributesA(older.c_str(), FILE_ATTRIBUTE_READONLY);
-    SetWriteYear(newer, 2024);
-    SetWriteYear(always, 2024);
+    testsupport::SetWriteTime(newer, 2024);
+    testsupport::SetWriteTime(always, 2024);
     medium.Write("TOOLS\\placeholder", "");
     CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
               medium.File("TOOLS\\tools_0.exe").c_str(), FALSE);

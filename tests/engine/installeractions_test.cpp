@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/childprocess_win32.h"
+#include "support/filetime_win32.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -34,20 +35,6 @@ TEST(InstallerActions, BroadcastReachesAListener)
     EXPECT_EQ(heard, "0 1\r\n0 -7\r\n");
 }
 
-void SetWriteTime(const std::string& path, int year)
-{
-    SYSTEMTIME st = {};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = 6;
-    st.wDay = 1;
-    FILETIME ft;
-    SystemTimeToFileTime(&st, &ft);
-    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    SetFileTime(f, nullptr, nullptr, &ft);
-    CloseHandle(f);
-}
-
 TEST(InstallerActions, FileCopies)
 {
     testsupport::TempDir dir;
@@ -73,10 +60,10 @@ TEST(InstallerActions, FileCopies)
         ++n;
         CreateDirectoryA(dir.File("sub").c_str(), nullptr);
         testsupport::WriteFile(source, "new");
-        SetWriteTime(source, c.sourceYear);
+        testsupport::SetWriteTime(source, static_cast<WORD>(c.sourceYear));
         if (c.destinationYear != 0) {
             testsupport::WriteFile(destination, "old");
-            SetWriteTime(destination, c.destinationYear);
+            testsupport::SetWriteTime(destination, static_cast<WORD>(c.destinationYear));
             if (c.readOnly)
                 SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_READONLY);
         }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/filetime_win32.h"
 #include "support/testsupport.h"
 #include "system/tracelog.h"
 
@@ -41,27 +42,6 @@ bool WriteVersionedFile(const std::string& path, WORD a, WORD b, WORD c, WORD d)
     std::memcpy(&bytes[at + 8], &ms, 4);
     std::memcpy(&bytes[at + 12], &ls, 4);
     return testsupport::WriteFile(path, bytes);
-}
-
-bool SetWriteTime(const std::string& path, WORD year, WORD second, WORD milliseconds)
-{
-    SYSTEMTIME system;
-    ZeroMemory(&system, sizeof system);
-    system.wYear = year;
-    system.wMonth = 6;
-    system.wDay = 15;
-    system.wHour = 10;
-    system.wSecond = second;
-    system.wMilliseconds = milliseconds;
-    FILETIME time;
-    SystemTimeToFileTime(&system, &time);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    BOOL ok = SetFileTime(file, nullptr, nullptr, &time);
-    CloseHandle(file);
-    return ok != FALSE;
 }
 
 TEST(FileCopy, CopiesAndLeavesTheDestinationWritable)
@@ -191,13 +171,13 @@ TEST(FileCopy, CheckFileTime)
         {"a year earlier", 2019, 59, 999, FALSE},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(SetWriteTime(destination, 2020, 5, 123));
-        ASSERT_TRUE(SetWriteTime(source, c.sourceYear, c.sourceSecond, c.sourceMs));
+        ASSERT_TRUE(testsupport::SetWriteTime(destination, 2020, 5, 123));
+        ASSERT_TRUE(testsupport::SetWriteTime(source, c.sourceYear, c.sourceSecond, c.sourceMs));
         EXPECT_EQ(c.newer, CProcessUtil::CheckFileTime(source.c_str(), destination.c_str()))
             << c.name;
     }
     filecompare::FileTimeStamp time;
-    ASSERT_TRUE(SetWriteTime(source, 2021, 7, 8));
+    ASSERT_TRUE(testsupport::SetWriteTime(source, 2021, 7, 8));
     ASSERT_TRUE(CProcessUtil::GetFileWriteTime(source.c_str(), time));
     EXPECT_EQ(2021, time.Year);
     EXPECT_EQ(7, time.Second);
@@ -210,7 +190,7 @@ TEST(FileCopy, CheckFileTime)
     EXPECT_FALSE(CProcessUtil::GetFileWriteTime(dir.File("*.txt").c_str(), time));
 
     // A destination held open without sharing still has its time.
-    ASSERT_TRUE(SetWriteTime(destination, 2030, 0, 0));
+    ASSERT_TRUE(testsupport::SetWriteTime(destination, 2030, 0, 0));
     HANDLE held =
         CreateFileA(destination.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
