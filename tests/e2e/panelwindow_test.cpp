@@ -524,13 +524,6 @@ TEST(PanelWindowCp932, DoubleByteTitleIsDrawn)
     EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
 }
 
-std::string Environment(const char* name)
-{
-    char value[512] = "";
-    DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
-    return n > 0 && n < sizeof value ? value : "";
-}
-
 // A 640 x 480 picture of 256 colours in eight upright stripes.
 const COLORREF kStripes[8] = {RGB(10, 200, 30),  RGB(250, 120, 10), RGB(90, 10, 160),
                               RGB(30, 60, 90),   RGB(200, 200, 60), RGB(5, 5, 100),
@@ -572,20 +565,11 @@ std::string StripeBmp()
 // (scripts/test.sh names it and its Wine prefix); skipped without one.
 TEST(PanelWindowDepth8, PalettePictureAndPaletteChange)
 {
-    std::string display = Environment("SETUP_XVFB_DEPTH8");
-    std::string prefix = Environment("SETUP_WINE_PREFIX_DEPTH8");
-    if (display.empty() || prefix.empty())
+    if (!screen::HasDepth8Display())
         GTEST_SKIP() << "no depth-8 X server (SETUP_XVFB_DEPTH8, SETUP_WINE_PREFIX_DEPTH8)";
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string log = screen::HostPath(screen::ShotFolder()) + "/panel-depth8.log";
-    int code = screen::RunHost("DISPLAY=" + display + " WINEPREFIX='" + prefix +
-                                   "' WINEDEBUG=-all SETUP_DEPTH8_CHILD=1 wine '" +
-                                   screen::HostPath(self) +
-                                   "' --gtest_filter=PanelWindowDepth8Child.* > '" + log + "' 2>&1",
-                               120000);
     std::string output;
-    testsupport::ReadFile(screen::ShotFolder() + "\\panel-depth8.log", output);
+    int code =
+        screen::RunOnDepth8Display("PanelWindowDepth8Child.*", "panel-depth8", 120000, output);
     EXPECT_EQ(0, code) << output;
     EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
 }
@@ -627,7 +611,7 @@ bool StripesShown(screen::CShot& shot, const std::string& name, const CPanelView
 
 TEST(PanelWindowDepth8Child, OnTheDepth8Display)
 {
-    if (Environment("SETUP_DEPTH8_CHILD").empty())
+    if (!screen::IsDepth8Child())
         GTEST_SKIP() << "run by PanelWindowDepth8 on the depth-8 display";
     HDC screenDc = GetDC(nullptr);
     ASSERT_TRUE(GetDeviceCaps(screenDc, RASTERCAPS) & RC_PALETTE) << "not a palette display";

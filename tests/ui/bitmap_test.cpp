@@ -384,35 +384,18 @@ const COLORREF kPaletteColors[8] = {RGB(10, 200, 30),  RGB(250, 120, 10), RGB(90
                                     RGB(30, 60, 90),   RGB(200, 200, 60), RGB(5, 5, 100),
                                     RGB(170, 40, 110), RGB(60, 180, 170)};
 
-std::string Environment(const char* name)
-{
-    char value[512] = "";
-    DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
-    return n > 0 && n < sizeof value ? value : "";
-}
-
 TEST(PaletteDepth8, PalettePictureShowsItsOwnColours)
 {
-    std::string display = Environment("SETUP_XVFB_DEPTH8");
-    std::string prefix = Environment("SETUP_WINE_PREFIX_DEPTH8");
-    if (display.empty() || prefix.empty())
+    if (!screen::HasDepth8Display())
         GTEST_SKIP() << "no depth-8 X server (SETUP_XVFB_DEPTH8, SETUP_WINE_PREFIX_DEPTH8)";
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string log = screen::HostPath(screen::ShotFolder()) + "/palette-depth8.log";
-    int code = screen::RunHost("DISPLAY=" + display + " WINEPREFIX='" + prefix +
-                                   "' WINEDEBUG=-all SETUP_DEPTH8_CHILD=1 wine '" +
-                                   screen::HostPath(self) +
-                                   "' --gtest_filter=PaletteDepth8Child.* > '" + log + "' 2>&1",
-                               90000);
     std::string output;
-    testsupport::ReadFile(screen::ShotFolder() + "\\palette-depth8.log", output);
+    int code = screen::RunOnDepth8Display("PaletteDepth8Child.*", "palette-depth8", 90000, output);
     EXPECT_EQ(0, code) << output;
 }
 
 TEST(PaletteDepth8Child, OnTheDepth8Display)
 {
-    if (Environment("SETUP_DEPTH8_CHILD").empty())
+    if (!screen::IsDepth8Child())
         GTEST_SKIP() << "run by PaletteDepth8 on the depth-8 display";
     HDC screenDc = GetDC(nullptr);
     ASSERT_TRUE(GetDeviceCaps(screenDc, RASTERCAPS) & RC_PALETTE) << "not a palette display";

@@ -191,6 +191,42 @@ inline bool SaveXImage(const std::string& what, const std::string& name, int& wi
     return true;
 }
 
+// The tests of 256-colour displays run their own program again on the
+// test run's X server of depth 8, in the Wine prefix made for it
+// (scripts/test.sh names both in SETUP_XVFB_DEPTH8 and
+// SETUP_WINE_PREFIX_DEPTH8); that second run has SETUP_DEPTH8_CHILD set.
+inline std::string Environment(const char* name)
+{
+    char value[512] = "";
+    DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? value : "";
+}
+inline bool HasDepth8Display()
+{
+    return !Environment("SETUP_XVFB_DEPTH8").empty() &&
+           !Environment("SETUP_WINE_PREFIX_DEPTH8").empty();
+}
+inline bool IsDepth8Child() { return !Environment("SETUP_DEPTH8_CHILD").empty(); }
+
+// Runs the tests that filter names, of this program, on the depth-8
+// display; their output is kept as name.log in the shot folder. The exit
+// code (-1 when the run did not end within timeoutMs).
+inline int RunOnDepth8Display(const std::string& filter, const std::string& name, DWORD timeoutMs,
+                              std::string& output)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string log = HostPath(ShotFolder()) + "/" + name + ".log";
+    int code = RunHost("DISPLAY=" + Environment("SETUP_XVFB_DEPTH8") + " WINEPREFIX='" +
+                           Environment("SETUP_WINE_PREFIX_DEPTH8") +
+                           "' WINEDEBUG=-all SETUP_DEPTH8_CHILD=1 wine '" + HostPath(self) +
+                           "' --gtest_filter=" + filter + " > '" + log + "' 2>&1",
+                       timeoutMs);
+    output.clear();
+    testsupport::ReadFile(ShotFolder() + "\\" + name + ".log", output);
+    return code;
+}
+
 // A screenshot of the whole X screen.
 class CShot {
 public:
