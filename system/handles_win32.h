@@ -147,6 +147,22 @@ private:
     HDC dc_;
 };
 
+// The DC of BeginPaint, ended with EndPaint when the guard goes (after
+// every guard declared later has put its object back).
+class PaintDC {
+public:
+    explicit PaintDC(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintDC() { EndPaint(window_, &paint_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_;
+    HDC dc_;
+};
+
 // Selects an object into a DC for the life of the guard and puts the
 // previous one back.
 class SelectedObject {

@@ -240,10 +240,9 @@ LRESULT CMenuListCellCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
+        HDC dc = paint.Get();
         Paint(dc);
-        EndPaint(hwnd, &paint);
         return 0;
     }
     case WM_MOUSEMOVE: OnMouseMove(lParam); return 0;
@@ -338,15 +337,14 @@ LRESULT CCheckBoxCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
+        HDC dc = paint.Get();
         PaintBackgroundUnder(hwnd, dc);
         if (picture_ != nullptr && picture_->Picture() != nullptr) {
             int index = CheckBoxPictureIndex(IsWindowEnabled(hwnd) != FALSE, checked_);
             DrawTransparent(*picture_, dc, 0, 0, kCheckBoxSize, kCheckBoxSize,
                             kCheckBoxSize * index, 0);
         }
-        EndPaint(hwnd, &paint);
         return 0;
     }
     case BM_GETCHECK: return checked_ ? BST_CHECKED : BST_UNCHECKED;
@@ -512,9 +510,7 @@ LRESULT CMenuListLineCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: PaintBackgroundUnder(hwnd, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(hwnd, &paint);
-        EndPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
         return 0;
     }
     case WM_DRAWITEM: return ReflectDrawItem(lParam);
@@ -759,9 +755,7 @@ LRESULT CMenuListCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: PaintBackgroundUnder(hwnd, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(hwnd, &paint);
-        EndPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
         return 0;
     }
     case WM_SETUP_CHECKCHANGED:

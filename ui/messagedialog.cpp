@@ -203,8 +203,8 @@ LRESULT CMessageOut::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
+        HDC dc = paint.Get();
         PaintBackgroundUnder(hwnd, dc);
         sys::SelectedObject selected(dc, gdiFont_.Get());
         SetBkMode(dc, TRANSPARENT);
@@ -212,7 +212,6 @@ LRESULT CMessageOut::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RECT rect = rect_;
         DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &rect,
                   DT_WORDBREAK | DT_EDITCONTROL);
-        EndPaint(hwnd, &paint);
         return 0;
     }
     default: return CSubclassedWindow::WindowProc(message, wParam, lParam);

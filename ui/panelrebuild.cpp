@@ -492,18 +492,16 @@ void CSetupDlg::RealizeBackgroundPalette(bool forceBackground, bool redraw)
 void CSetupDlg::OnPaint()
 {
     HWND hwnd = GetSafeHwnd();
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
+    sys::PaintDC paint(hwnd);
+    HDC dc = paint.Get();
     if (IsIconic(hwnd)) {
         SendMessageA(hwnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         int x = (kWidth - GetSystemMetrics(SM_CXICON) + 1) / 2;
         int y = (kHeight - GetSystemMetrics(SM_CYICON) + 1) / 2;
         DrawIcon(dc, x, y, icon_.Get());
-        EndPaint(hwnd, &paint);
         return;
     }
     PaintPanel(dc);
-    EndPaint(hwnd, &paint);
 }
 
 void CSetupDlg::PaintPanel(HDC dc)

@@ -134,11 +134,10 @@ LRESULT CProgressBarCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
+        HDC dc = paint.Get();
         if (buffer_)
             BitBlt(dc, 0, 0, width_, height_, buffer_.Get(), 0, 0, SRCCOPY);
-        EndPaint(hwnd, &paint);
         return 0;
     }
     case WM_TIMER:

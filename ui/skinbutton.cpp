@@ -568,11 +568,10 @@ LRESULT CMyButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
+        HDC dc = paint.Get();
         bool pushed = (SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
         DrawItem(dc, pushed && hover_);
-        EndPaint(hwnd, &paint);
         return 0;
     }
     case WM_MOUSEMOVE: {

@@ -73,8 +73,8 @@ LRESULT CTextCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
+        HDC dc = paint.Get();
         PaintBackgroundUnder(hwnd, dc);
         HPALETTE previous = SelectPalette(dc, TextPalette(), TRUE);
         RealizePalette(dc);
@@ -89,7 +89,6 @@ LRESULT CTextCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (previous != nullptr)
             SelectPalette(dc, previous, TRUE);
-        EndPaint(hwnd, &paint);
         return 0;
     }
     case WM_SETTEXT:
@@ -191,8 +190,8 @@ LRESULT CInstallStatusCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
+        sys::PaintDC paint(hwnd);
+        HDC dc = paint.Get();
         PaintBackgroundUnder(hwnd, dc);
         SetBkMode(dc, TRANSPARENT);
         int y = 0;
@@ -204,7 +203,6 @@ LRESULT CInstallStatusCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             DrawTextA(dc, line.Text.c_str(), static_cast<int>(line.Text.size()), &rect, 0);
             y += line.Height + kStatusLineGap;
         }
-        EndPaint(hwnd, &paint);
         return 0;
     }
     case WM_SETTEXT: return TRUE;
