@@ -64,6 +64,9 @@ double FirstPaint(const std::string& commandLine, const std::string& folder, boo
     QueryPerformanceFrequency(&frequency);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    // No standard handles: what the floor prints of itself stays out of
+    // the figures.
+    startup.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION process = {};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
@@ -110,37 +113,64 @@ double Median(std::vector<double> values)
 
 }  // namespace
 
+struct Build {
+    std::string Path;
+    std::string Folder;
+    std::vector<double> Ms;
+    std::vector<double> Ratios;
+};
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(
-            stderr,
-            "usage: firstpanelbench <SETUP.EXE on the medium> <floorwindow.exe> [rounds]\n");
+        std::fprintf(stderr,
+                     "usage: firstpanelbench <SETUP.EXE on the medium> <floorwindow.exe> [rounds "
+                     "[another SETUP.EXE on its medium ...]]\n");
         return 2;
     }
-    std::string setup = argv[1];
     std::string floor = argv[2];
     int rounds = argc > 3 ? std::atoi(argv[3]) : 20;
-    std::string folder = setup.substr(0, setup.find_last_of("\\/"));
-    std::vector<double> setupMs, floorMs, ratios;
+    // Further builds are measured in the same rounds, each after the floor,
+    // so that they can be compared with each other.
+    std::vector<Build> builds;
+    for (int i = 1; i < argc; i = i == 1 ? 4 : i + 1) {
+        Build build;
+        build.Path = argv[i];
+        build.Folder = build.Path.substr(0, build.Path.find_last_of("\\/"));
+        builds.push_back(build);
+    }
+    std::vector<double> floorMs;
     // One round of each first, not counted: the files come into the cache.
     FirstPaint("\"" + floor + "\"", "", false);
-    FirstPaint("\"" + setup + "\"", folder, true);
+    for (const Build& build : builds)
+        FirstPaint("\"" + build.Path + "\"", build.Folder, true);
     for (int round = 0; round < rounds; ++round) {
         double f = FirstPaint("\"" + floor + "\"", "", false);
-        double s = FirstPaint("\"" + setup + "\"", folder, true);
-        if (f <= 0 || s <= 0) {
-            std::printf("round %d: no painted window (floor %.1f ms, SETUP.EXE %.1f ms)\n", round,
-                        f, s);
+        if (f <= 0) {
+            std::printf("round %d: the floor painted no window\n", round);
             continue;
         }
         floorMs.push_back(f);
-        setupMs.push_back(s);
-        ratios.push_back(s / f);
+        for (Build& build : builds) {
+            double s = FirstPaint("\"" + build.Path + "\"", build.Folder, true);
+            if (s <= 0) {
+                std::printf("round %d: no painted window of %s\n", round, build.Path.c_str());
+                continue;
+            }
+            build.Ms.push_back(s);
+            build.Ratios.push_back(s / f);
+        }
     }
-    std::printf("first panel painted, %zu rounds (median):\n", ratios.size());
+    std::printf("first panel painted, %zu rounds (median):\n", floorMs.size());
     std::printf("  floor (bare 640 x 480 window)   %8.1f ms\n", Median(floorMs));
-    std::printf("  SETUP.EXE on the sample medium  %8.1f ms\n", Median(setupMs));
-    std::printf("  ratio (median of the rounds)    %8.2fx  (target <= 1.20x)\n", Median(ratios));
-    return ratios.empty() ? 1 : 0;
+    bool measured = !floorMs.empty();
+    for (const Build& build : builds) {
+        if (builds.size() > 1)
+            std::printf("  %s (%zu rounds):\n", build.Path.c_str(), build.Ratios.size());
+        std::printf("  SETUP.EXE on the sample medium  %8.1f ms\n", Median(build.Ms));
+        std::printf("  ratio (median of the rounds)    %8.2fx  (target <= 1.20x)\n",
+                    Median(build.Ratios));
+        measured = measured && !build.Ratios.empty();
+    }
+    return measured ? 0 : 1;
 }

@@ -27,6 +27,14 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
         wineboot -i >/dev/null 2>&1 </dev/null
         wineserver -w
     fi
+    # The display first: the warm-up below starts Wine's desktop process,
+    # which keeps the display it found for the whole session.
+    own_display=0
+    if [ -z "${DISPLAY:-}" ]; then
+        . "$root/scripts/xvfb.sh"
+        start_xvfb 24
+        own_display=1
+    fi
     cpu=$(($(nproc) - 1))
     pin=""
     command -v taskset >/dev/null && pin="taskset -c $cpu"
@@ -50,12 +58,6 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
         mkdir -p "$medium/$software"
         cp "$win/sampleinstaller.exe" "$medium/$software/SETUP.EXE"
     done
-    own_display=0
-    if [ -z "${DISPLAY:-}" ]; then
-        . "$root/scripts/xvfb.sh"
-        start_xvfb 24
-        own_display=1
-    fi
     echo "== firstpanelbench (Windows, under Wine)"
     echo "SETUP.EXE: $(stat -c %s "$win/SETUP.EXE") bytes as built, $(stat -c %s "$medium/SETUP.EXE") stripped"
     $pin wine "$win/firstpanelbench.exe" "Z:$medium/SETUP.EXE" "Z:$win/floorwindow.exe" \
