@@ -12,7 +12,6 @@
 #include "system/dynload_win32.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
-#include "system/systemsettings.h"
 #include "system/tracelog.h"
 
 CSetupApp::CSetupApp()
@@ -404,10 +403,6 @@ BOOL CSetupApp::InitInstance()
         return TRUE;
     }
     uiThread_->Resume();
-    // The list of installed fonts, which the first panel's font records
-    // need, is taken while the UI thread makes the dialog: much of that
-    // time the UI thread waits for the display.
-    sys::InstalledFontFamilies();
     return TRUE;
 }
 

@@ -4,8 +4,28 @@
 
 #include <exception>
 
+#include "system/dynload_win32.h"
 #include "system/tracelog.h"
 #include "ui/setupdlg.h"
+
+namespace {
+
+// The panels and their dialogs take no typed text: the thread runs without
+// an input method. It must be said before the thread's first window, with
+// which the system makes the thread's input-method window. ImmDisableIME
+// exists from Windows 98 and 2000 on; each window also switches its own
+// input context off, which is all Windows 95 and NT 4 get. Under Wine this
+// also spares the first focus the COM start-up the input method makes
+// (about 4 ms before the first panel).
+void DisableInputMethod()
+{
+    typedef BOOL(WINAPI * DisableImeFn)(DWORD);
+    DisableImeFn disable = sys::GetSystemFunction<DisableImeFn>("imm32.dll", "ImmDisableIME");
+    if (disable != nullptr && !disable(GetCurrentThreadId()))
+        TraceLV2("%s ImmDisableIME failed", "CUIThread::InitInstance()");
+}
+
+}  // namespace
 
 CUIThread::CUIThread(IDialogHost& host, UINT templateId) : host_(host), templateId_(templateId) {}
 
@@ -47,6 +67,7 @@ unsigned __stdcall CUIThread::Start(void* self)
 BOOL CUIThread::InitInstance()
 {
     TraceLV2("%s", "CUIThread::InitInstance()");
+    DisableInputMethod();
     MSG msg;
     // Make the queue now, so that a quit posted early is not lost.
     PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);

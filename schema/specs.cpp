@@ -229,7 +229,7 @@ BOOL CFontSpecParser::Parse(CInfWalkInfo& walker, const std::string& name)
     fields.HoverColor = OptionalColor(Field(walker, 5));
     fields.DisabledColor = OptionalColor(Field(walker, 6));
     MakeTarget() = MakeFontSpec(*DefaultFontSpec(), fields, CurrentSpecSystemColors(),
-                                sys::InstalledFontFamilies());
+                                sys::InstalledFamiliesAmong(fields.Faces));
     return TRUE;
 }
 

@@ -35,6 +35,12 @@ unsigned long SystemColor(SystemColorIndex index);
 // kept for the life of the process.
 const std::vector<std::string>& InstalledFontFamilies();
 
+// Those of faces that name an installed font family (compared as the
+// system compares face names, without case), in their order. Each face is
+// asked for on its own, which costs far less than the whole list when a
+// script names a few faces.
+std::vector<std::string> InstalledFamiliesAmong(const std::vector<std::string>& faces);
+
 // GetVersionEx, dwBuildNumber as the system reports it (on the 9x kernel
 // its high word repeats major and minor). FALSE when the query fails.
 struct OSVersionInfo {

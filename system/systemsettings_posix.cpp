@@ -2,6 +2,8 @@
 // for the native build, which has no Windows to ask.
 #include "system/systemsettings.h"
 
+#include "system/platform.h"
+
 namespace sys {
 
 GuiFontMetrics DefaultGuiFont()
@@ -30,6 +32,18 @@ const std::vector<std::string>& InstalledFontFamilies()
         "MS Shell Dlg",    "MS Sans Serif", "Tahoma",  "Arial",  "Courier New",
         "Times New Roman", "Verdana",       "Marlett", "Symbol", "Wingdings"};
     return families;
+}
+
+std::vector<std::string> InstalledFamiliesAmong(const std::vector<std::string>& faces)
+{
+    std::vector<std::string> installed;
+    for (const std::string& face : faces)
+        for (const std::string& family : InstalledFontFamilies())
+            if (!face.empty() && CompareNoCase(face.c_str(), family.c_str()) == 0) {
+                installed.push_back(face);
+                break;
+            }
+    return installed;
 }
 
 bool GetOSVersionInfo(OSVersionInfo& info)

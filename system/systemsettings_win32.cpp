@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "system/dynload_win32.h"
 #include "system/handles_win32.h"
@@ -55,6 +56,46 @@ static std::vector<std::string> EnumerateFamilies()
     query.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExA(screen.Get(), &query, AddFamily, reinterpret_cast<LPARAM>(&families), 0);
     return families;
+}
+
+struct FamilyQuery {
+    const char* Face;
+    bool Found;
+};
+
+// Stops at the first entry of the family asked for. The entry's own name
+// is compared as well, so that only a family listed under that name counts
+// (as in the whole list), never one the system would put in its place.
+static int CALLBACK FindFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM param)
+{
+    FamilyQuery* query = reinterpret_cast<FamilyQuery*>(param);
+    std::string name(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE));
+    if (lstrcmpiA(name.c_str(), query->Face) != 0)
+        return 1;
+    query->Found = true;
+    return 0;
+}
+
+std::vector<std::string> InstalledFamiliesAmong(const std::vector<std::string>& faces)
+{
+    std::vector<std::string> installed;
+    sys::WindowDC screen(nullptr);
+    if (!screen)
+        return installed;
+    for (const std::string& face : faces) {
+        // A name that does not fit a LOGFONT names no installed family.
+        if (face.empty() || face.size() >= LF_FACESIZE)
+            continue;
+        LOGFONTA font;
+        ZeroMemory(&font, sizeof font);
+        font.lfCharSet = DEFAULT_CHARSET;
+        std::memcpy(font.lfFaceName, face.c_str(), face.size());
+        FamilyQuery query = {face.c_str(), false};
+        EnumFontFamiliesExA(screen.Get(), &font, FindFamily, reinterpret_cast<LPARAM>(&query), 0);
+        if (query.Found)
+            installed.push_back(face);
+    }
+    return installed;
 }
 
 const std::vector<std::string>& InstalledFontFamilies()

@@ -90,10 +90,7 @@ BOOL IsFontInstalled(const char* face)
 {
     if (face == nullptr)
         return FALSE;
-    for (const std::string& family : sys::InstalledFontFamilies())
-        if (sys::CompareNoCase(family.c_str(), face) == 0)
-            return TRUE;
-    return FALSE;
+    return sys::InstalledFamiliesAmong({face}).empty() ? FALSE : TRUE;
 }
 
 SIZE MeasureText(const std::string& text, HDC dc, const LOGFONTA* font)

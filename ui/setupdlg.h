@@ -75,6 +75,8 @@ private:
     LRESULT OnEnableClose(BOOL enable);
     bool IsCloseGreyed() const;
     void ForceForeground();
+    // The task-bar icons, given once after the first paint.
+    void SetIcons();
     void SwitchImeOff();
     void RestoreIme();
     void PostDialogReady();
@@ -107,6 +109,7 @@ private:
 
     IDialogHost& host_;
     sys::IconHandle icon_;
+    bool iconsSet_ = false;
     HACCEL accelerators_ = nullptr;
     bool suppressShow_ = true;
     bool readyPosted_ = false;

@@ -177,6 +177,9 @@ protected:
 class CButtonCtl : public CMyButton {
 public:
     CButtonCtl();
+    // Its font and pictures come with its description (RefreshData), its
+    // shape with its place: those of the bare window would be thrown away.
+    void OnSubclassed() override {}
     // Takes the description (and the process-wide default look without
     // one) into the button; traced.
     void RefreshData(const CButtonInfo* info);

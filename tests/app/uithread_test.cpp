@@ -83,6 +83,7 @@ struct Seen {
     bool frameChanged = false;
     HIMC imeAtStart = nullptr;
     HIMC imeAtEnd = nullptr;
+    bool imeWindow = false;
 } g_seen;
 
 HIMC WindowIme(HWND hwnd)
@@ -98,6 +99,14 @@ HIMC WindowIme(HWND hwnd)
     return context;
 }
 
+HWND DefaultImeWindow(HWND hwnd)
+{
+    typedef HWND(WINAPI * GetDefaultWindowFn)(HWND);
+    GetDefaultWindowFn get =
+        sys::GetSystemFunction<GetDefaultWindowFn>("imm32.dll", "ImmGetDefaultIMEWnd");
+    return get != nullptr ? get(hwnd) : nullptr;
+}
+
 bool IsDialog(HWND hwnd)
 {
     char cls[16] = "";
@@ -110,10 +119,11 @@ LRESULT CALLBACK WatchPanel(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && IsDialog(call->hwnd)) {
-        if (call->message == WM_INITDIALOG)
+        if (call->message == WM_INITDIALOG) {
             g_seen.imeAtStart = WindowIme(call->hwnd);
-        else if (call->message == WM_WINDOWPOSCHANGING &&
-                 (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_FRAMECHANGED))
+            g_seen.imeWindow = DefaultImeWindow(call->hwnd) != nullptr;
+        } else if (call->message == WM_WINDOWPOSCHANGING &&
+                   (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_FRAMECHANGED))
             g_seen.frameChanged = true;
         else if (call->message == WM_NCDESTROY)
             g_seen.imeAtEnd = WindowIme(call->hwnd);
@@ -121,7 +131,7 @@ LRESULT CALLBACK WatchPanel(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST(UIThread, PanelRecomputesItsFrameAndGivesItsImeContextBack)
+TEST(UIThread, PanelRecomputesItsFrameRunsWithoutAnInputMethodAndGivesItsContextBack)
 {
     g_seen = Seen();
     TestHost host;
@@ -137,6 +147,9 @@ TEST(UIThread, PanelRecomputesItsFrameAndGivesItsImeContextBack)
     UnhookWindowsHookEx(hook);
 
     EXPECT_TRUE(g_seen.frameChanged) << "the style changed without SWP_FRAMECHANGED";
+    // The thread's input method is off before its first window: no
+    // input-method window is made for it.
+    EXPECT_FALSE(g_seen.imeWindow) << "the UI thread has an input-method window";
     ASSERT_NE(g_seen.imeAtStart, nullptr) << "the window had no input context to begin with";
     EXPECT_EQ(g_seen.imeAtEnd, g_seen.imeAtStart) << "the input context was not given back";
 }

@@ -127,6 +127,31 @@ TEST(SystemSettingsWin32, InstalledFamiliesAreRealFonts)
               DefaultFontSpec()->Face);
 }
 
+// A script's faces are asked for one by one; the answer must be the one
+// the whole list gives.
+TEST(SystemSettingsWin32, FacesAskedForOneByOneAgreeWithTheWholeList)
+{
+    const std::vector<std::string>& families = sys::InstalledFontFamilies();
+    ASSERT_FALSE(families.empty());
+    EXPECT_EQ(sys::InstalledFamiliesAmong(families), families);
+
+    // Wine maps Arial and MS Shell Dlg to other families when they are asked
+    // for; neither is in the list, so neither may count as installed.
+    std::string tooLong(LF_FACESIZE, 'A');
+    std::vector<std::string> asked = {"NoSuchFont", "dejavu sans", "", "Arial", "MS Shell Dlg",
+                                      tooLong,      "DejaVu Serif"};
+    std::vector<std::string> expected;
+    for (const std::string& face : asked)
+        for (const std::string& family : families)
+            if (!face.empty() && lstrcmpiA(face.c_str(), family.c_str()) == 0) {
+                expected.push_back(face);
+                break;
+            }
+    EXPECT_EQ(sys::InstalledFamiliesAmong(asked), expected);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.front(), "dejavu sans");
+}
+
 TEST(SystemSettingsWin32, MachineValues)
 {
     EXPECT_EQ(sys::KeyboardSubtype(), GetKeyboardType(1));
