@@ -161,6 +161,55 @@ BOOL GetDibInfo(HBITMAP bitmap, DIBSECTION& info)
            info.dsBm.bmBits != nullptr;
 }
 
+HBITMAP TrueColorCopy(HBITMAP picture)
+{
+    DIBSECTION dib;
+    if (!GetDibInfo(picture, dib) || dib.dsBmih.biCompression != BI_RGB)
+        return nullptr;
+    int bits = dib.dsBmih.biBitCount;
+    if (bits != 8 && bits != 24 && bits != 32)
+        return nullptr;
+    RGBQUAD table[256] = {};
+    if (bits == 8) {
+        sys::MemoryDC dc(CreateCompatibleDC(nullptr));
+        if (!dc)
+            return nullptr;
+        sys::SelectedObject selected(dc.Get(), picture);
+        if (GetDIBColorTable(dc.Get(), 0, 256, table) == 0)
+            return nullptr;
+    }
+    int width = dib.dsBmih.biWidth;
+    int height = DibHeight(dib);
+    HBITMAP copy = CreateDib(nullptr, width, height, 32);
+    DIBSECTION target;
+    if (copy == nullptr || !GetDibInfo(copy, target)) {
+        if (copy != nullptr)
+            DeleteObject(copy);
+        return nullptr;
+    }
+    // Both are read and written directly: no drawing may still be queued.
+    GdiFlush();
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* from = RowFromTop(dib, y);
+        unsigned char* to = RowFromTop(target, y);
+        for (int x = 0; x < width; ++x, to += 4) {
+            if (bits == 8) {
+                const RGBQUAD& c = table[from[x]];
+                to[0] = c.rgbBlue;
+                to[1] = c.rgbGreen;
+                to[2] = c.rgbRed;
+            } else {
+                const unsigned char* pixel = from + x * (bits / 8);
+                to[0] = pixel[0];
+                to[1] = pixel[1];
+                to[2] = pixel[2];
+            }
+            to[3] = 0;
+        }
+    }
+    return copy;
+}
+
 HPALETTE TextPalette()
 {
     // Kept until the process ends: controls select it at any time.

@@ -24,6 +24,12 @@ HBITMAP CreateDib(HDC dc, int width, int height, int bitsPerPixel);
 // The DIBSECTION of a bitmap; FALSE when it is not a DIB section.
 BOOL GetDibInfo(HBITMAP bitmap, DIBSECTION& info);
 
+// A 32-bit copy of an 8, 24 or 32-bit DIB section (the layout of true-colour
+// displays), or null for other depths or when it cannot be made. A copy of
+// such a picture to a true-colour display is a plain copy, where a palette
+// picture is translated pixel by pixel on every paint.
+HBITMAP TrueColorCopy(HBITMAP picture);
+
 // The palette for text on 256-colour displays: the 20 static colours, a
 // 6 x 6 x 6 colour cube and 16 greys (252 entries). Made once per process.
 HPALETTE TextPalette();

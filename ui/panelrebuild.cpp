@@ -79,6 +79,7 @@ void CSetupDlg::FreeBackground()
         SelectObject(backgroundDc_.Get(), previousBitmap_);
     previousBitmap_ = nullptr;
     backgroundDc_.Reset();
+    backgroundCopy_.Reset();
     background_.Clear();
     overlays_.clear();
 }
@@ -138,9 +139,17 @@ void CSetupDlg::BuildBackground()
     // script's, else the system's face colour.
     if (!loaded && !background_.MakeSolid(fill, kWidth, kHeight, windowDc.Get()))
         TraceLV1("%s no background picture could be made", "CSetupDlg::BuildBackground()");
+    // On a true-colour display each paint copies the background: in the
+    // display's own pixels that is a plain copy (under Wine a 640 x 480
+    // palette picture took 1.5 to 3 ms a paint, its copy 0.2).
+    bool trueColor = (GetDeviceCaps(windowDc.Get(), RASTERCAPS) & RC_PALETTE) == 0 &&
+                     GetDeviceCaps(windowDc.Get(), BITSPIXEL) >= 24;
+    if (loaded && trueColor)
+        backgroundCopy_.Reset(TrueColorCopy(background_.Picture()));
     backgroundDc_.Reset(CreateCompatibleDC(windowDc.Get()));
     if (backgroundDc_ && background_.Picture() != nullptr) {
-        previousBitmap_ = SelectObject(backgroundDc_.Get(), background_.Picture());
+        HGDIOBJ shown = backgroundCopy_ ? backgroundCopy_.Get() : background_.Picture();
+        previousBitmap_ = SelectObject(backgroundDc_.Get(), shown);
         // The copy to the window maps the picture's colours through the
         // palette of the DC it comes from.
         if (background_.Palette() != nullptr) {

@@ -49,9 +49,10 @@ BOOL CSetupDlg::OnInitDialog()
     accelerators_ = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATOR));
     icon_.Reset(static_cast<HICON>(
         LoadImageA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
-    // The task-bar icons are given once the first panel is painted
-    // (SetIcons): under Wine each costs the window manager's icon data
-    // before anything can be seen.
+    if (icon_) {
+        SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
+        SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.Get()));
+    }
 
     int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
@@ -69,16 +70,6 @@ BOOL CSetupDlg::OnInitDialog()
     SwitchImeOff();
     host_.DialogWindowChanged(hwnd);
     return TRUE;  // still hidden: suppress show holds until the first show request
-}
-
-void CSetupDlg::SetIcons()
-{
-    if (iconsSet_ || !icon_)
-        return;
-    iconsSet_ = true;
-    HWND hwnd = GetSafeHwnd();
-    SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
-    SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.Get()));
 }
 
 void CSetupDlg::SwitchImeOff()
@@ -392,7 +383,6 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         return true;
     case WM_PAINT:
         OnPaint();
-        SetIcons();
         result = 0;
         return true;
     case WM_PRINTCLIENT:

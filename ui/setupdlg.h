@@ -75,8 +75,6 @@ private:
     LRESULT OnEnableClose(BOOL enable);
     bool IsCloseGreyed() const;
     void ForceForeground();
-    // The task-bar icons, given once after the first paint.
-    void SetIcons();
     void SwitchImeOff();
     void RestoreIme();
     void PostDialogReady();
@@ -109,7 +107,6 @@ private:
 
     IDialogHost& host_;
     sys::IconHandle icon_;
-    bool iconsSet_ = false;
     HACCEL accelerators_ = nullptr;
     bool suppressShow_ = true;
     bool readyPosted_ = false;
@@ -142,6 +139,9 @@ private:
     CTextPlace diskSpacePlace_;
     CLayoutRect diskSpaceRect_;
     CLayoutRect menuListRect_;
+    // The background in 32-bit pixels, on displays without a palette; made
+    // before the DC that holds it, so it is deleted after it.
+    sys::GdiObject backgroundCopy_;
     sys::MemoryDC backgroundDc_;
     HGDIOBJ previousBitmap_ = nullptr;
     CPaletteImage background_;

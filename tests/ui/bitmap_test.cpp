@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,59 @@ TEST(LoadBmpFile, PixelsArriveWhereTheFileHasThem)
             EXPECT_EQ(ColorText(color(x, y)),
                       ColorText(PixelOf(static_cast<HBITMAP>(bitmap.Get()), x, y)))
                 << x << "," << y;
+}
+
+// The copy a true-colour display paints from has every pixel's colour: a
+// palette picture's through its colour table.
+TEST(TrueColorCopy, KeepsEveryPixelsColour)
+{
+    testsupport::TempDir dir;
+    BmpSpec eight;
+    eight.bits = 8;
+    eight.width = 5;
+    eight.height = 3;
+    eight.palette = {0xFF0000, 0x00FF00, 0x123456, 0x0000FF};
+    uint32_t row = bmptest::RowBytes(eight);
+    eight.pixels.assign(static_cast<size_t>(row) * eight.height, '\0');
+    for (int y = 0; y < eight.height; ++y)
+        for (int x = 0; x < eight.width; ++x)
+            eight.pixels[static_cast<size_t>(eight.height - 1 - y) * row + x] =
+                static_cast<char>((x + y) % 4);
+    const COLORREF table[] = {RGB(0xFF, 0, 0), RGB(0, 0xFF, 0), RGB(0x12, 0x34, 0x56),
+                              RGB(0, 0, 0xFF)};
+    auto color24 = [](int x, int y) { return RGB(x * 40, y * 40, 100); };
+
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<COLORREF(int, int)> color;
+        int width, height;
+    } cases[] = {
+        {"8-bit", BmpFile(eight), [&](int x, int y) { return table[(x + y) % 4]; }, 5, 3},
+        {"24-bit", BmpFile(Picture24(7, 4, color24)), color24, 7, 4},
+    };
+    for (const Case& c : cases) {
+        sys::GdiObject picture(Load(dir, std::string(c.name) + ".BMP", c.file));
+        ASSERT_TRUE(picture) << c.name;
+        sys::GdiObject copy(TrueColorCopy(static_cast<HBITMAP>(picture.Get())));
+        ASSERT_TRUE(copy) << c.name;
+        DIBSECTION dib;
+        ASSERT_TRUE(GetDibInfo(static_cast<HBITMAP>(copy.Get()), dib)) << c.name;
+        EXPECT_EQ(32, dib.dsBmih.biBitCount) << c.name;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(ColorText(c.color(x, y)),
+                          ColorText(PixelOf(static_cast<HBITMAP>(copy.Get()), x, y)))
+                    << c.name << " " << x << "," << y;
+    }
+
+    // Pictures of other depths are painted as they are.
+    BmpSpec four;
+    four.bits = 4;
+    sys::GdiObject picture4(Load(dir, "P4.BMP", BmpFile(four)));
+    ASSERT_TRUE(picture4);
+    EXPECT_EQ(nullptr, TrueColorCopy(static_cast<HBITMAP>(picture4.Get())));
+    EXPECT_EQ(nullptr, TrueColorCopy(nullptr));
 }
 
 TEST(SplitTiles, EqualTilesRowByRow)
