@@ -205,6 +205,7 @@ void CSetupDlg::PostActionId(ActionID action)
 
 void CSetupDlg::ForceForeground()
 {
+    const UINT kForegroundAnswerMs = 500;
     HWND hwnd = GetSafeHwnd();
     // Where the system lets a background process take the foreground the
     // plain call is enough; otherwise (the foreground lock of Windows 98 and
@@ -217,7 +218,9 @@ void CSetupDlg::ForceForeground()
         DWORD foregroundThread =
             foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
         DWORD ownThread = GetCurrentThreadId();
+        // A hung foreground thread would hold this one as well.
         bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
+                        WindowAnswers(foreground, kForegroundAnswerMs) &&
                         AttachThreadInput(ownThread, foregroundThread, TRUE);
         SetForegroundWindow(hwnd);
         if (attached)

@@ -76,3 +76,10 @@ LRESULT CALLBACK CSubclassedWindow::Procedure(HWND hwnd, UINT message, WPARAM wP
     }
     return self->WindowProc(message, wParam, lParam);
 }
+
+BOOL WindowAnswers(HWND window, UINT timeoutMs)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs,
+                               &result) != 0;
+}

@@ -37,3 +37,8 @@ private:
     HWND hwnd_ = nullptr;
     WNDPROC previous_ = nullptr;
 };
+
+// Whether the window's thread takes a message within timeoutMs. A thread
+// that does not (hung, or busy for that long) must not have its input
+// borrowed: the borrower would wait on it too.
+BOOL WindowAnswers(HWND window, UINT timeoutMs);

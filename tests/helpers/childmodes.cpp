@@ -5,6 +5,7 @@
 //   childmodes mark FILE CODE                 append its own path and command line to FILE
 //   childmodes spawn MS COMMAND-LINE...       start a child, sleep MS, exit 0
 //   childmodes window CLASS TITLE MS          keep a window of that class and title for MS
+//   childmodes hungwindow CLASS TITLE MS      make such a window, then take no message for MS
 //   childmodes load MODULE MS                 load a module and keep it for MS
 //   childmodes post HWND MSG WPARAM MS        post a message to a window, then sleep MS
 //   childmodes postthread THREAD MSG WPARAM MS  post a thread message, then sleep MS
@@ -121,6 +122,12 @@ int main(int argc, char** argv)
         if (MakeWindow(argv[2], argv[3], DefWindowProcA) == nullptr)
             return 11;
         PumpFor(Number(argv[4]));
+        return 0;
+    }
+    if (mode == "hungwindow" && argc == 5) {
+        if (MakeWindow(argv[2], argv[3], DefWindowProcA) == nullptr)
+            return 11;
+        Sleep(Number(argv[4]));
         return 0;
     }
     if (mode == "load" && argc == 4) {
