@@ -6,7 +6,8 @@
 # the host's Japanese UTF-8 locale (Wine needs it to make file names with
 # double-byte characters in the code page 932 tests), and fonts for the
 # screenshots and text measures of the UI tests: Liberation Sans stands in
-# for Arial, IPAGothic for the Japanese faces.
+# for Arial, IPAGothic for the Japanese faces, DejaVu for the sample
+# medium's faces.
 set -euo pipefail
 
 as_root() {
@@ -19,7 +20,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     wine wine32:i386 wine64
     xvfb xauth x11-apps xdotool imagemagick locales python3 wixl
-    fonts-liberation fonts-ipafont-gothic
+    fonts-liberation fonts-ipafont-gothic fonts-dejavu-core
 )
 
 missing=()
