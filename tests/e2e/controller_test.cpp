@@ -209,7 +209,7 @@ TEST(Controller, AScriptWhoseFirstPanelCannotOpenIsNoScript)
     ASSERT_NE(box, nullptr) << medium.LogText();
     EXPECT_EQ(setuprun::DialogText(box), kNoScriptText);
     // Its OK button is bound to no key: Return leaves the choice to it.
-    RECT r = setuprun::ScreenRectOf(box);
+    RECT r = screen::ScreenRect(box);
     screen::RunHost("xdotool mousemove " + std::to_string(r.left) + " " +
                     std::to_string((r.top + r.bottom) / 2) + " click 1 key Return");
     screen::PumpFor(500);

@@ -55,24 +55,8 @@ const COLORREF kPanelColor = RGB(0, 0, 96);
 const COLORREF kTextColor = RGB(255, 255, 255);
 const COLORREF kHoverColor = RGB(255, 255, 0);
 
-// Counts pixels of a colour in a screen rectangle of the shot.
-int Count(const screen::CShot& shot, const RECT& r, COLORREF color)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (shot.At(x, y) == color)
-                ++n;
-    return n;
-}
-
-RECT ScreenRect(HWND hwnd)
-{
-    RECT r = {0, 0, 0, 0};
-    if (hwnd != nullptr)
-        GetWindowRect(hwnd, &r);
-    return r;
-}
+using screen::Count;
+using screen::ScreenRect;
 
 // The centre of a screen rectangle, shrunk by a margin on every side.
 RECT Inner(const RECT& r, int margin)

@@ -72,15 +72,7 @@ RECT ClientOnScreen(HWND hwnd)
     return r;
 }
 
-int Count(const screen::CWindowShot& shot, const RECT& r, COLORREF color)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (shot.At(x, y) == color)
-                ++n;
-    return n;
-}
+using screen::Count;
 
 // Shots of the dialog's window until it has painted its stripe, its
 // message and its icon (the children paint after the bands); the last one
@@ -92,8 +84,8 @@ bool ShotOfDialog(screen::CWindowShot& shot, const std::string& name, HWND box, 
     auto painted = [&] {
         RECT c = ClientOnScreen(box);
         return shot.Take(name, box) && shot.At(c.left + 3, c.top + 3) == stripe &&
-               (text == nullptr || Count(shot, setuprun::ScreenRectOf(text), RGB(0, 0, 0)) > 20) &&
-               (icon == nullptr || Count(shot, setuprun::ScreenRectOf(icon), kBody) < 32 * 32);
+               (text == nullptr || Count(shot, screen::ScreenRect(text), RGB(0, 0, 0)) > 20) &&
+               (icon == nullptr || Count(shot, screen::ScreenRect(icon), kBody) < 32 * 32);
     };
     bool shown = screen::PumpUntil(painted, 8000);
     // Once everything has begun to show, one more for the whole of it.
@@ -194,12 +186,12 @@ TEST(MessageDialog, EachIconAndButtonSetAnsweredByMouseAndKey)
             << c.name << ": bottom band";
         HWND text = GetDlgItem(box, setuprun::kDialogTextId);
         ASSERT_NE(text, nullptr) << c.name;
-        EXPECT_GT(Count(shot, setuprun::ScreenRectOf(text), RGB(0, 0, 0)), 20)
+        EXPECT_GT(Count(shot, screen::ScreenRect(text), RGB(0, 0, 0)), 20)
             << c.name << ": the message is drawn";
         HWND icon = GetDlgItem(box, setuprun::kDialogIconId);
         if (c.icon != 0) {
             ASSERT_NE(icon, nullptr) << c.name;
-            RECT r = setuprun::ScreenRectOf(icon);
+            RECT r = screen::ScreenRect(icon);
             COLORREF sampled = shot.At(r.left + 12, r.top + 24);
             if (c.iconColor != CLR_INVALID)
                 EXPECT_TRUE(Near(c.iconColor, sampled))
@@ -257,7 +249,7 @@ TEST(MessageDialog, ThePanelWaitsForTheAnswer)
     EXPECT_TRUE(screen::PumpUntil([&] { return !IsWindowEnabled(panel); }, 5000))
         << "the panel is held while the dialog runs";
     size_t from = medium.LogText().size();
-    RECT again = setuprun::ScreenRectOf(GetDlgItem(panel, IDC_BUTTON_2));
+    RECT again = screen::ScreenRect(GetDlgItem(panel, IDC_BUTTON_2));
     screen::RunHost("xdotool mousemove " + std::to_string(again.left + 5) + " " +
                     std::to_string(again.top + 5) + " click 1");
     setuprun::ClickButton(panel, 2);
@@ -282,7 +274,7 @@ TEST(MessageDialog, AboutBoxFromTheKeyboard)
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start"));
     // A person clicks the panel (off its buttons) and presses Ctrl+Shift+A.
-    RECT p = setuprun::ScreenRectOf(panel);
+    RECT p = screen::ScreenRect(panel);
     HWND box = nullptr;
     for (int attempt = 0; attempt < 5 && box == nullptr; ++attempt) {
         screen::RunHost("xdotool mousemove " + std::to_string(p.left + 320) + " " +
@@ -298,10 +290,10 @@ TEST(MessageDialog, AboutBoxFromTheKeyboard)
     EXPECT_TRUE(ShotOfDialog(shot, "e2e-dialog-about", box, kStripe));
     HWND text = GetDlgItem(box, setuprun::kDialogTextId);
     ASSERT_NE(text, nullptr);
-    EXPECT_GT(Count(shot, setuprun::ScreenRectOf(text), RGB(0, 0, 0)), 20);
+    EXPECT_GT(Count(shot, screen::ScreenRect(text), RGB(0, 0, 0)), 20);
     HWND icon = GetDlgItem(box, setuprun::kDialogIconId);
     ASSERT_NE(icon, nullptr) << "the program's icon is the about box's own";
-    EXPECT_LT(Count(shot, setuprun::ScreenRectOf(icon), kBody), 32 * 32);
+    EXPECT_LT(Count(shot, screen::ScreenRect(icon), kBody), 32 * 32);
     size_t from = medium.LogText().size();
     EXPECT_TRUE(setuprun::AnswerDialogByKey(box, "Return"));
     ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000, from)) << medium.LogText();
@@ -366,7 +358,7 @@ TEST(MessageDialog, LicenceFromTheMedium)
         screen::CWindowShot shot;
         std::string shotName = std::string("e2e-licence-") + (&c - cases == 2 ? "long" : c.name);
         EXPECT_TRUE(ShotOfDialog(shot, shotName, box, kStripe)) << c.name;
-        RECT e = setuprun::ScreenRectOf(edit);
+        RECT e = screen::ScreenRect(edit);
         // A long text may take a moment more to be drawn.
         screen::PumpUntil(
             [&] { return shot.Take(shotName, box) && Count(shot, e, RGB(0, 0, 0)) > 50; }, 8000);
@@ -429,7 +421,7 @@ TEST(MessageDialogCp932, JapaneseQuestion)
     EXPECT_EQ(setuprun::DialogText(box), question);
     HWND text = GetDlgItem(box, setuprun::kDialogTextId);
     ASSERT_NE(text, nullptr);
-    RECT t = setuprun::ScreenRectOf(text);
+    RECT t = screen::ScreenRect(text);
     EXPECT_GT(t.bottom - t.top, 2 * 14) << "the question wraps onto several lines";
     screen::CWindowShot shot;
     EXPECT_TRUE(ShotOfDialog(shot, "e2e-dialog-cp932", box, kStripe));

@@ -37,13 +37,6 @@ inline std::string DialogText(HWND box)
     return text;
 }
 
-inline RECT ScreenRectOf(HWND hwnd)
-{
-    RECT r = {0, 0, 0, 0};
-    GetWindowRect(hwnd, &r);
-    return r;
-}
-
 // Clicks the dialog's button (0 the first) with the mouse, again while the
 // dialog stays (it may still be taking the front when first clicked). TRUE
 // when the dialog went.
@@ -55,7 +48,7 @@ inline bool ClickDialogButton(HWND box, int index)
             screen::PumpFor(200);
             continue;
         }
-        RECT r = ScreenRectOf(button);
+        RECT r = screen::ScreenRect(button);
         screen::RunHost("xdotool mousemove " + std::to_string((r.left + r.right) / 2) + " " +
                         std::to_string((r.top + r.bottom) / 2) + " click 1");
         screen::PumpUntil([&] { return !IsWindow(box); }, 2000);
@@ -70,7 +63,7 @@ inline bool ClickDialogButton(HWND box, int index)
 inline bool AnswerDialogByKey(HWND box, const std::string& key)
 {
     for (int attempt = 0; attempt < 5 && IsWindow(box); ++attempt) {
-        RECT r = ScreenRectOf(box);
+        RECT r = screen::ScreenRect(box);
         screen::RunHost("xdotool mousemove " + std::to_string(r.left) + " " +
                         std::to_string((r.top + r.bottom) / 2) + " click 1");
         screen::PumpFor(100);

@@ -31,14 +31,7 @@ public:
     // The colour at a screen position inside the window, or 0xFFFFFFFF.
     COLORREF At(int x, int y) const
     {
-        x -= rect_.left;
-        y -= rect_.top;
-        if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty())
-            return 0xFFFFFFFF;
-        size_t i = (static_cast<size_t>(y) * width_ + x) * 3;
-        return RGB(static_cast<unsigned char>(pixels_[i]),
-                   static_cast<unsigned char>(pixels_[i + 1]),
-                   static_cast<unsigned char>(pixels_[i + 2]));
+        return PixelAt(pixels_, width_, height_, x - rect_.left, y - rect_.top);
     }
 
 private:

@@ -27,12 +27,7 @@ inline int Click(int x, int y)
 // A key as xdotool names it: "Return", "Escape", "space".
 inline int Key(const std::string& name) { return Xdotool("key " + name); }
 
-inline RECT ScreenRect(HWND hwnd)
-{
-    RECT r = {0, 0, 0, 0};
-    GetWindowRect(hwnd, &r);
-    return r;
-}
+using screen::ScreenRect;
 
 inline POINT Centre(HWND hwnd)
 {
@@ -51,16 +46,7 @@ inline int ClickToFront(HWND hwnd)
     return result;
 }
 
-// How many pixels of the rectangle have the colour.
-inline int Count(const screen::CShot& shot, const RECT& r, COLORREF color)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (shot.At(x, y) == color)
-                ++n;
-    return n;
-}
+using screen::Count;
 
 // The controller's side as the controls reach it: posted actions and
 // check-box clicks are recorded; the test sets the locks.

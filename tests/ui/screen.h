@@ -227,6 +227,17 @@ inline int RunOnDepth8Display(const std::string& filter, const std::string& name
     return code;
 }
 
+// The colour of pixel (x, y) of an image read by SaveXImage, or 0xFFFFFFFF
+// outside it.
+inline COLORREF PixelAt(const std::string& pixels, int width, int height, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty())
+        return 0xFFFFFFFF;
+    size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return RGB(static_cast<unsigned char>(pixels[i]), static_cast<unsigned char>(pixels[i + 1]),
+               static_cast<unsigned char>(pixels[i + 2]));
+}
+
 // A screenshot of the whole X screen.
 class CShot {
 public:
@@ -235,21 +246,33 @@ public:
         return SaveXImage("-root", name, width_, height_, pixels_);
     }
     // The colour at a screen position, or 0xFFFFFFFF outside the picture.
-    COLORREF At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty())
-            return 0xFFFFFFFF;
-        size_t i = (static_cast<size_t>(y) * width_ + x) * 3;
-        return RGB(static_cast<unsigned char>(pixels_[i]),
-                   static_cast<unsigned char>(pixels_[i + 1]),
-                   static_cast<unsigned char>(pixels_[i + 2]));
-    }
+    COLORREF At(int x, int y) const { return PixelAt(pixels_, width_, height_, x, y); }
 
 private:
     std::string pixels_;
     int width_ = 0;
     int height_ = 0;
 };
+
+inline RECT ScreenRect(HWND hwnd)
+{
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+// How many pixels of the screen rectangle have the colour, in a shot of the
+// screen or of one window (anything with At in screen coordinates).
+template <typename Shot>
+int Count(const Shot& shot, const RECT& r, COLORREF color)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (shot.At(x, y) == color)
+                ++n;
+    return n;
+}
 
 inline std::string ColorText(COLORREF c)
 {
