@@ -92,18 +92,22 @@ PALETTEENTRY Entry(int r, int g, int b, BYTE flags)
     return entry;
 }
 
-// A palette of the colour table of a picture of 8 bits or less.
-HPALETTE PaletteFromColorTable(HBITMAP picture)
+// The colour table of a picture of 8 bits or less: its entry count, 0 when
+// it has none or cannot be read.
+UINT ColorTableOf(HBITMAP picture, RGBQUAD (&table)[256])
 {
     sys::MemoryDC dc(CreateCompatibleDC(nullptr));
     if (!dc)
-        return nullptr;
+        return 0;
+    sys::SelectedObject selected(dc.Get(), picture);
+    return GetDIBColorTable(dc.Get(), 0, 256, table);
+}
+
+// A palette of the colour table of a picture of 8 bits or less.
+HPALETTE PaletteFromColorTable(HBITMAP picture)
+{
     RGBQUAD table[256];
-    UINT count;
-    {
-        sys::SelectedObject selected(dc.Get(), picture);
-        count = GetDIBColorTable(dc.Get(), 0, 256, table);
-    }
+    UINT count = ColorTableOf(picture, table);
     if (count == 0)
         return nullptr;
     std::vector<PALETTEENTRY> entries;
@@ -170,23 +174,14 @@ HBITMAP TrueColorCopy(HBITMAP picture)
     if (bits != 8 && bits != 24 && bits != 32)
         return nullptr;
     RGBQUAD table[256] = {};
-    if (bits == 8) {
-        sys::MemoryDC dc(CreateCompatibleDC(nullptr));
-        if (!dc)
-            return nullptr;
-        sys::SelectedObject selected(dc.Get(), picture);
-        if (GetDIBColorTable(dc.Get(), 0, 256, table) == 0)
-            return nullptr;
-    }
+    if (bits == 8 && ColorTableOf(picture, table) == 0)
+        return nullptr;
     int width = dib.dsBmih.biWidth;
     int height = DibHeight(dib);
-    HBITMAP copy = CreateDib(nullptr, width, height, 32);
+    sys::GdiObject copy(CreateDib(nullptr, width, height, 32));
     DIBSECTION target;
-    if (copy == nullptr || !GetDibInfo(copy, target)) {
-        if (copy != nullptr)
-            DeleteObject(copy);
+    if (!copy || !GetDibInfo(static_cast<HBITMAP>(copy.Get()), target))
         return nullptr;
-    }
     // Both are read and written directly: no drawing may still be queued.
     GdiFlush();
     for (int y = 0; y < height; ++y) {
@@ -207,7 +202,7 @@ HBITMAP TrueColorCopy(HBITMAP picture)
             to[3] = 0;
         }
     }
-    return copy;
+    return static_cast<HBITMAP>(copy.Release());
 }
 
 HPALETTE TextPalette()
