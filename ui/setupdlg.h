@@ -139,8 +139,8 @@ private:
     CTextPlace diskSpacePlace_;
     CLayoutRect diskSpaceRect_;
     CLayoutRect menuListRect_;
-    // The background in 32-bit pixels, on displays without a palette; made
-    // before the DC that holds it, so it is deleted after it.
+    // The background in 32-bit pixels, on displays without a palette;
+    // declared before the DC that holds it, so it is deleted after it.
     sys::GdiObject backgroundCopy_;
     sys::MemoryDC backgroundDc_;
     HGDIOBJ previousBitmap_ = nullptr;
