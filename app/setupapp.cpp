@@ -6,6 +6,8 @@
 #include "engine/actionreach.h"
 #include "engine/installstatefile.h"
 #include "engine/setupdoc.h"
+#include "engine/silentexit.h"
+#include "schema/commandoption.h"
 #include "script/infwalklist.h"
 #include "script/mainsection.h"
 #include "resources/resource.h"
@@ -383,6 +385,13 @@ BOOL CSetupApp::InitInstance()
     }
     if (!AppLock()) {
         BringToFront(HWND_BROADCAST, FALSE);
+        // A deployment tool that starts a second silent copy must hear that
+        // nothing was installed, with the code it retries on.
+        if (ParseCommandLine(GetCommandLineA())->Silent) {
+            TraceLV1("%s another installation is running: this copy ends (exit code %d)",
+                     "CSetupApp::InitInstance()", silentexit::kExitAnotherInstallation);
+            exitCode_ = silentexit::kExitAnotherInstallation;
+        }
         return FALSE;
     }
     // Both threads reach the controller from now on: it exists before the
@@ -397,9 +406,11 @@ BOOL CSetupApp::InitInstance()
         testFaults_.FailDialogCreate() ? CTestFaults::kMissingTemplate : IDD_SETUP_DIALOG;
     uiThread_ = new CUIThread(*this, dialogTemplate);
     if (!uiThread_->CreateSuspended()) {
+        TraceLV1("%s the UI thread could not be started GetLastError = %lu",
+                 "CSetupApp::InitInstance()", GetLastError());
         delete uiThread_;
         uiThread_ = nullptr;
-        PostQuitMessage(0);
+        PostQuitMessage(kExitFailed);
         return TRUE;
     }
     uiThread_->Resume();
@@ -413,13 +424,16 @@ int CSetupApp::Run()
         if (!RunMessageLoop()) {
             TraceLV1("%s the UI thread ended without a quit request", "CSetupApp::Run()");
             exitCode_ = kExitFailed;
+            brokenOff_ = TRUE;
         }
     } catch (const std::exception& e) {
         TraceLV1("%s caught an exception. type=[%s]", "CSetupApp::Run()", e.what());
         exitCode_ = kExitFailed;
+        brokenOff_ = TRUE;
     } catch (...) {
         TraceLV1("%s caught an exception. type=[unknown]", "CSetupApp::Run()");
         exitCode_ = kExitFailed;
+        brokenOff_ = TRUE;
     }
     return ExitInstance();
 }
@@ -487,13 +501,14 @@ void CSetupApp::OnDialogReady()
         doc = CSetupDoc::GetInstance();
         initialized = doc->Initialize();
     } catch (...) {
+        // The program cannot go on without its controller: a failure, with
+        // a window or without.
         TraceLV1("%s caught an exception. type=[unknown]", "CSetupDoc::Initialize()");
-        // A silent run that failed has installed nothing.
-        BOOL silent = doc != nullptr && doc->IsSilentMode();
-        PostQuitMessage(silent ? kExitFailed : 0);
+        brokenOff_ = TRUE;
+        PostQuitMessage(kExitFailed);
         return;
     }
-    if (!initialized && doc->IsSilentMode()) {
+    if (!initialized && doc->IsSilentCommandLine()) {
         PostQuitMessage(kExitFailed);
         return;
     }
@@ -520,8 +535,10 @@ int CSetupApp::ExitInstance()
     }
     DlgUnLock();
     AppUnLock();
-    if (CSetupDoc* doc = CSetupDoc::GetInstance())
+    if (CSetupDoc* doc = CSetupDoc::GetInstance()) {
+        exitCode_ = doc->ProcessExitCode(exitCode_, brokenOff_);
         doc->EndSummary(exitCode_);
+    }
     CSetupDoc::DestroyInstance();
     TraceLV2("%s Return=%ld", "CSetupApp::ExitInstance()", static_cast<long>(exitCode_));
     return exitCode_;

@@ -105,5 +105,7 @@ private:
     sys::KernelHandle activationEvent_;
     DWORD appThreadId_ = 0;
     int exitCode_ = 0;
+    // The program ended by an exception or a lost UI thread.
+    BOOL brokenOff_ = FALSE;
     CTestFaults testFaults_;
 };

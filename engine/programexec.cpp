@@ -162,22 +162,35 @@ BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry
     return started;
 }
 
-void CProgramExecutor::CheckMedium(const CProgramRun& run, const CProgramEntry& entry)
+BOOL CProgramExecutor::CheckMedium(const CProgramRun& run, const CProgramEntry& entry)
 {
     if (run.DiskChange == 0)
-        return;
-    for (;;) {
+        return TRUE;
+    // Bounded, and a pause apart: a medium that never comes back (or a
+    // panel that answers itself) must not keep the program busy for ever.
+    const BOOL unattended = host_.Unattended();
+    const int limit = unattended ? kMediumLooksUnattended : kMediumAsks;
+    for (int look = 1;; ++look) {
         if (CProcessUtil::FindProgramFile(GetProgramPath().FullName.c_str(), "", TRUE) &&
             CProcessUtil::FindProgramFile(entry.Program.c_str(), "", TRUE))
-            return;
+            return TRUE;
         // The medium-change panel may end in QUIT or REBOOT, which only
         // set their request: the check must not ask again then.
         if (host_.StopRequested() || sys::QuitPending()) {
             TraceLV3("%s medium check ended: quit or restart requested", kExecute);
-            return;
+            return TRUE;
+        }
+        if (look > limit) {
+            TraceLV1("%s medium missing [%s]: not back after %d looks, the installation stops",
+                     kExecute, entry.Program.c_str(), limit);
+            host_.MediumMissing(entry.Program);
+            return FALSE;
         }
         TraceLV3("%s medium missing [%s]: asking for it", kExecute, entry.Program.c_str());
-        host_.RunAction(run.DiskChange, TRUE);
+        if (!unattended)
+            host_.RunAction(run.DiskChange, TRUE);
+        if (sys::WaitDispatching(nullptr, mediumPause_) == sys::kWaitQuit)
+            return TRUE;
     }
 }
 
@@ -221,13 +234,20 @@ void CProgramExecutor::Execute(const CProgramRun& run)
         exitcodes::ExitOutcome outcome = exitcodes::InterpretExitCode(input);
         if (software && summary_ != nullptr)
             summary_->ProgramEnded(input);
+        if (software && input.Started)
+            host_.ProgramStarted();
+        if (software && !input.Started && !input.Cancelled)
+            TraceLV1("%s %s could not be started (error %lu): the entry failed", kExecute,
+                     entry.Program.c_str(), static_cast<unsigned long>(exitCode));
+        if (exitcodes::IsFailure(input))
+            host_.ProgramFailed(input);
 
         if (outcome.ShowOpenWith)
             host_.ShowOpenWith(entry.Program);
         if (outcome.ShowConfigError)
             host_.ShowSystemAction(5, "");
-        if (outcome.CheckMedium)
-            CheckMedium(run, entry);
+        if (outcome.CheckMedium && !CheckMedium(run, entry))
+            return;
         TraceOutcome(outcome);
         if (outcome.SetStatus)
             host_.SetInstallStatus(outcome.Status);

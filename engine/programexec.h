@@ -72,6 +72,14 @@ public:
     virtual void SetRebootRequested() = 0;
     // Quit or restart has been asked for: nothing more is waited for.
     virtual BOOL StopRequested() = 0;
+    // A program of a SOFTWARE action was started (counted when it started,
+    // not before), and one that failed its entry (exitcodes::IsFailure).
+    virtual void ProgramStarted() {}
+    virtual void ProgramFailed(const exitcodes::ExitInput&) {}
+    // The medium check gave up: the medium did not come back.
+    virtual void MediumMissing(const std::string&) {}
+    // Under option S nobody answers the medium-change panel.
+    virtual BOOL Unattended() { return FALSE; }
 };
 
 class CRunSummary;
@@ -94,20 +102,29 @@ public:
     void SetRetryPause(DWORD milliseconds) { retryPause_ = milliseconds; }
     // The engine monitor's pass interval.
     void SetEnginePassInterval(DWORD milliseconds) { enginePass_ = milliseconds; }
+    // The pause between two looks for a missing medium (2,000 ms).
+    void SetMediumPause(DWORD milliseconds) { mediumPause_ = milliseconds; }
 
     // Launch tries of a program reported missing while its file exists.
     static const int kLaunchTries = 15;
+    // Times the medium-change panel is run for one missing medium (with a
+    // window: a person answers each time); without a window the medium is
+    // looked for this many times, a pause apart, without asking.
+    static const int kMediumAsks = 30;
+    static const int kMediumLooksUnattended = 15;
 
 private:
     // Starts one program; TRUE when it ran. exitCode holds its exit code or
     // the system error.
     BOOL Launch(const CProgramRun& run, const CProgramEntry& entry, BOOL wait, DWORD& exitCode);
-    void CheckMedium(const CProgramRun& run, const CProgramEntry& entry);
+    // FALSE when the medium did not come back.
+    BOOL CheckMedium(const CProgramRun& run, const CProgramEntry& entry);
 
     IProgramHost& host_;
     DWORD settleTime_ = 2000;
     DWORD retryPause_ = 2000;
     DWORD enginePass_ = 3000;
+    DWORD mediumPause_ = 2000;
     CRunSummary* summary_ = nullptr;
 };
 

@@ -113,7 +113,39 @@ BOOL CSetupDoc::Initialize() { return Initialize(GetCommandLineA()); }
 
 void CSetupDoc::EndSummary(int exitCode)
 {
-    install_->Summary().ProcessEnded(exitCode, quitRequested_);
+    std::string outcome = commandOptions_->Silent ? silentexit::Outcome(facts_) : std::string();
+    install_->Summary().ProcessEnded(exitCode, quitRequested_, outcome);
+}
+
+int CSetupDoc::ProcessExitCode(int loopCode, BOOL brokenOff)
+{
+    if (!commandOptions_->Silent)
+        return loopCode;
+    if (brokenOff || loopCode == silentexit::kExitNothingRan) {
+        // Ended by an exception or a lost thread: before anything was
+        // installed nothing could run, afterwards the run was broken off.
+        if (installationRan_)
+            facts_.BrokenOff = true;
+        else
+            facts_.NothingStarted = true;
+    }
+    int code = silentexit::ExitCode(facts_);
+    TraceLV1("%s silent run: %s, exit code %d", "CSetupApp::ExitInstance()",
+             silentexit::Outcome(facts_).c_str(), code);
+    return code;
+}
+
+void CSetupDoc::NoteRunFacts()
+{
+    const CInstallRunner& runner = install_->Runner();
+    facts_.NothingStarted = !installationRan_;
+    if (runner.LastRunFailed())
+        facts_.EntryFailed = true;
+    int status = runner.LastRunStatus();
+    if (status == installrules::kFinishBreakEasyInstall)
+        facts_.BrokenOff = true;
+    if (status == installrules::kFinishReboot || status == installrules::kFinishInstMsi)
+        facts_.RestartNeeded = true;
 }
 
 BOOL CSetupDoc::Initialize(const char* commandLine)
@@ -129,6 +161,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
     ActionID preselected = 0;
     if (!OpenFirstScript(preselected)) {
         TraceLV1("%s no script could be opened", "CSetupDoc::Initialize()");
+        facts_.NoScript = true;
         RunAction(kSystemActionFileError);
         initializing_ = FALSE;
         return FALSE;
@@ -140,6 +173,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
 
     if (IsSilentMode() && !quitRequested_) {
         if (!CanInstallSilently()) {
+            facts_.NoInstallPanel = true;
             RunAction(kSystemActionNotSilentPanel);
             initializing_ = FALSE;
             return FALSE;
@@ -147,6 +181,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
         silentInstallRunning_ = TRUE;
         RunAction(kSystemActionSilentInstall);
         silentInstallRunning_ = FALSE;
+        NoteRunFacts();
         if (!installationRan_) {
             // A silent run is judged by its exit code: one that installed
             // nothing must not end as if it had.
@@ -344,6 +379,12 @@ BOOL CSetupDoc::ClearAllActionMessage()
     if (!PeekMessageA(&msg, reinterpret_cast<HWND>(-1), WM_SETUP_ACTION, WM_SETUP_ACTION,
                       PM_REMOVE))
         return FALSE;
+    if (msg.message == WM_QUIT) {
+        // A peek hands out a waiting WM_QUIT whatever its filter: it goes
+        // back, for the loop that ends the program.
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return FALSE;
+    }
     TraceLV3("%s Clear all action messages. MessageID = 0x%08X",
              "CSetupDoc::ClearAllActionMessage()", static_cast<unsigned>(msg.wParam));
     if (host_ != nullptr && host_->IsDlgLocked())
@@ -627,9 +668,20 @@ CActionObject* CSetupDoc::RunDialog(CActionDialog& dialog)
 
     bool fromStateFile = false;
     CInstallStateFile* stateFile = StateFile();
-    if ((options.Silent || silentInstallRunning_) && !dialog.AlwaysShow) {
+    const bool unattended = options.Silent || commandOptions_->Silent || silentInstallRunning_;
+    if (unattended && dialog.AlwaysShow) {
+        // Nobody would ever answer it: no window waits under option S.
         if (!chosen)
-            choice = button1;
+            choice = UnattendedAnswer(dialog, button1, button2);
+        chosen = true;
+    } else if (unattended && !dialog.AlwaysShow) {
+        if (!chosen) {
+            // A licence answered by its default button (DEFLABTN:2 declines).
+            choice = dialog.DialogType == kDialogTypeLicence && dialog.DefaultButton == 2 &&
+                             dialog.ButtonCancel
+                         ? button2
+                         : button1;
+        }
         chosen = true;
     } else if (stateFile != nullptr && !dialog.DialogSelected.empty() &&
                stateFile->GetDialogSelected(dialog.DialogSelected) != 0) {
@@ -661,11 +713,27 @@ CActionObject* CSetupDoc::RunDialog(CActionDialog& dialog)
     return next;
 }
 
+ActionID CSetupDoc::UnattendedAnswer(const CActionDialog& dialog, ActionID button1,
+                                     ActionID button2)
+{
+    TraceLV1("%s silent mode: the dialog is not shown, its text: %s", "CSetupDoc::RunDialog()",
+             dialog.Message.Text.c_str());
+    install_->Summary().Notice("dialog", dialog.Message.Text);
+    // The errors such a dialog reports end the run as broken off.
+    facts_.BrokenOff = true;
+    return dialog.DefaultButton == 2 && dialog.ButtonCancel ? button2 : button1;
+}
+
 // ---------------------------------------------------------------- the end
 
 void CSetupDoc::Quit(CActionQuit& action)
 {
     TraceLV2("%s", "CSetupDoc::RunActionQuit()");
+    // Under option S a quit that is not the run's own end is a cancel (a
+    // declined licence, a quit of the script).
+    if (commandOptions_->Silent && !finishQuit_)
+        facts_.Cancelled = true;
+    finishQuit_ = FALSE;
     SendToDialog(WM_SETUP_DIALOGSHOW, SW_HIDE, 0);
     const CCommandOptionInfo& options = GetEffectiveOptions();
     if (options.QuitProgram && !options.QuitProgram->empty())
@@ -824,9 +892,12 @@ void CSetupDoc::Reboot()
     TraceLV2("%s", "CSetupDoc::RunActionReboot()");
     // Written before: the restart may end this process at any moment.
     install_->Summary().Restart(TRUE);
+    facts_.RestartStarted = true;
     if (!CProcessUtil::Reboot()) {
         TraceLV1("%s the restart was refused", "CSetupDoc::RunActionReboot()");
         install_->Summary().Restart(FALSE);
+        facts_.RestartStarted = false;
+        facts_.RestartNeeded = true;
     }
 }
 

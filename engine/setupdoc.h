@@ -22,6 +22,7 @@
 
 #include "engine/controllerhost.h"
 #include "engine/keyvaluelist.h"
+#include "engine/silentexit.h"
 #include "schema/actioncontroller.h"
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
@@ -77,6 +78,14 @@ public:
     // The program is ending with this exit code: the run summary (option
     // SUMMARY:) gets its last record.
     void EndSummary(int exitCode);
+    // The exit code of the process. Under option S the code a deployment
+    // tool reads (silentexit); with a window the code the program ended
+    // with (0, or 1 when it could not start). brokenOff: the program ended
+    // by an exception or a thread that ended unasked.
+    int ProcessExitCode(int loopCode, BOOL brokenOff);
+    // What the silent run came to, for the trace and the summary.
+    const silentexit::RunFacts& Facts() const { return facts_; }
+    BOOL IsSilentCommandLine() const { return commandOptions_->Silent; }
     // Runs the chain that starts with the action; FALSE without scripts.
     // flags: kActionFlagNoMedium, kActionFlagReturnPoint.
     BOOL OnAction(ActionID action, LPARAM flags);
@@ -219,6 +228,11 @@ private:
     ~CSetupDoc() override;
 
     BOOL OpenFirstScript(ActionID& preselected);
+    // Under option S a dialog that would wait for a person: its text goes to
+    // the trace and the summary; the answer it defaults to is taken.
+    ActionID UnattendedAnswer(const CActionDialog& dialog, ActionID button1, ActionID button2);
+    // What the last silent installation run came to.
+    void NoteRunFacts();
     BOOL ResumeSavedPanels();
     BOOL CanInstallSilently();
     CActionObject* BuildAction(ActionID action);
@@ -242,6 +256,10 @@ private:
     BOOL executeFirstAsked_ = FALSE;
     BOOL installationRan_ = FALSE;
     BOOL closing_ = FALSE;
+    // The QUIT that ends a run by itself (IMMEDIATEFINISH, no finish
+    // panel): not a cancel.
+    BOOL finishQuit_ = FALSE;
+    silentexit::RunFacts facts_;
     std::unique_ptr<CActionWatcher> watcher_;
     sys::KernelHandle watcherEvent_;
     CKeyValueList variables_;

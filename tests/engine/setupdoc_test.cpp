@@ -279,11 +279,15 @@ TEST_F(SetupDocTest, DialogAnswers)
     }
 }
 
-TEST_F(SetupDocTest, SilentModeStillShowsAnAlwaysShowError)
+TEST_F(SetupDocTest, SilentModeShowsNoDialogAndEndsAsNothingRan)
 {
+    // The error a silent run cannot get past is not shown (nobody would
+    // answer it): the run ends with the code of a run that could not start.
     Write("SETUP.OIF", Panels());
     EXPECT_FALSE(Start("/S")) << "the first panel cannot install";
-    EXPECT_EQ(host_.dialogsShown, 1) << "system action 11 is shown";
+    EXPECT_EQ(host_.dialogsShown, 0) << "system action 11 waits for nobody";
+    EXPECT_TRUE(doc_->Facts().NoInstallPanel);
+    EXPECT_EQ(doc_->ProcessExitCode(1, FALSE), 1);
 }
 
 TEST_F(SetupDocTest, LicenceDialogRules)
