@@ -46,8 +46,19 @@ public:
     void SetBusy(BOOL busy) override { busyCalls.push_back(busy); }
     void SetRebootRequested() override { rebootRequested = true; }
     BOOL StopRequested() override { return stop; }
+    void ProgramStarted() override { ++started; }
+    void ProgramFailed(const exitcodes::ExitInput& input) override
+    {
+        failedCodes.push_back(input.Started ? static_cast<long>(input.ExitCode) : -99999);
+    }
+    void MediumMissing(const std::string& program) override { missingMedium.push_back(program); }
+    BOOL Unattended() override { return unattended; }
 
     BOOL showInfo = FALSE;
+    BOOL unattended = FALSE;
+    int started = 0;
+    std::vector<long> failedCodes;
+    std::vector<std::string> missingMedium;
     BOOL noAppsCheck = FALSE;
     BOOL confirm = TRUE;
     BOOL stop = FALSE;
@@ -117,6 +128,7 @@ CProgramExecutor FastExecutor(IProgramHost& host)
     executor.SetSettleTime(0);
     executor.SetRetryPause(10);
     executor.SetEnginePassInterval(50);
+    executor.SetMediumPause(10);
     return executor;
 }
 
@@ -283,6 +295,49 @@ TEST(ProgramExec, SwappedMediumIsAskedForUntilItIsBack)
     FastExecutor(quitting).Execute(run);
     EXPECT_EQ(Joined(quitting.actions), "65545/nomedium|");
     MoveFileA(away.c_str(), medium.c_str());
+}
+
+TEST(ProgramExec, AMediumThatNeverComesBackEndsTheCheck)
+{
+    // With a window the medium-change panel is asked a bounded number of
+    // times; without one (option S) nobody answers it: the medium is only
+    // looked for. Either way the check ends and says the medium is missing.
+    struct Case {
+        const char* name;
+        BOOL unattended;
+        size_t asked;
+    } cases[] = {{"with a window", FALSE, CProgramExecutor::kMediumAsks}, {"silent", TRUE, 0}};
+    for (const Case& c : cases) {
+        testsupport::TempDir root;
+        std::string medium = root.File("medium");
+        CreateDirectoryA(medium.c_str(), nullptr);
+        InstallerFolder folder(medium);
+        CProgramRun run = Software(0, {{folder.Add("d_0.exe"), ""}, {folder.Add("e_0.exe"), ""}});
+        run.DiskChange = 0x10009;
+        RecordingHost host;
+        host.unattended = c.unattended;
+        host.afterLaunch = [&] { MoveFileA(medium.c_str(), root.File("away").c_str()); };
+        FastExecutor(host).Execute(run);
+        EXPECT_EQ(host.actions.size(), c.asked) << c.name;
+        ASSERT_EQ(host.missingMedium.size(), 1u) << c.name;
+        EXPECT_NE(host.missingMedium[0].find("d_0.exe"), std::string::npos) << c.name;
+        EXPECT_EQ(host.started, 1) << c.name << ": the next program of the list does not start";
+        MoveFileA(root.File("away").c_str(), medium.c_str());
+    }
+}
+
+TEST(ProgramExec, StartsAndFailuresAreToldToTheHost)
+{
+    InstallerFolder folder;
+    CProgramRun run = Software(0x20, {{folder.Add("ok_0.exe"), ""},
+                                      {folder.Add("bad_1603.exe"), ""},
+                                      {folder.Path() + "\\missing.exe", ""},
+                                      {folder.Add("later_3010.exe"), ""}});
+    RecordingHost host;
+    FastExecutor(host).Execute(run);
+    // Counted when they started, not before: the missing one is not.
+    EXPECT_EQ(host.started, 3);
+    EXPECT_EQ(host.failedCodes, (std::vector<long>{1603, -99999}));
 }
 
 TEST(ProgramExec, WindowsInstallerWaitsForAnotherInstallation)
