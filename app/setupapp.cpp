@@ -12,6 +12,7 @@
 #include "script/mainsection.h"
 #include "resources/resource.h"
 #include "system/dynload_win32.h"
+#include "system/reboot_win32.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
 #include "system/tracelog.h"
@@ -358,6 +359,16 @@ BOOL CSetupApp::BringToFront(HWND target, BOOL wait)
         TraceLV1("%s activation not answered within %lu ms", "CSetupApp::BringToFront()",
                  kActivationTimeoutMs);
     return posted;
+}
+
+BOOL CSetupApp::RestartMachine()
+{
+    if (testFaults_.RestartWithoutRestarting()) {
+        TraceLV2("%s test: the restart counts as made, the machine is not restarted",
+                 "CSetupApp::RestartMachine()");
+        return TRUE;
+    }
+    return CProcessUtil::Reboot();
 }
 
 void CSetupApp::BringDialogToFront()

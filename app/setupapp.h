@@ -52,6 +52,7 @@ public:
     BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DispatchAppMessage(MSG& msg) override;
     void BringDialogToFront() override;
+    BOOL RestartMachine() override;
     void SignalActivation() override;
     void DialogWindowChanged(HWND hwnd) override;
 

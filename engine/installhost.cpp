@@ -503,6 +503,18 @@ void CSetupInstallHost::MediumMissing(const std::string& program)
     runner_.SetCurrentFailed();
 }
 
+BOOL CSetupInstallHost::CallerLeftOutLines()
+{
+    if (caller_ == nullptr)
+        return FALSE;
+    const std::string prefix = caller_->Name + "/";
+    for (const std::string& name : doc_.missingPrograms_)
+        if (name.size() > prefix.size() &&
+            lstrcmpiA(name.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0)
+            return TRUE;
+    return FALSE;
+}
+
 BOOL CSetupInstallHost::Unattended()
 {
     return doc_.GetCommandOptions().Silent || doc_.IsSilentMode();

@@ -96,6 +96,7 @@ public:
     void MediumMissing(const std::string& program) override;
     BOOL Unattended() override;
     BOOL MediumGone() override { return mediumGone_; }
+    BOOL CallerLeftOutLines() override;
 
     // Returned by WaitTimeoutAnswer for an action it captured (kept here).
     static const ActionID kCapturedAction = 0xFFFFFFFF;

@@ -187,6 +187,8 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
         running_ = TRUE;
     }
     SummaryRunStarted(lines);
+    if (host_.CallerLeftOutLines())
+        runFailed_ = TRUE;
     host_.BuildStatusList(lines);
     host_.AnnouncePanelChange();
     host_.ReleaseDialogLock();

@@ -115,6 +115,9 @@ public:
     // The medium check gave up during the entry: the run goes no further
     // (the finish panel still opens).
     virtual BOOL MediumGone() { return FALSE; }
+    // Lines of the install panel were left out because their program is
+    // missing: the run counts as failed.
+    virtual BOOL CallerLeftOutLines() { return FALSE; }
 };
 
 // The software being installed now.

@@ -18,6 +18,8 @@
 #include "schema/actionparsers.h"
 #include "schema/panelentry.h"
 #include "schema/uiinfo.h"
+#include "script/infwalk.h"
+#include "script/infwalkinfo.h"
 #include "script/infwalklist.h"
 #include "system/platform.h"
 #include "system/reboot_win32.h"
@@ -731,7 +733,7 @@ void CSetupDoc::Quit(CActionQuit& action)
     TraceLV2("%s", "CSetupDoc::RunActionQuit()");
     // Under option S a quit that is not the run's own end is a cancel (a
     // declined licence, a quit of the script).
-    if (commandOptions_->Silent && !finishQuit_)
+    if (commandOptions_->Silent && !finishQuit_ && !facts_.RestartStarted)
         facts_.Cancelled = true;
     finishQuit_ = FALSE;
     SendToDialog(WM_SETUP_DIALOGSHOW, SW_HIDE, 0);
@@ -826,7 +828,27 @@ BOOL CSetupDoc::GetRootDirImage(std::string& folder)
 BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
                                      const std::string& itemKey, int panelType)
 {
-    return MenuItemHasAction(walker, panelSection, itemKey, panelType);
+    if (MenuItemHasAction(walker, panelSection, itemKey, panelType))
+        return TRUE;
+    if (!IsInstallPanelType(panelType))
+        return FALSE;
+    // Software that names a program the medium does not hold: its line is
+    // left out, which the user, the deployer and the support staff must
+    // all be able to learn.
+    BOOL named = FALSE;
+    {
+        CSavedPosition saved(&walker);
+        named = walker.FindKey((panelSection + ".InstallableSoftware").c_str(), itemKey.c_str()) ||
+                walker.FindKey("InstallableSoftware", itemKey.c_str());
+    }
+    const std::string name = panelSection + "/" + itemKey;
+    if (named && missingPrograms_.insert(name).second) {
+        TraceLV1("%s %s: its program is missing, the line is left out",
+                 "CSetupDoc::MenuItemYieldsAction()", name.c_str());
+        install_->Summary().Notice("missing-program", name);
+        facts_.EntryFailed = true;
+    }
+    return FALSE;
 }
 
 // ---------------------------------------------------------------- installers' notices
@@ -893,7 +915,7 @@ void CSetupDoc::Reboot()
     // Written before: the restart may end this process at any moment.
     install_->Summary().Restart(TRUE);
     facts_.RestartStarted = true;
-    if (!CProcessUtil::Reboot()) {
+    if (host_ == nullptr || !host_->RestartMachine()) {
         TraceLV1("%s the restart was refused", "CSetupDoc::RunActionReboot()");
         install_->Summary().Restart(FALSE);
         facts_.RestartStarted = false;

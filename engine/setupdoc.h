@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,8 @@ private:
     // panel): not a cancel.
     BOOL finishQuit_ = FALSE;
     silentexit::RunFacts facts_;
+    // Install-panel lines left out because their program is missing.
+    std::set<std::string> missingPrograms_;
     std::unique_ptr<CActionWatcher> watcher_;
     sys::KernelHandle watcherEvent_;
     CKeyValueList variables_;
