@@ -503,6 +503,12 @@ void CSetupInstallHost::MediumMissing(const std::string& program)
     runner_.SetCurrentFailed();
 }
 
+void CSetupInstallHost::AnotherInstallationRunning(const std::string& program)
+{
+    doc_.facts_.AnotherInstallation = true;
+    summary_.Notice("another-installation", program);
+}
+
 BOOL CSetupInstallHost::CallerLeftOutLines()
 {
     if (caller_ == nullptr)

@@ -95,6 +95,7 @@ public:
     void ProgramFailed(const exitcodes::ExitInput& input) override;
     void MediumMissing(const std::string& program) override;
     BOOL Unattended() override;
+    void AnotherInstallationRunning(const std::string& program) override;
     BOOL MediumGone() override { return mediumGone_; }
     BOOL CallerLeftOutLines() override;
 

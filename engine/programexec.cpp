@@ -18,6 +18,7 @@
 namespace {
 
 const char kExecute[] = "CSetupDoc::Execute()";
+const DWORD kCodeAnotherInstallation = 1618;  // ERROR_INSTALL_ALREADY_RUNNING
 const char kShowInfoFallback[] = "Module:%s\nOption:%s\nControlFlag:0x%08X";
 
 // The Windows Installer holds this mutex while a package installs; a
@@ -82,8 +83,10 @@ bool IsWindowsInstallerRun(const CProgramEntry& entry)
     return name.size() > 4 && sys::CompareNoCase(name.c_str() + name.size() - 4, ".msi") == 0;
 }
 
-BOOL WaitForOtherInstallation()
+BOOL WaitForOtherInstallation(DWORD limit, BOOL* stillRunning)
 {
+    if (stillRunning != nullptr)
+        *stillRunning = FALSE;
     // Terminal-services systems keep the mutex in the global name space;
     // older ones know only the plain name.
     sys::KernelHandle mutex(OpenMutexA(SYNCHRONIZE, FALSE, kInstallerMutexGlobal));
@@ -100,9 +103,15 @@ BOOL WaitForOtherInstallation()
     TraceLV2("%s another installation is running [%s]: waiting for it to end", kExecute,
              kInstallerMutex);
     DWORD start = GetTickCount();
-    sys::WaitResult result = sys::WaitDispatching(mutex.Get(), INFINITE);
-    if (result == sys::kWaitSignalled)
+    sys::WaitResult result = sys::WaitDispatching(mutex.Get(), limit);
+    if (result == sys::kWaitSignalled) {
         ReleaseMutex(mutex.Get());
+    } else if (result == sys::kWaitTimedOut) {
+        TraceLV1("%s another installation is still running after %lu ms [%s]", kExecute,
+                 static_cast<unsigned long>(limit), kInstallerMutex);
+        if (stillRunning != nullptr)
+            *stillRunning = TRUE;
+    }
     TraceLV2("%s the other installation has ended after %lu ms (wait result %d)", kExecute,
              static_cast<unsigned long>(GetTickCount() - start), static_cast<int>(result));
     return TRUE;
@@ -135,8 +144,16 @@ BOOL CProgramExecutor::WaitForMonitoredPrograms(const CProgramRun& run)
 BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry, BOOL wait,
                               DWORD& exitCode)
 {
-    if (programexec::IsWindowsInstallerRun(entry))
-        programexec::WaitForOtherInstallation();
+    if (programexec::IsWindowsInstallerRun(entry)) {
+        BOOL stillRunning = FALSE;
+        programexec::WaitForOtherInstallation(otherInstallationWait_, &stillRunning);
+        if (stillRunning) {
+            // The package would only fail with the same code.
+            exitCode = kCodeAnotherInstallation;
+            host_.AnotherInstallationRunning(entry.Program);
+            return FALSE;
+        }
+    }
     host_.SetRunningProgram(&run);
     BOOL started = FALSE;
     for (int attempt = 1;; ++attempt) {

@@ -15,6 +15,12 @@
 #include "engine/exitcodes.h"
 #include "system/types.h"
 
+namespace programexec {
+// What the wait for another Windows Installer run is limited to: ten
+// minutes, then the package is not started.
+const DWORD kOtherInstallationWaitMs = 600000;
+}  // namespace programexec
+
 // One program of the list and its arguments.
 struct CProgramEntry {
     std::string Program;
@@ -80,6 +86,9 @@ public:
     virtual void MediumMissing(const std::string&) {}
     // Under option S nobody answers the medium-change panel.
     virtual BOOL Unattended() { return FALSE; }
+    // Another installation kept running past the wait: the package did not
+    // start.
+    virtual void AnotherInstallationRunning(const std::string&) {}
 };
 
 class CRunSummary;
@@ -104,6 +113,8 @@ public:
     void SetEnginePassInterval(DWORD milliseconds) { enginePass_ = milliseconds; }
     // The pause between two looks for a missing medium (2,000 ms).
     void SetMediumPause(DWORD milliseconds) { mediumPause_ = milliseconds; }
+    // The longest wait for another Windows Installer run to end.
+    void SetOtherInstallationWait(DWORD milliseconds) { otherInstallationWait_ = milliseconds; }
 
     // Launch tries of a program reported missing while its file exists.
     static const int kLaunchTries = 15;
@@ -125,6 +136,7 @@ private:
     DWORD retryPause_ = 2000;
     DWORD enginePass_ = 3000;
     DWORD mediumPause_ = 2000;
+    DWORD otherInstallationWait_ = programexec::kOtherInstallationWaitMs;
     CRunSummary* summary_ = nullptr;
 };
 
@@ -139,7 +151,9 @@ std::string InfoText(const std::string& format, const CProgramEntry& entry, unsi
 bool IsWindowsInstallerRun(const CProgramEntry& entry);
 
 // Waits, serving messages, while another installation holds the Windows
-// Installer's execution mutex. TRUE when it had to wait.
-BOOL WaitForOtherInstallation();
+// Installer's execution mutex, at most limit ms. TRUE when it had to wait;
+// stillRunning (may be NULL) tells that the other installation had not
+// ended when the limit passed.
+BOOL WaitForOtherInstallation(DWORD limit = INFINITE, BOOL* stillRunning = nullptr);
 
 }  // namespace programexec

@@ -52,6 +52,10 @@ public:
         failedCodes.push_back(input.Started ? static_cast<long>(input.ExitCode) : -99999);
     }
     void MediumMissing(const std::string& program) override { missingMedium.push_back(program); }
+    void AnotherInstallationRunning(const std::string& program) override
+    {
+        otherInstallation.push_back(program);
+    }
     BOOL Unattended() override { return unattended; }
 
     BOOL showInfo = FALSE;
@@ -59,6 +63,7 @@ public:
     int started = 0;
     std::vector<long> failedCodes;
     std::vector<std::string> missingMedium;
+    std::vector<std::string> otherInstallation;
     BOOL noAppsCheck = FALSE;
     BOOL confirm = TRUE;
     BOOL stop = FALSE;
@@ -360,6 +365,29 @@ TEST(ProgramExec, WindowsInstallerWaitsForAnotherInstallation)
               "other_0.exe end|msiexec.exe [/i pkg.msi /qn]|msiexec.exe end|")
         << "the package must start only after the other installation released the mutex";
     EXPECT_FALSE(programexec::WaitForOtherInstallation());
+}
+
+TEST(ProgramExec, AnotherInstallationThatKeepsRunningIsNotWaitedForEver)
+{
+    InstallerFolder folder;
+    std::string holder = folder.Add("other_0.exe");
+    CProgramRun run = Software(0x20, {{folder.Add("msiexec.exe"), "/i pkg.msi /qn"}});
+    testsupport::ChildProcess other("\"" + holder + "\" /hold:_MSIExecute:20000");
+    ASSERT_TRUE(other.Started());
+    for (int i = 0; i < 3000 && Joined(folder.Log()).find("holding") == std::string::npos; ++i)
+        Sleep(10);
+    ASSERT_NE(Joined(folder.Log()).find("holding"), std::string::npos)
+        << "the holder never came up";
+    RecordingHost host;
+    CProgramExecutor executor = FastExecutor(host);
+    executor.SetOtherInstallationWait(300);
+    executor.Execute(run);
+    EXPECT_EQ(Joined(folder.Log()).find("msiexec.exe ["), std::string::npos)
+        << "the package must not start beside the other installation";
+    ASSERT_EQ(host.otherInstallation.size(), 1u);
+    EXPECT_EQ(host.failedCodes, (std::vector<long>{-99999})) << "the entry failed";
+    TerminateProcess(other.Process(), 0);
+    other.WaitExit(10000);
 }
 
 TEST(ProgramExec, WindowsInstallerRuns)
