@@ -223,7 +223,18 @@ BOOL CSetupDoc::OpenFirstScript(ActionID& preselected)
     stateFileOpened_ = FALSE;
     CInstallStateFile* stateFile = StateFile();
     stateMode_ = stateFile != nullptr ? kStateModeRestoring : kStateModeNormal;
-    if (stateFile != nullptr && !stateFile->GetPanelHistory().empty()) {
+    if (stateFile != nullptr && !stateFile->GetPanelHistory().empty() && !section.empty() &&
+        !HistoryHolds(stateFile->GetPanelHistory(), section)) {
+        // The command line names the panel to start with: a deployer's
+        // /S:EasyInstall must install what EasyInstall installs, not what a
+        // run that was stopped had saved on another panel. A history that
+        // passes through that panel (the same run, after its restart) is
+        // resumed.
+        TraceLV2(
+            "%s the command line names the panel %s, which the saved panels do not "
+            "hold: they are not resumed",
+            "CSetupDoc::Initialize()", section.c_str());
+    } else if (stateFile != nullptr && !stateFile->GetPanelHistory().empty()) {
         // The panels of the saved history belong to scripts opened afresh:
         // an action number handed back by the first opening would name an
         // action of a panel that is gone.
@@ -243,6 +254,14 @@ BOOL CSetupDoc::OpenFirstScript(ActionID& preselected)
     }
     stateMode_ = kStateModeNormal;
     return files_->GetDialogCount() > 0;
+}
+
+BOOL CSetupDoc::HistoryHolds(const CPanelHistory& history, const std::string& section)
+{
+    for (const CPanelHistoryEntry& entry : history)
+        if (lstrcmpiA(entry.Panel.c_str(), section.c_str()) == 0)
+            return TRUE;
+    return FALSE;
 }
 
 BOOL CSetupDoc::ResumeSavedPanels()

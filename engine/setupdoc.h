@@ -28,6 +28,7 @@
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
 #include "schema/uiinfo.h"
+#include "script/panelhistory.h"
 #include "script/panelhost.h"
 #include "script/scripthost.h"
 #include "system/handles_win32.h"
@@ -235,6 +236,7 @@ private:
     // What the last silent installation run came to.
     void NoteRunFacts();
     BOOL ResumeSavedPanels();
+    static BOOL HistoryHolds(const CPanelHistory& history, const std::string& section);
     BOOL CanInstallSilently();
     CActionObject* BuildAction(ActionID action);
     LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);

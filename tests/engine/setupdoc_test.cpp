@@ -478,4 +478,37 @@ TEST_F(SetupDocTest, SavePointsKeepTheStateFile)
     DeleteFileA(ini.c_str());
 }
 
+TEST_F(SetupDocTest, APanelNamedOnTheCommandLineWinsOverSavedPanelsThatMissIt)
+{
+    const std::string state = "CTLDOCNAMED";
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string ini = std::string(windows) + "\\" + state + ".ini";
+    struct Case {
+        const char* options;
+        const char* panel;
+    } cases[] = {
+        {"", "Second"},               // the saved panels are resumed
+        {"/S:First", "Second"},       // they pass through the named panel: resumed
+        {"/S:Clearing", "CLEARING"},  // they do not: the named panel opens
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(ini.c_str());
+        CSetupDoc::DestroyInstance();
+        doc_ = CSetupDoc::CreateInstance();
+        doc_->SetHost(&host_);
+        Write("SETUP.OIF", Panels("InstallationFlag = " + state));
+        ASSERT_TRUE(Start()) << c.options;
+        doc_->OnAction(Button(1), 0);  // Second, SavePoint Yes: First, Second saved
+        ASSERT_EQ(doc_->StateFile()->GetPanelHistory().size(), 2u) << c.options;
+
+        CSetupDoc::DestroyInstance();
+        doc_ = CSetupDoc::CreateInstance();
+        doc_->SetHost(&host_);
+        ASSERT_TRUE(Start(c.options)) << c.options;
+        EXPECT_EQ(CurrentName(), c.panel) << c.options;
+    }
+    DeleteFileA(ini.c_str());
+}
+
 }  // namespace
