@@ -510,6 +510,8 @@ void CSetupApp::OnDialogReady()
     BOOL initialized = FALSE;
     try {
         doc = CSetupDoc::GetInstance();
+        if (testFaults_.ThrowInInitialize())
+            throw std::bad_alloc();
         initialized = doc->Initialize();
     } catch (...) {
         // The program cannot go on without its controller: a failure, with

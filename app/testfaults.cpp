@@ -20,6 +20,8 @@ CTestFaults::CTestFaults()
         throwOnDialogReady_ = true;
     else if (std::strcmp(value, "restart-noop") == 0)
         restartNoop_ = true;
+    else if (std::strcmp(value, "throw-initialize") == 0)
+        throwInInitialize_ = true;
     if (readyPostFailures_ > 0) {
         deadThread_.Reset(CreateThread(nullptr, 0, EndAtOnce, nullptr, 0, &deadThreadId_));
         if (deadThread_)
