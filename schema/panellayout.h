@@ -14,6 +14,13 @@
 const int kPanelWidth = 640;
 const int kPanelHeight = 480;
 
+// The positions a script gives are kept in this range (what a window
+// position holds on Windows 95) before anything is computed from them;
+// sizes the controls report are kept in 0 to kHighestCoordinate. No
+// result of the layout leaves an int, and no size it gives is negative.
+const int kLowestCoordinate = -32768;
+const int kHighestCoordinate = 32767;
+
 struct CLayoutSize {
     int Width = 0;
     int Height = 0;
