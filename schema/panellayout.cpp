@@ -222,8 +222,10 @@ CTextPlace InstallingTitlePlace(const CDialogInfo& panel, int fontHeight, bool s
     place.Max = {570, Clamp(fontHeight, 0, kPanelHeight)};
     titleHeight = Clamp(titleHeight, 0, kPanelHeight);
     int above = Coordinate(statusTop) - 10;
+    // A status list too high for the title above it: the title starts at
+    // the panel's top edge.
     if (statusDefault && above > 0 && above < titleHeight + 150)
-        place.Y = above - titleHeight;
+        place.Y = above > titleHeight ? above - titleHeight : 0;
     return place;
 }
 

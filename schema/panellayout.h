@@ -91,7 +91,8 @@ CLayoutRect MenuListRect(const CDialogInfo& panel, int buttonLine, const CTextPl
 
 // The installing title above the install status: at its position, or at
 // x = 50 and y = 150, moved up to statusTop - 10 - titleHeight when the
-// default-placed status starts higher than that leaves room for.
+// default-placed status starts higher than that leaves room for (never
+// above the panel's top edge).
 CTextPlace InstallingTitlePlace(const CDialogInfo& panel, int fontHeight, bool statusDefault,
                                 int statusTop, int titleHeight);
 

@@ -321,6 +321,8 @@ TEST(PanelLayout, InstallingTitlePlace)
     // A status list starting at 120 leaves the title 10 above it.
     EXPECT_EQ(80, InstallingTitlePlace(panel, 16, true, 120, 30).Y);
     EXPECT_EQ(150, InstallingTitlePlace(panel, 16, false, 120, 30).Y);
+    // A status list at 20 leaves no room above it: the title starts at 0.
+    EXPECT_EQ(0, InstallingTitlePlace(panel, 16, true, 20, 30).Y);
     panel.InstallingTitlePosition = CScriptPoint{40, 110};
     CTextPlace at = InstallingTitlePlace(panel, 16, true, 120, 30);
     EXPECT_EQ(110, at.Y);
