@@ -64,8 +64,10 @@ bool Inside(const CLayoutRect& r)
            r.Bottom() <= kPanelHeight;
 }
 
-// A text control's largest size reaches the panel's edge and no further.
-void CheckPlace(const CTextPlace& place)
+// A text control's largest size reaches the panel's edge and no further
+// (toEdge; the disk-space text keeps its 600 x font height wherever the
+// script puts it, and the panel clips it).
+void CheckPlace(const CTextPlace& place, bool toEdge = true)
 {
     if (!place.Shown)
         return;
@@ -73,8 +75,10 @@ void CheckPlace(const CTextPlace& place)
     if (place.Explicit) {
         Check(place.X >= kLowestCoordinate && place.X <= kHighestCoordinate);
         Check(place.Y >= kLowestCoordinate && place.Y <= kHighestCoordinate);
-        Check(place.X + place.Max.Width <= (place.X > kPanelWidth ? place.X : kPanelWidth));
-        Check(place.Y + place.Max.Height <= (place.Y > kPanelHeight ? place.Y : kPanelHeight));
+        if (toEdge) {
+            Check(place.X + place.Max.Width <= (place.X > kPanelWidth ? place.X : kPanelWidth));
+            Check(place.Y + place.Max.Height <= (place.Y > kPanelHeight ? place.Y : kPanelHeight));
+        }
     }
 }
 
@@ -121,7 +125,7 @@ void LayOut(const CDialogInfo& panel, const uint8_t* sizes)
     CheckPlace(message);
     CLayoutRect messageRect = Took(message, {text.Height, text.Width});
     CTextPlace disk = DiskSpacePlace(panel, sizes[3] / 4);
-    CheckPlace(disk);
+    CheckPlace(disk, false);
     CLayoutRect diskRect;
     if (disk.Shown) {
         diskRect = DiskSpaceRect(disk, Within({sizes[2], sizes[3]}, disk.Max), line);
