@@ -126,10 +126,11 @@ void CheckMarks(const std::vector<std::string>& names)
 void CheckSummary(const std::string& text, const std::vector<std::string>& values)
 {
     // A summary already there: whatever it holds, what is kept is its
-    // complete lines after the first.
+    // complete lines after the first, each ended by CR LF (at most twice
+    // the bytes, for a text of bare line feeds).
     runsummary::Previous previous = runsummary::ReadPrevious(text);
     Check(previous.Kept.empty() || previous.Continue);
-    Check(previous.Kept.size() <= text.size() + text.size() / 2 + 2);
+    Check(previous.Kept.size() <= 2 * text.size());
 
     std::string written = runsummary::Record("summary", {{"format", "1"}});
     std::string records = runsummary::Record("start", {{"start", "1"}});
