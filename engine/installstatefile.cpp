@@ -19,6 +19,7 @@ const char kUndoSuffix[] = ".undo";
 const char kPartSuffix[] = ".part";
 // Room for one saved panel: two file names and a section name.
 const size_t kHistoryEntryBytes = 2 * MAX_PATH + 128;
+const DWORD kFirstHistoryBuffer = 32767;
 
 // The longest path the state file may have: its undo copy must fit too.
 const size_t kMaxStatePath = MAX_PATH - 1 - (sizeof kPartSuffix - 1);
@@ -173,21 +174,30 @@ void CInstallStateFile::Read()
 
 void CInstallStateFile::ReadHistory()
 {
-    // One read into a buffer that holds the longest history kept, so a
-    // file of any size costs one pass; what does not fit is beyond the cap.
-    const DWORD size = static_cast<DWORD>(installstate::kMaxPanelHistory * kHistoryEntryBytes);
-    std::unique_ptr<char[]> buffer(new char[size]);
-    DWORD count = GetPrivateProfileSectionA(kPanel, buffer.get(), size, path_.c_str());
-    if (count >= size)
-        count = size - 1;
-    // The system answers size - 2 when the section did not fit.
+    // A first buffer of the most that Windows 95 hands over in one read
+    // holds every real history; a longer section doubles it, up to one
+    // that holds the longest history kept, so a file of any size costs a
+    // few reads and no more: what does not fit then is beyond the cap.
+    const DWORD largest = static_cast<DWORD>(installstate::kMaxPanelHistory * kHistoryEntryBytes);
+    DWORD size = kFirstHistoryBuffer;
+    std::unique_ptr<char[]> buffer;
+    DWORD count = 0;
+    for (;;) {
+        buffer.reset(new char[size]);
+        count = GetPrivateProfileSectionA(kPanel, buffer.get(), size, path_.c_str());
+        if (count >= size)
+            count = size - 1;
+        // The system answers size - 2 when the section did not fit.
+        if (count != size - 2 || size == largest)
+            break;
+        size = size * 2 < largest ? size * 2 : largest;
+    }
     bool cut = count == size - 2;
     if (!installstate::ReadHistory(buffer.get(), count, cut, history_) || cut)
         TraceLV1(
-            "%s the saved panel history of '%s' is longer than %lu panels: only its first "
-            "%lu are resumed",
+            "%s the saved panel history of '%s' is too long: only its first %lu panels "
+            "are resumed",
             "CInstallStateFile::Open()", path_.c_str(),
-            static_cast<unsigned long>(installstate::kMaxPanelHistory),
             static_cast<unsigned long>(history_.size()));
 }
 

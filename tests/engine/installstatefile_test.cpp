@@ -440,7 +440,7 @@ TEST_F(StateFileTest, AnOverlongHistoryIsCutAndTraced)
     std::string log;
     ASSERT_TRUE(testsupport::ReadFile(testsupport::TraceLogPath(), log));
     EXPECT_NE(log.find("LV1: CInstallStateFile::Open() the saved panel history of '" + path_ +
-                       "' is longer than 1000 panels: only its first 1000 are resumed"),
+                       "' is too long: only its first 1000 panels are resumed"),
               std::string::npos)
         << log;
 }
