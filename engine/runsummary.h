@@ -21,24 +21,11 @@
 
 #include "engine/exitcodes.h"
 #include "engine/installrules.h"
+#include "schema/summaryrecords.h"
 
 namespace runsummary {
 
 const int kFormat = 1;
-
-// Bytes below 0x20, 0x7F and '%' as '%' and two upper-case hex digits;
-// every other byte as it is (no lead or trail byte of a double-byte code
-// page lies in that set, so the text stays in its code page).
-std::string Escape(const std::string& value);
-// The reverse; a '%' not followed by two hex digits stays as it is.
-std::string Unescape(const std::string& value);
-
-struct Field {
-    std::string Key;
-    std::string Value;
-};
-// "type<TAB>key=value<TAB>..." with every value escaped, ended by CR LF.
-std::string Record(const std::string& type, const std::vector<Field>& fields);
 
 // A local time and its distance from UTC, as ISO 8601:
 // "2026-12-20T13:34:56+01:00".
@@ -64,16 +51,6 @@ std::string RunStatusName(int runStatus);
 // machine), "needed" (a restart is needed; the finish panel offers it or
 // the options held it back), "none".
 std::string RebootDecision(int runStatus, const std::string& end);
-
-// What the summary file already holds, for a new start.
-struct Previous {
-    bool Usable = true;     // missing, empty or a summary: it may be written
-    bool Continue = false;  // its records are kept
-    unsigned long Starts = 0;
-    std::string Kept;  // its complete records after the first line
-};
-// text: the file as read (empty when there is none).
-Previous ReadPrevious(const std::string& text);
 
 }  // namespace runsummary
 
