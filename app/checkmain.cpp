@@ -24,7 +24,7 @@
 namespace {
 
 // Script paths are completed from the medium, so it must be a full path;
-// findings still name it as the author wrote it.
+// findings name the medium's files relative to it, as the program does.
 std::string FullPath(const char* path)
 {
 #ifdef _WIN32
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         return 3;
     }
 #endif
-    CScriptChecker checker(FullPath(argv[1]), argv[1]);
+    CScriptChecker checker(FullPath(argv[1]));
     bool opened = checker.Check(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
     for (const CCheckFinding& finding : checker.Findings())
         std::printf("%s\n", CScriptChecker::Format(finding).c_str());

@@ -23,10 +23,12 @@ class CDialogInfo;
 enum CheckSeverity { kCheckError, kCheckWarning, kCheckNote };
 
 struct CCheckFinding {
-    std::string File;   // as the medium names it, after the medium folder given
+    std::string File;   // relative to the medium, as the program names it (SETUP.OIF)
     unsigned Line = 0;  // 1-based; 0 for the file as a whole
     CheckSeverity Severity = kCheckWarning;
     std::string Text;
+    // The section the line lies in, as written; empty for a whole file.
+    std::string Section;
 };
 
 // A panel the check opened: its section as the script names it and the
@@ -39,8 +41,9 @@ struct CCheckedPanel {
 class CScriptChecker {
 public:
     // medium: the folder the program would start from, as a full path
-    // (relative script paths are completed from it); shownAs: how findings
-    // name it (empty: as medium).
+    // (relative script paths are completed from it); shownAs: a folder
+    // findings put before the medium's file names (empty: the names alone,
+    // relative to the medium).
     explicit CScriptChecker(const std::string& medium, const std::string& shownAs = std::string());
 
     // Checks the script set; script empty: the program's own search list

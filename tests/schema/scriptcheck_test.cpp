@@ -156,7 +156,7 @@ TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
         {"action script not on the medium",
          head + "[P]\nButton1=a,,\"Q,EXTRA.OIF\"\n[Q]\nActionMode=QUIT\n", 5, kCheckError,
          "script 'EXTRA.OIF' of action 'Q' is not on the medium"},
-        {"dialog without a known Type", head + "[P]\nButton1=a,,Ask\n[Ask.Dialog]\nType=WARN\n", 5,
+        {"dialog without a known Type", head + "[P]\nButton1=a,,Ask\n[Ask.Dialog]\nType=WARN\n", 7,
          kCheckError, "the dialog section [Ask.Dialog] has no Type ASK, INFO, LA or ABOUT"},
         {"action section without ActionMode", head + "[P]\nButton1=a,,Q\n[Q]\nNextAction=P\n", 0,
          kCheckError, "action section [Q] has no ActionMode"},
@@ -183,17 +183,25 @@ TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
     }
 }
 
+// What the program does without a script: no main script, nothing to
+// check; no resource script (or an empty one), the program runs on the
+// main script alone, which is a note, not an error.
 TEST(ScriptChecker, MediaThatCannotBeCheckedWhole)
 {
     struct Case {
         const char* name;
-        bool withMain, withResource;
+        bool withMain;
+        const char* resource;  // the resource script's bytes; none: no file
         bool opened;
+        CheckSeverity severity;
         const char* text;
     } cases[] = {
-        {"no scripts", false, false, false, "no main script on the medium"},
-        {"no resource script", true, false, true,
-         "the resource script SETUPRES.OIF is not on the medium"},
+        {"no scripts", false, nullptr, false, kCheckError, "no main script on the medium"},
+        {"no resource script", true, nullptr, true, kCheckNote,
+         "there is no resource script SETUPRES.OIF; the program runs without it"},
+        {"empty resource script", true, "", true, kCheckNote,
+         "the resource script SETUPRES.OIF is empty or cannot be read; the program runs without "
+         "it"},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir;
@@ -202,23 +210,26 @@ TEST(ScriptChecker, MediaThatCannotBeCheckedWhole)
             testsupport::ReadFile(testsupport::DataPath("../samples/medium/SETUP.OIF"), bytes));
         if (c.withMain)
             testsupport::WriteFile(dir.File("SETUP.OIF"), bytes);
+        if (c.resource != nullptr)
+            testsupport::WriteFile(dir.File("SETUPRES.OIF"), c.resource);
         CScriptChecker checker(dir.Path());
         EXPECT_EQ(checker.Check(), c.opened) << c.name;
         bool found = false;
         for (const CCheckFinding& finding : checker.Findings())
-            found = found || (finding.Severity == kCheckError && finding.Line == 0 &&
-                              finding.Text == c.text);
+            found = found ||
+                    (finding.Severity == c.severity && finding.Line == 0 && finding.Text == c.text);
         EXPECT_TRUE(found) << c.name << "\n" << Listing(checker.Findings());
     }
 }
 
 TEST(ScriptChecker, FindingsReadAsCompilersWriteThem)
 {
-    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"D:\\SETUP.OIF", 123, kCheckWarning, "text"}),
-              "D:\\SETUP.OIF(123): warning: text");
-    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 0, kCheckError, "text"}),
+    EXPECT_EQ(
+        CScriptChecker::Format(CCheckFinding{"D:\\SETUP.OIF", 123, kCheckWarning, "text", ""}),
+        "D:\\SETUP.OIF(123): warning: text");
+    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 0, kCheckError, "text", ""}),
               "SETUP.OIF: error: text");
-    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 7, kCheckNote, "text"}),
+    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 7, kCheckNote, "text", ""}),
               "SETUP.OIF(7): note: text");
 }
 
