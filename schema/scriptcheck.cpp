@@ -251,6 +251,9 @@ private:
     std::set<std::string> panelsReached_;  // upper-cased
     std::set<unsigned long> actionsDone_;
     std::set<unsigned long> actionsReached_;
+    // Lines of the main script whose program names an environment variable
+    // (reported there, not again as an undefined name).
+    std::set<unsigned> environmentLines_;
     bool installs_ = false;
     std::vector<std::string> queue_;
 };
@@ -405,10 +408,16 @@ std::string EnvironmentReference(const std::string& text)
     return std::string();
 }
 
-// A path as this system writes it.
-std::string Shown(const std::string& path)
+// A path as this system writes it, relative to the medium when it lies on
+// it (the medium's folder is the checking machine's, not the one the
+// program will run from).
+std::string Shown(const std::string& path, const std::string& medium)
 {
     std::string shown = path;
+    if (!medium.empty() && shown.size() > medium.size() + 1 &&
+        sys::CompareNoCase(shown.substr(0, medium.size()).c_str(), medium.c_str()) == 0 &&
+        (shown[medium.size()] == '\\' || shown[medium.size()] == '/'))
+        shown.erase(0, medium.size() + 1);
     if (kSeparator == '/')
         std::replace(shown.begin(), shown.end(), '\\', '/');
     return shown;
@@ -427,7 +436,8 @@ void CCheck::CheckFile(unsigned line, const std::string& path, const std::string
     }
     if (!sys::PathExists(path.c_str()))
         Add(files_[0], line, kCheckError,
-            std::string(what) + " '" + written + "' is not on the medium (" + Shown(path) + ")");
+            std::string(what) + " '" + written + "' is not on the medium (" + Shown(path, medium_) +
+                ")");
 }
 
 void CCheck::Queue(ActionID action, bool reached)
@@ -559,6 +569,7 @@ void CCheck::CheckPrograms(const Entry& entry, int mode)
                     variable + " stays as written), so the program looks for it on the medium " +
                     "and leaves the line out; write the path from its drive " +
                     "(C:\\WINDOWS\\SYSTEM32\\...) or define " + variable + " in [Strings]");
+            environmentLines_.insert(entry.line);
             continue;
         }
         if (system) {
@@ -577,7 +588,7 @@ void CCheck::CheckPrograms(const Entry& entry, int mode)
                     std::to_string(kMaxPathLength) + " characters");
         else if (!sys::PathExists(field.c_str()))
             Add(files_[0], entry.line, kCheckError,
-                "program '" + written + "' is not on the medium (" + Shown(field) + ")");
+                "program '" + written + "' is not on the medium (" + Shown(field, medium_) + ")");
     }
 }
 
@@ -1340,7 +1351,9 @@ void CCheck::CheckReferences()
                     // FileCopy paths have the system's environment
                     // variables expanded after the script's own names.
                     bool environment = IsWindowsVariable(name);
-                    if (environment && SameName(section.name, "FileCopy"))
+                    if (environment &&
+                        (SameName(section.name, "FileCopy") ||
+                         (&file == &files_[0] && environmentLines_.count(entry.line) != 0)))
                         continue;
                     std::string hint = NearestName(name, defined);
                     Add(file, entry.line, kCheckWarning,

@@ -130,6 +130,72 @@ TEST(ScriptChecker, FixtureMistakesAreEachFoundOnTheirLine)
     EXPECT_GT(checker.Count(kCheckError), 0u);
 }
 
+// The fixture's "; files: A B" comment: the files the medium holds besides
+// its scripts (installers, pictures), made empty by the test.
+std::vector<std::string> FixtureFiles(const std::string& script)
+{
+    std::vector<std::string> files;
+    size_t at = script.find("; files: ");
+    if (at == std::string::npos)
+        return files;
+    std::istringstream names(script.substr(at + 9, script.find('\n', at) - at - 9));
+    std::string name;
+    while (names >> name)
+        files.push_back(name);
+    return files;
+}
+
+// One small medium per kind of finding, and media the checker once
+// reported wrongly: each gets exactly the findings its "; expect:"
+// comments name, on their lines, and nothing else.
+TEST(ScriptChecker, EachFixtureMediumGetsExactlyItsFindings)
+{
+    const char* const media[] = {
+        // Nothing wrong: no finding.
+        "clean", "system-programs", "filecopy-environment", "finish-by-run-status",
+        "one-group-restarts-once",
+        // One mistake each, which the program forgives silently.
+        "no-progress-panel", "custom-order-on-easy", "easy-order-on-custom",
+        "stop-before-other-groups", "easy-break-before-others", "no-instmsi-finish",
+        "disk-space-without-figure", "outside-the-panel", "overlapping-elements", "font-list-blank",
+        "dialog-type"};
+    for (const char* name : media) {
+        SCOPED_TRACE(name);
+        std::string folder = std::string("schema/checkermedia/") + name + "/";
+        std::string script;
+        ASSERT_TRUE(testsupport::ReadFile(testsupport::DataPath(folder + "SETUP.OIF"), script));
+        testsupport::TempDir dir;
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUP.OIF"), script));
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUPRES.OIF"), "[Strings]\nA=b\n"));
+        std::vector<std::unique_ptr<scripttest::SubDir>> folders;
+        for (const std::string& file : FixtureFiles(script)) {
+            size_t slash = file.find('\\');
+            ASSERT_NE(slash, std::string::npos) << file;
+            folders.emplace_back(new scripttest::SubDir(dir.Path() + scripttest::SubDir::Sep() +
+                                                        file.substr(0, slash)));
+            folders.back()->Write(file.substr(slash + 1), "MZ");
+        }
+        std::vector<Expected> expected = Expectations(script);
+        CScriptChecker checker(dir.Path());
+        ASSERT_TRUE(checker.Check());
+        for (const CCheckFinding& finding : checker.Findings()) {
+            bool matched = false;
+            for (Expected& e : expected)
+                if (!e.found && e.line == finding.Line && e.severity == finding.Severity &&
+                    finding.Text.find(e.text) != std::string::npos) {
+                    e.found = matched = true;
+                    break;
+                }
+            EXPECT_TRUE(matched) << "unexpected: " << CScriptChecker::Format(finding);
+            EXPECT_EQ(finding.File, "SETUP.OIF") << CScriptChecker::Format(finding);
+        }
+        for (const Expected& e : expected)
+            EXPECT_TRUE(e.found) << "line " << e.line << " not reported: " << e.text
+                                 << "\nfindings:\n"
+                                 << Listing(checker.Findings());
+    }
+}
+
 // Mistakes of a few lines each, with the line and text of the one finding
 // expected of each (the lines are those of the script as written).
 TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
