@@ -183,11 +183,15 @@ void ReadFields(const std::string& line, Entry& entry)
 class CCheck {
 public:
     CCheck(const std::string& medium, const std::string& shownAs,
-           std::vector<CCheckFinding>& findings, std::vector<CCheckedPanel>& panels)
+           std::vector<CCheckFinding>& findings, std::vector<CCheckedPanel>& panels,
+           std::vector<CCheckedDialog>& dialogs,
+           std::vector<std::shared_ptr<const CStatusWindowSoftware>>& status)
         : medium_(medium),
           shownAs_(shownAs),
           findings_(findings),
           panels_(panels),
+          dialogs_(dialogs),
+          status_(status),
           host_(medium, &schema_)
     {
     }
@@ -242,6 +246,9 @@ private:
     std::string shownAs_;
     std::vector<CCheckFinding>& findings_;
     std::vector<CCheckedPanel>& panels_;
+    std::vector<CCheckedDialog>& dialogs_;
+    std::vector<std::shared_ptr<const CStatusWindowSoftware>>& status_;
+    bool statusTaken_ = false;  // the status entries are the first install panel's
     CReadTracker tracker_;
     CSetupSchema schema_;
     CCheckerHost host_;
@@ -838,6 +845,15 @@ void CCheck::CheckInstallRun(const std::string& panel, int panelType, const Sect
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const Line& a, const Line& b) { return a.order < b.order; });
+    if (!statusTaken_) {
+        statusTaken_ = true;
+        CPausedTracking paused(tracker_);
+        for (const Line& line : lines) {
+            CStatusWindowSoftwareParser parser;
+            if (parser.Parse(main_.get(), line.item->key) && parser.Target() != nullptr)
+                status_.emplace_back(parser.Release());
+        }
+    }
     std::string finish = driver ? "Finish.DriverInstall" : "Finish";
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
@@ -1031,6 +1047,9 @@ void CCheck::CheckAction(unsigned long number, bool reached)
         return;
     }
     if (auto* dialog = dynamic_cast<CActionDialog*>(object.get())) {
+        dialogs_.push_back(CCheckedDialog{
+            section,
+            std::shared_ptr<const CActionDialog>(static_cast<CActionDialog*>(object.release()))});
         std::string name = CompanionSection(section, "Dialog");
         Section* own = FindSection(files_[0], name);
         const std::pair<const char*, const CButtonInfo*> buttons[] = {
@@ -1538,10 +1557,13 @@ bool CScriptChecker::Check(const std::string& script, const std::string& resourc
 {
     findings_.clear();
     panels_.clear();
+    dialogs_.clear();
+    status_.clear();
     state_.reset();
     // The panels' descriptions point into the specs of the check's script
     // set: it is kept while they are.
-    std::shared_ptr<CCheck> check = std::make_shared<CCheck>(medium_, shownAs_, findings_, panels_);
+    std::shared_ptr<CCheck> check =
+        std::make_shared<CCheck>(medium_, shownAs_, findings_, panels_, dialogs_, status_);
     bool opened = check->Run(script, resource);
     check->Detach();
     state_ = check;

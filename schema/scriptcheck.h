@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+class CActionDialog;
 class CDialogInfo;
+struct CStatusWindowSoftware;
 
 enum CheckSeverity { kCheckError, kCheckWarning, kCheckNote };
 
@@ -36,6 +38,13 @@ struct CCheckFinding {
 struct CCheckedPanel {
     std::string Section;
     std::shared_ptr<const CDialogInfo> Info;
+};
+
+// A message or licence dialog the check built: its section (without
+// ".Dialog") and the description the program's dialog parser reads.
+struct CCheckedDialog {
+    std::string Section;
+    std::shared_ptr<const CActionDialog> Info;
 };
 
 class CScriptChecker {
@@ -59,6 +68,14 @@ public:
     // Every panel the check opened, in the order it opened them; valid
     // until the next Check.
     const std::vector<CCheckedPanel>& Panels() const { return panels_; }
+    // Every dialog the check built, in the order it built them.
+    const std::vector<CCheckedDialog>& Dialogs() const { return dialogs_; }
+    // The install-status entries of the first install panel's lines, in
+    // install order, as the install panel shows them (states all waiting).
+    const std::vector<std::shared_ptr<const CStatusWindowSoftware>>& StatusEntries() const
+    {
+        return status_;
+    }
 
     // "FILE(12): warning: text", the form compilers use.
     static std::string Format(const CCheckFinding& finding);
@@ -68,6 +85,8 @@ private:
     std::string shownAs_;
     std::vector<CCheckFinding> findings_;
     std::vector<CCheckedPanel> panels_;
+    std::vector<CCheckedDialog> dialogs_;
+    std::vector<std::shared_ptr<const CStatusWindowSoftware>> status_;
     // What the panels' descriptions point into (the check's script set).
     std::shared_ptr<void> state_;
 };
