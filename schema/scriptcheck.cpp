@@ -8,6 +8,7 @@
 #include "schema/actiondialog.h"
 #include "schema/actionparsers.h"
 #include "schema/actions.h"
+#include "schema/cdnames.h"
 #include "schema/checkrules.h"
 #include "schema/commandoption.h"
 #include "schema/menulist.h"
@@ -1572,6 +1573,31 @@ bool CScriptChecker::Check(const std::string& script, const std::string& resourc
                          return a.File != b.File ? a.File < b.File : a.Line < b.Line;
                      });
     return opened;
+}
+
+void CScriptChecker::CheckCdNames(const std::vector<std::pair<std::string, bool>>& paths)
+{
+    // A folder the image changes is reported, not every file below it.
+    std::vector<std::string> reported;
+    for (const auto& path : paths) {
+        bool below = false;
+        for (const std::string& folder : reported)
+            below = below || (path.first.size() > folder.size() &&
+                              path.first.compare(0, folder.size(), folder) == 0 &&
+                              path.first[folder.size()] == '\\');
+        if (below)
+            continue;
+        std::string problem = CdNameProblem(path.first, path.second);
+        if (problem.empty())
+            continue;
+        findings_.push_back(CCheckFinding{path.first, 0, kCheckWarning, problem, std::string()});
+        if (path.second)
+            reported.push_back(path.first);
+    }
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const CCheckFinding& a, const CCheckFinding& b) {
+                         return a.File != b.File ? a.File < b.File : a.Line < b.Line;
+                     });
 }
 
 size_t CScriptChecker::Count(CheckSeverity severity) const

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CActionDialog;
@@ -61,6 +62,11 @@ public:
     // says why).
     bool Check(const std::string& script = std::string(),
                const std::string& resource = std::string());
+
+    // Adds a finding for every file or folder of the medium (paths relative
+    // to it, with whether each is a folder) whose name the CD image would
+    // change; call after Check.
+    void CheckCdNames(const std::vector<std::pair<std::string, bool>>& paths);
 
     // In file and line order.
     const std::vector<CCheckFinding>& Findings() const { return findings_; }

@@ -5,7 +5,7 @@
 # the run command assembles it (scripts, pictures and installers). The
 # exit status is the checker's: 0 no errors, 1 errors, 2 nothing to check,
 # 3 the previews could not be made.
-#   check.sh [--previews OUTDIR] [MEDIUM [SCRIPT [RESOURCE]]]
+#   check.sh [--cd] [--previews OUTDIR] [MEDIUM [SCRIPT [RESOURCE]]]
 # The sample medium of the source tree (samples/medium) is assembled in the
 # same way when it is the MEDIUM given: as it stands in the tree it has no
 # pictures or installers.
@@ -19,6 +19,12 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup-deps.sh" >/dev/null || exit 2
 
+# --cd: also the file names the medium's CD image would change.
+cd_names=()
+if [ "${1:-}" = --cd ]; then
+    cd_names=(--cd)
+    shift
+fi
 previews=
 if [ "${1:-}" = --previews ]; then
     [ $# -ge 2 ] || { echo "usage: check.sh [--previews OUTDIR] [MEDIUM [SCRIPT [RESOURCE]]]" >&2; exit 2; }
@@ -63,7 +69,7 @@ if [ $# -eq 0 ]; then
     echo package >"$medium/MANUAL/MANUAL.MSI"
     set -- "$medium" ${sample_args[@]+"${sample_args[@]}"}
 fi
-[ -n "$previews" ] || exec "$check/setupcheck" "$@"
+[ -n "$previews" ] || exec "$check/setupcheck" ${cd_names[@]+"${cd_names[@]}"} "$@"
 
 # The previews: Wine in a prefix of the build folder, headless when there
 # is no display.
@@ -83,10 +89,10 @@ if [ -z "${SETUPCHECK_WINEPREFIX:-}" ]; then
     bash "$root/tests/wine-env.sh" start "$WINEPREFIX" >/dev/null 2>&1 || { echo "check.sh: Wine could not start" >&2; exit 3; }
 fi
 mkdir -p "$previews"
-args=(--previews "$(winepath -w "$previews" 2>/dev/null)")
+args=(${cd_names[@]+"${cd_names[@]}"} --previews "$(winepath -w "$previews" 2>/dev/null)")
 for arg in "$@"; do
     # The medium (the first argument) as Wine names it; scripts stay as given.
-    if [ ${#args[@]} -eq 2 ]; then
+    if [ ${#args[@]} -eq $((2 + ${#cd_names[@]})) ]; then
         args+=("$(winepath -w "$(cd "$arg" && pwd)" 2>/dev/null)")
     else
         args+=("$arg")
