@@ -11,52 +11,18 @@
 
 #include "samplemedium.h"
 
+#include "schema/docmedia.h"
 #include "schema/scriptcheck.h"
 
 namespace {
-
-struct DocMedium {
-    std::string name;
-    std::vector<std::string> files;
-    std::string script;
-};
-
-std::vector<DocMedium> DocMedia(const std::string& doc)
-{
-    std::vector<DocMedium> media;
-    const std::string mark = "<!-- medium: ";
-    for (size_t at = doc.find(mark); at != std::string::npos; at = doc.find(mark, at + 1)) {
-        size_t end = doc.find("-->", at);
-        std::string head = doc.substr(at + mark.size(), end - at - mark.size());
-        DocMedium medium;
-        size_t semicolon = head.find(';');
-        medium.name = head.substr(0, semicolon);
-        while (!medium.name.empty() && medium.name.back() == ' ')
-            medium.name.pop_back();
-        if (semicolon != std::string::npos) {
-            std::string list = head.substr(semicolon + 1);
-            size_t files = list.find("files:");
-            std::istringstream names(files == std::string::npos ? "" : list.substr(files + 6));
-            std::string name;
-            while (names >> name)
-                medium.files.push_back(name);
-        }
-        size_t open = doc.find("```", end);
-        size_t body = doc.find('\n', open) + 1;
-        size_t close = doc.find("\n```", body);
-        medium.script = doc.substr(body, close - body + 1);
-        media.push_back(medium);
-    }
-    return media;
-}
 
 TEST(DocExamples, EveryExampleMediumOfTheReferenceChecksClean)
 {
     std::string doc;
     ASSERT_TRUE(testsupport::ReadFile(testsupport::DataPath("../docs/script-reference.md"), doc));
-    std::vector<DocMedium> media = DocMedia(doc);
+    std::vector<docmedia::DocMedium> media = docmedia::Parse(doc);
     ASSERT_GE(media.size(), 2u);
-    for (const DocMedium& medium : media) {
+    for (const docmedia::DocMedium& medium : media) {
         SCOPED_TRACE(medium.name);
         testsupport::TempDir dir;
         ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUP.OIF"), medium.script));
