@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "schema/docmedia.h"
@@ -82,6 +83,72 @@ TEST(DocExamples, ButtonsStandWhereTheReferenceSays)
     }
     EXPECT_GE(changes, 3) << "no two buttons side by side left of x = 610";
     EXPECT_EQ(0u, setuprun::ClosePanel(run, window));
+}
+
+// The rightmost x of the disk-space text of the reference's restart-once
+// example on the screen (its text at 40,320), with the text as given or
+// replaced; -1 when the panel did not show.
+int DiskSpaceTextEnd(const docmedia::DocMedium& example, const std::string& text,
+                     const char* shotName)
+{
+    std::string script = example.script;
+    const std::string given = "\"Space needed: %1\"";
+    size_t at = script.find(given);
+    if (at == std::string::npos)
+        return -1;
+    script.replace(at, given.size(), text);
+    Medium medium;
+    if (!medium.Write("SETUP.OIF", script))
+        return -1;
+    for (const std::string& file : example.files)
+        if (!medium.Write(file, "MZ"))
+            return -1;
+    SetupRun run(medium, "");
+    if (!run.Started())
+        return -1;
+    HWND window = WaitForWindow(run.Pid(), true);
+    if (window == nullptr)
+        return -1;
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    screen::CShot shot;
+    int end = -1;
+    // Shots until the text is drawn and two shots agree.
+    int previous = -2;
+    screen::PumpUntil(
+        [&] {
+            if (!shot.Take(shotName))
+                return false;
+            COLORREF back = shot.At(origin.x + 30, origin.y + 325);
+            int right = -1;
+            for (int y = 318; y < 340; ++y)
+                for (int x = 40; x < 620; ++x)
+                    if (shot.At(origin.x + x, origin.y + y) != back && x > right)
+                        right = x;
+            bool settled = right > 40 && right == previous;
+            previous = right;
+            end = right;
+            return settled;
+        },
+        5000);
+    setuprun::ClosePanel(run, window);
+    return end;
+}
+
+// "A DiskSpace text needs %1": the example's text shows the figure after
+// "Space needed:", so it reaches further right than the same text
+// without %1.
+TEST(DocExamples, DiskSpaceTextShowsItsFigure)
+{
+    std::vector<docmedia::DocMedium> media = ReferenceMedia();
+    const docmedia::DocMedium* example = docmedia::Find(media, "restart-once");
+    ASSERT_NE(example, nullptr);
+    screen::MouseMove(0, 0);
+    int withFigure = DiskSpaceTextEnd(*example, "\"Space needed: %1\"", "doc-diskspace-figure");
+    int without = DiskSpaceTextEnd(*example, "\"Space needed:\"", "doc-diskspace-plain");
+    std::printf("disk-space text ends at x = %d with %%1, %d without\n", withFigure, without);
+    ASSERT_GT(without, 40);
+    EXPECT_GT(withFigure, without + 15) << "no figure after the text";
 }
 
 }  // namespace
