@@ -63,8 +63,9 @@ std::string CdNameProblem(const std::string& path, bool folder)
     // The root is level 1; a file's folders are the parts before its name.
     size_t folders = folder ? parts.size() : (parts.empty() ? 0 : parts.size() - 1);
     if (folders + 1 > kIsoFolderLevels)
-        return "the path lies " + std::to_string(folders + 1) + " folder levels deep (the root the " +
-               "first), deeper than the " + std::to_string(kIsoFolderLevels) +
+        return "the path lies " + std::to_string(folders + 1) +
+               " folder levels deep (the root the " + "first), deeper than the " +
+               std::to_string(kIsoFolderLevels) +
                " a CD's file system holds: the CD image moves it";
     return std::string();
 }
