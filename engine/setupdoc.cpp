@@ -1000,6 +1000,11 @@ BOOL CSetupDoc::CanReboot() { return install_->Runner().CanReboot(); }
 
 BOOL CSetupDoc::QueryEndSession() { return install_->Runner().QueryEndSession(); }
 
+BOOL CSetupDoc::QueryEndSession(BOOL noRebootDeny, BOOL preventReboot)
+{
+    return install_->Runner().QueryEndSession(noRebootDeny, preventReboot);
+}
+
 const std::vector<CStatusWindowSoftware>& CSetupDoc::StatusWindowList() const
 {
     return install_->StatusList();

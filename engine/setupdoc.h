@@ -219,6 +219,9 @@ public:
     // installer is restarting the machine.
     BOOL CanReboot();
     BOOL QueryEndSession();
+    // The same with the options given: the UI thread's copy of them, so
+    // that the query reads nothing of the panels.
+    BOOL QueryEndSession(BOOL noRebootDeny, BOOL preventReboot);
     // The install-status list of the running installation, for the dialog.
     const std::vector<CStatusWindowSoftware>& StatusWindowList() const;
 
