@@ -102,6 +102,20 @@ bool Activate(HWND panel, unsigned round, LRESULT& answer)
     return answer != 0;
 }
 
+// The about command, from the keyboard's accelerator and from the system
+// menu. The medium has no about item: nothing runs.
+bool About(HWND panel, unsigned round, LRESULT& answer)
+{
+    const UINT kSystemMenuAbout = 0xE140;
+    DWORD_PTR reply = 0;
+    bool answered = round % 2 == 0 ? SendMessageTimeoutA(panel, WM_COMMAND, ID_SHOW_ABOUT, 0,
+                                                         SMTO_NORMAL, kAnswerMs, &reply) != 0
+                                   : SendMessageTimeoutA(panel, WM_SYSCOMMAND, kSystemMenuAbout, 0,
+                                                         SMTO_NORMAL, kAnswerMs, &reply) != 0;
+    answer = static_cast<LRESULT>(reply);
+    return answered;
+}
+
 bool QueryEndSession(HWND panel, unsigned, LRESULT& answer)
 {
     DWORD_PTR reply = 0;
@@ -214,12 +228,31 @@ void StartSecondCopy(const HeldMedium& medium)
         << "the second copy did not end";
 }
 
+// The trace names every read of the controller from another thread that
+// came outside the controller's send: there must be none. Lists the
+// readers that broke the rule, each once.
+void ExpectOnlyOwnReads(const HeldMedium& medium)
+{
+    const std::string mark = " read on thread ";
+    std::string log = medium.LogText(), readers;
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        size_t start = log.rfind(' ', at - 1) + 1;
+        std::string reader = log.substr(start, at - start);
+        if (readers.find(reader) == std::string::npos)
+            readers += reader + " ";
+    }
+    EXPECT_EQ(readers, "") << "read outside the controller's send";
+}
+
 // Waits until a storm has had its sends answered.
 bool Answered(const Storm& storm)
 {
     return setuprun::PumpUntil([&] { return storm.Answered() > 0; }, 30000);
 }
 
+// Moves, z-order changes, activations (by the system and by second copies)
+// and about commands all through an installation whose entries open panels
+// of their own: the panel stays shown, the run is as without them.
 TEST(CrossThread, MovesAndActivationsWhilePanelsChangeAndAnInstallationRuns)
 {
     HeldMedium medium("0x20");
@@ -230,6 +263,7 @@ TEST(CrossThread, MovesAndActivationsWhilePanelsChangeAndAnInstallationRuns)
 
     Storm moves(panel, Move);
     Storm activations(panel, Activate);
+    Storm about(panel, About);
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
     ASSERT_TRUE(medium.WaitStarted("first_0.exe")) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Installing\r")) << medium.LogText();
@@ -242,8 +276,11 @@ TEST(CrossThread, MovesAndActivationsWhilePanelsChangeAndAnInstallationRuns)
     StartSecondCopy(medium);
     EXPECT_TRUE(Answered(moves));
     EXPECT_TRUE(Answered(activations));
+    EXPECT_TRUE(Answered(about));
     moves.Stop();
     activations.Stop();
+    about.Stop();
+    EXPECT_EQ(about.Unanswered(), 0u);
 
     // Never taken for a silent run: the panel stayed on the screen.
     EXPECT_TRUE(IsWindowVisible(panel));
@@ -254,6 +291,7 @@ TEST(CrossThread, MovesAndActivationsWhilePanelsChangeAndAnInstallationRuns)
     std::string log = medium.LogText();
     EXPECT_EQ(log.find("caught an exception"), std::string::npos) << log;
     EXPECT_EQ(log.find("of this program: ignored"), std::string::npos) << log;
+    ExpectOnlyOwnReads(medium);
 }
 
 // Session-end queries while the first entry runs, which refuses the
@@ -293,6 +331,7 @@ TEST(CrossThread, SessionEndQueriesWhileAnEntryThatRefusesThemRuns)
     ASSERT_TRUE(QueryEndSession(panel, 0, answer));
     EXPECT_NE(answer, 0);
     EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u) << medium.LogText();
+    ExpectOnlyOwnReads(medium);
 }
 
 // Status reports all through an installation and then, to finish at once,
@@ -337,6 +376,7 @@ TEST(CrossThread, StatusReportsWhileEntriesAndAToolRun)
     EXPECT_NE(log.find("CSetupDoc::OnKickModule() Status = 101"), std::string::npos) << log;
     EXPECT_NE(log.find("CSetupDoc::OnKickModule() Status = 2"), std::string::npos) << log;
     EXPECT_EQ(log.find("caught an exception"), std::string::npos) << log;
+    ExpectOnlyOwnReads(medium);
 }
 
 }  // namespace
