@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "setuprun.h"
+#include "system/setupmessages.h"
 
 namespace {
 
@@ -370,6 +371,17 @@ TEST(CrossThread, StatusReportsWhileEntriesAndAToolRun)
             << medium.LogText();
         EXPECT_TRUE(Answered(reports));
     }
+    EXPECT_EQ(medium.Opened("Finish"), 1u) << medium.LogText();
+
+    // The controller's own messages, sent by another program with a
+    // pointer into nowhere: ignored, the panel stays as it is.
+    for (UINT message : {WM_SETUP_DIALOGCHANGE, WM_SETUP_BUSYCHANGED, WM_SETUP_STATUSCHANGED}) {
+        DWORD_PTR reply = 0;
+        EXPECT_NE(
+            SendMessageTimeoutA(panel, message, 1, 0x7FFF0010, SMTO_NORMAL, kAnswerMs, &reply), 0u);
+    }
+    EXPECT_TRUE(medium.WaitForLog("not a panel change of this program: ignored"));
+    EXPECT_TRUE(medium.WaitForLog("not a state of this program: ignored"));
     EXPECT_EQ(medium.Opened("Finish"), 1u) << medium.LogText();
     EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u) << medium.LogText();
     std::string log = medium.LogText();
