@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "system/platform.h"
+#include "system/textformat.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ CDiskSpaceText FormatDiskSpace(double kilobytes, int firstUnitId)
     } else {
         // Halves go up (1.5 MB shows as 2), whatever the C library rounds.
         char number[64];
-        std::snprintf(number, sizeof number, "%.0f", std::floor(kilobytes + 0.5));
+        sys::FormatText(number, sizeof number, "%.0f", std::floor(kilobytes + 0.5));
         text.Number = number;
     }
     text.UnitId = firstUnitId + divisions;

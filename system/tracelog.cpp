@@ -13,6 +13,7 @@
 
 #include "system/mbcs.h"
 #include "system/platform.h"
+#include "system/textformat.h"
 
 const char* const kTraceSeparator = "****************************************";
 
@@ -93,16 +94,20 @@ void WriteLine(const char* level, const char* format, va_list args)
 
     sys::LocalTime t = sys::GetLocalTimeNow();
     char stamp[32];
-    snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
-             t.hour, t.minute, t.second, t.milliseconds);
+    sys::FormatText(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d", t.year, t.month,
+                    t.day, t.hour, t.minute, t.second, t.milliseconds);
     unsigned long threadId = sys::CurrentThreadId();
     ComputePaths();
+
+    char thread[24];
+    sys::FormatText(thread, sizeof thread, " [0x%04lX]", threadId);
+    std::string line = std::string(stamp) + ' ' + g_programFileName + thread + level + ": " + text;
+    line += '\n';
 
     // Text mode: each line ends with CR LF on disk.
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(g_logPath.c_str(), "a"), std::fclose);
     if (file)
-        std::fprintf(file.get(), "%s %s [0x%04lX]%s: %s\n", stamp, g_programFileName.c_str(),
-                     threadId, level, text.c_str());
+        std::fputs(line.c_str(), file.get());
 }
 
 }  // namespace
