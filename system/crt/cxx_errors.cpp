@@ -130,12 +130,14 @@ void __verbose_terminate_handler()
             try {
                 throw;
             } catch (const std::exception& e) {
-                TraceLV1("std::terminate() called after an uncaught exception. type=[%s]; "
-                         "the program ends",
-                         e.what());
+                TraceLV1(
+                    "std::terminate() called after an uncaught exception. type=[%s]; "
+                    "the program ends",
+                    e.what());
             } catch (...) {
-                TraceLV1("std::terminate() called after an uncaught exception. type=[unknown]; "
-                         "the program ends");
+                TraceLV1(
+                    "std::terminate() called after an uncaught exception. type=[unknown]; "
+                    "the program ends");
             }
         }
     }
