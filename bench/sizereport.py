@@ -38,8 +38,9 @@ def owner(path):
             return member.replace(".cpp.obj", "")
         return "%s:%s" % (lib, member)
     name = os.path.basename(path)
-    if "setup.dir" in path:
-        return path.split("setup.dir/")[-1].replace(".cpp.obj", "")
+    for target in ("setupmain.dir/", "setup.dir/"):
+        if target in path:
+            return path.split(target)[-1].replace(".cpp.obj", "")
     return name
 
 
