@@ -8,9 +8,11 @@
 # identical but for a script that does not keep .eh_frame by force: the
 # inline functions it drops are those nothing but their own record
 # reaches. The program's link then discards those records and tables
-# (cmake/unwindtrim.py writes the script), and --gc-sections the
-# functions. Records of other functions stay as they are; a function
-# reached by anything else keeps its record.
+# (cmake/unwindtrim.py writes the script): about 8 KB. The functions
+# themselves mostly stay, since other dead functions, kept by their
+# records in the objects' shared .eh_frame, still call them; no live
+# code reaches them. Records of other functions stay as they are; a
+# function reached by anything else keeps its record.
 #
 #   setup_trim_unwind(<program> <probe>)  the probe: an executable target
 #   with the program's sources and libraries, made by the caller.

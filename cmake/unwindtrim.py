@@ -8,8 +8,7 @@ PROBE.map is the map of a link whose .eh_frame inputs were not kept by
 force: its discarded .text$NAME sections with no kept copy are the
 functions nothing but their own unwind record reaches. For each, the
 script discards .eh_frame$NAME and .gcc_except_table$NAME, the record and
-the landing-pad table that an inline (link-once) function has to itself;
-the program's own --gc-sections then removes the function.
+the landing-pad table that an inline (link-once) function has to itself.
 """
 import re
 import sys
