@@ -354,7 +354,7 @@ void CRunSummary::RunEnded(const std::string& end)
         rules.push_back(entry.Rules);
     }
     run.Status = installrules::RunStatus(rules);
-    run.End = end;
+    run.End = run.MediumMissing && end != "restart" ? "medium-missing" : end;
     run.Milliseconds = ticks_() - run.StartTick;
     runOpen_ = false;
     current_ = -1;
@@ -371,7 +371,19 @@ void CRunSummary::Restart(BOOL accepted)
     Write();
 }
 
-void CRunSummary::ProcessEnded(int exitCode, BOOL quitRequested)
+void CRunSummary::Notice(const std::string& kind, const std::string& text)
+{
+    if (!IsOpen())
+        return;
+    if (kind == "medium-missing" && runOpen_ && !runs_.empty())
+        runs_.back().MediumMissing = true;
+    notices_ += runsummary::Record(
+        "notice",
+        {{"start", std::to_string(start_)}, {"time", Now()}, {"kind", kind}, {"text", text}});
+    Write();
+}
+
+void CRunSummary::ProcessEnded(int exitCode, BOOL quitRequested, const std::string& outcome)
 {
     if (!IsOpen())
         return;
@@ -385,9 +397,12 @@ void CRunSummary::ProcessEnded(int exitCode, BOOL quitRequested)
         }
         RunEnded(quitRequested ? "quit" : "interrupted");
     }
-    end_ = runsummary::Record("end", {{"start", std::to_string(start_)},
-                                      {"time", Now()},
-                                      {"exitcode", std::to_string(exitCode)}});
+    std::vector<runsummary::Field> fields = {{"start", std::to_string(start_)}, {"time", Now()}};
+    if (!outcome.empty())
+        fields.push_back({"outcome", outcome});
+    // Last on the line and last in the file: what a deployment tool reads.
+    fields.push_back({"exitcode", std::to_string(exitCode)});
+    end_ = runsummary::Record("end", fields);
     Write();
 }
 
@@ -416,6 +431,11 @@ std::string CRunSummary::EntryRecord(const Entry& entry) const
             fields.push_back({"meaning" + suffix, ExitMeaning(program.Input)});
         }
     }
+    bool failed = false;
+    for (const Program& program : entry.Programs)
+        failed = failed || (program.Ended && exitcodes::IsFailure(program.Input));
+    if (failed || entry.Outcome == "not-software")
+        fields.push_back({"failed", "1"});
     if (entry.Outcome != "waiting" && entry.Outcome != "not-run" && entry.Outcome != "running") {
         fields.push_back({"status", std::to_string(entry.Rules.Status)});
         fields.push_back({"statusname", StatusName(entry.Rules.Status)});
@@ -452,6 +472,7 @@ std::string CRunSummary::Text() const
             text += EntryRecord(entries_[run.First + i]);
         text += RunRecord(run);
     }
+    text += notices_;
     text += restart_;
     text += end_;
     return text;

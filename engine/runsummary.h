@@ -79,7 +79,14 @@ public:
     // A REBOOT: before the request (accepted TRUE) and again when it was
     // refused.
     void Restart(BOOL accepted);
-    void ProcessEnded(int exitCode, BOOL quitRequested);
+    // Something the run could not get past, written where nobody saw it: a
+    // dialog not shown under option S ("dialog"), the medium that did not
+    // come back ("medium-missing"); the text goes with it. A medium missing
+    // ends the running run with that end.
+    void Notice(const std::string& kind, const std::string& text);
+    // outcome: what the run came to in a word ("success", "failed", ...),
+    // written with the exit code; empty writes none.
+    void ProcessEnded(int exitCode, BOOL quitRequested, const std::string& outcome = std::string());
 
     // The text the file gets (for tests).
     std::string Text() const;
@@ -121,6 +128,7 @@ private:
         std::string Finish;
         std::string End = "running";
         int Status = installrules::kFinishPlain;
+        bool MediumMissing = false;
     };
 
     std::string EntryRecord(const Entry& entry) const;
@@ -139,6 +147,7 @@ private:
     bool runOpen_ = false;
     long current_ = -1;  // the running entry in entries_
     std::string restart_;
+    std::string notices_;
     std::string end_;
     NowFunction now_ = nullptr;
     TickFunction ticks_ = nullptr;
