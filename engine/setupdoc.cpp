@@ -132,8 +132,12 @@ int CSetupDoc::ProcessExitCode(int loopCode, BOOL brokenOff)
             facts_.NothingStarted = true;
     }
     int code = silentexit::ExitCode(facts_);
-    TraceLV1("%s silent run: %s, exit code %d", "CSetupApp::ExitInstance()",
-             silentexit::Outcome(facts_).c_str(), code);
+    if (code == silentexit::kExitSuccess)
+        TraceLV2("%s silent run: %s, exit code %d", "CSetupApp::ExitInstance()",
+                 silentexit::Outcome(facts_).c_str(), code);
+    else
+        TraceLV1("%s silent run: %s, exit code %d", "CSetupApp::ExitInstance()",
+                 silentexit::Outcome(facts_).c_str(), code);
     return code;
 }
 

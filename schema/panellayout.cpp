@@ -177,21 +177,24 @@ CLayoutRect DiskSpaceRect(const CTextPlace& place, CLayoutSize size, int buttonL
     return rect;
 }
 
+CLayoutRect LayoutRectOf(const CScriptRect& frame)
+{
+    CLayoutRect rect;
+    rect.Left = Coordinate(frame.Left);
+    rect.Top = Coordinate(frame.Top);
+    rect.Width = NotNegative(Coordinate(frame.Right) - rect.Left);
+    rect.Height = NotNegative(Coordinate(frame.Bottom) - rect.Top);
+    return rect;
+}
+
 CLayoutRect MenuListRect(const CDialogInfo& panel, int buttonLine, const CTextPlace& title,
                          const CLayoutRect& titleRect, const CTextPlace& message,
                          const CLayoutRect& messageRect, const CTextPlace& diskSpace,
                          const CLayoutRect& diskSpaceRect)
 {
+    if (panel.MenuList.Frame)
+        return LayoutRectOf(*panel.MenuList.Frame);
     CLayoutRect rect;
-    if (panel.MenuList.Frame) {
-        const CScriptRect& frame = *panel.MenuList.Frame;
-        // Edges in the wrong order give an empty list.
-        rect.Left = Coordinate(frame.Left);
-        rect.Top = Coordinate(frame.Top);
-        rect.Width = NotNegative(Coordinate(frame.Right) - rect.Left);
-        rect.Height = NotNegative(Coordinate(frame.Bottom) - rect.Top);
-        return rect;
-    }
     int top = kLowestTop;
     if (message.Shown && !message.Explicit)
         top = messageRect.Bottom() + 10;

@@ -59,12 +59,15 @@ TempDir::TempDir()
         ADD_FAILURE() << "TempDir: no folder could be made, last tried " << path_;
 }
 
-TempDir::~TempDir()
+namespace {
+
+// Removes a folder with everything in it: tests write media with
+// subfolders, and a folder left behind keeps its name taken (Wine gives
+// the same process ids again and again, so the names come back).
+void RemoveTree(const std::string& path)
 {
-    if (!made_)
-        return;
 #ifdef _WIN32
-    std::string pattern = path_ + "\\*";
+    std::string pattern = path + "\\*";
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(pattern.c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
@@ -72,28 +75,42 @@ TempDir::~TempDir()
             std::string name = data.cFileName;
             if (name == "." || name == "..")
                 continue;
-            std::string full = path_ + "\\" + name;
+            std::string full = path + "\\" + name;
             SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryA(full.c_str());
+                RemoveTree(full);
             else
                 DeleteFileA(full.c_str());
         } while (FindNextFileA(find, &data));
         FindClose(find);
     }
-    RemoveDirectoryA(path_.c_str());
+    RemoveDirectoryA(path.c_str());
 #else
-    DIR* dir = opendir(path_.c_str());
+    DIR* dir = opendir(path.c_str());
     if (dir != nullptr) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                unlink((path_ + "/" + name).c_str());
+            if (name == "." || name == "..")
+                continue;
+            std::string full = path + "/" + name;
+            struct stat info;
+            if (lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                RemoveTree(full);
+            else
+                unlink(full.c_str());
         }
         closedir(dir);
     }
-    rmdir(path_.c_str());
+    rmdir(path.c_str());
 #endif
+}
+
+}  // namespace
+
+TempDir::~TempDir()
+{
+    if (made_)
+        RemoveTree(path_);
 }
 
 std::string TempDir::File(const std::string& name) const { return path_ + kSep + name; }

@@ -224,19 +224,18 @@ TEST(ProcessLauncher, WaitServesWindowAndThreadMessages)
     DestroyWindow(window);
 }
 
-// Escape posts WM_QUIT while an installer runs: the wait ends, the host
-// hears of it, and the quit is back in the queue for the outer loop.
-TEST(ProcessLauncher, QuitDuringWaitEndsItAndIsPostedAgain)
+// Escape posts WM_QUIT while an installer runs: the installer is let
+// finish (its real exit code comes back, not STILL_ACTIVE), the host hears
+// of the quit, and the quit is back in the queue for the outer loop.
+TEST(ProcessLauncher, QuitDuringWaitLetsTheProgramFinishAndIsPostedAgain)
 {
     RecordingHost host;
     sys::IWaitHost* previous = sys::SetWaitHost(&host);
     std::string args = "postthread " + std::to_string(GetCurrentThreadId()) + " " +
                        std::to_string(WM_QUIT) + " 42 3000";
-    DWORD result = 0;
-    DWORD start = GetTickCount();
+    DWORD result = STILL_ACTIVE;
     EXPECT_TRUE(CProcessUtil::Execute(Helper().c_str(), args.c_str(), TRUE, &result));
-    EXPECT_EQ(static_cast<DWORD>(STILL_ACTIVE), result) << "the child still runs";
-    EXPECT_LT(GetTickCount() - start, 2500u) << "the wait ended at the quit";
+    EXPECT_EQ(0u, result) << "the program ran to its end";
     ASSERT_EQ(1u, host.quitCodes.size());
     EXPECT_EQ(42, host.quitCodes[0]);
     EXPECT_TRUE(sys::QuitPending());
