@@ -131,7 +131,8 @@ BOOL CSetupDlg::PreTranslateMessage(MSG* msg)
 {
     if (accelerators_ != nullptr && TranslateAcceleratorA(GetSafeHwnd(), accelerators_, msg))
         return TRUE;
-    if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && TranslateKeyBinding(*msg))
+    const MSG key = PlainKeyMessage(*msg);
+    if ((key.message == WM_KEYDOWN || key.message == WM_KEYUP) && TranslateKeyBinding(key))
         return TRUE;
     if (msg->message == WM_KEYDOWN) {
         bool repeat = (msg->lParam & 0x40000000) != 0;

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "messagedialogs.h"
 #include "resources/resource.h"
+#include "samplemedium.h"
 #include "setuprun.h"
 #include "ui/bmpfile.h"
 #include "ui/screen.h"
+#include "windowshot.h"
 
 namespace {
 
@@ -420,6 +423,75 @@ RECT StatusLine(HWND status, int i, int n)
     int h = (r.bottom - r.top - 5 * (n - 1)) / n;
     RECT line = {r.left, r.top + i * (h + 5), r.left + 250, r.top + i * (h + 5) + h};
     return line;
+}
+
+// Return and Escape pressed as a person presses them (xdotool, nothing
+// else gives the panel the keyboard first) on the install panels of the
+// sample medium, after check-box clicks that grey the Install button out
+// and back in: the keys keep working, and the licence dialog that Return
+// opens answers Escape.
+TEST(InstallView, KeysKeepWorkingAfterCheckBoxClicks)
+{
+    struct Case {
+        const char* name;
+        int welcomeButton;  // the Welcome button that opens the panel
+        const char* panel;
+        bool changeable;  // its boxes can be cleared (an EasyInstall's are fixed)
+        const char* key;  // Return opens the licence dialog, Escape quits
+    } cases[] = {
+        {"easy, Return", 1, "EasyInstall", false, "Return"},
+        {"easy, Escape", 1, "EasyInstall", false, "Escape"},
+        {"custom, Return", 2, "CustomInstall", true, "Return"},
+        {"custom, Escape", 2, "CustomInstall", true, "Escape"},
+    };
+    for (const Case& c : cases) {
+        Medium medium;
+        ASSERT_TRUE(samplemedium::Write(medium));
+        SetupRun run(medium, "");
+        ASSERT_TRUE(run.Started());
+        HWND panel = WaitForWindow(run.Pid(), true);
+        ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
+        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << c.name;
+        ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, c.welcomeButton)) << c.name;
+        ASSERT_TRUE(medium.WaitForLog(std::string("!CHANGEPANEL! ") + c.panel)) << c.name;
+        ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()")) << c.name;
+        HWND install = GetDlgItem(panel, IDC_BUTTON_1);
+        ASSERT_TRUE(screen::PumpUntil([&] { return IsWindowEnabled(install) != FALSE; })) << c.name;
+        if (c.changeable) {
+            // Every line cleared (the driver may take the utility with it).
+            ASSERT_TRUE(ClickCheckBox(medium, panel, 0)) << c.name;
+            if (IsWindowEnabled(install)) {
+                ASSERT_TRUE(ClickCheckBox(medium, panel, 1)) << c.name;
+            }
+            EXPECT_TRUE(screen::PumpUntil([&] { return !IsWindowEnabled(install); }, 4000))
+                << c.name << ": Install greys out with nothing chosen";
+            ASSERT_TRUE(ClickCheckBox(medium, panel, 0)) << c.name;
+            EXPECT_TRUE(screen::PumpUntil([&] { return IsWindowEnabled(install) != FALSE; }, 4000))
+                << c.name << ": Install comes back with a line chosen";
+        } else {
+            // A click on a fixed box changes nothing, and must not take the keys.
+            RECT box = ScreenRect(CheckBoxWindow(panel, 0));
+            screen::MouseMove((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+            screen::MouseDown();
+            screen::MouseUp();
+            screen::PumpFor(300);
+        }
+        screen::MouseMove(2, 2);
+
+        size_t from = medium.LogText().size();
+        screen::RunHost(std::string("xdotool key ") + c.key);
+        if (std::string(c.key) == "Return") {
+            HWND box = setuprun::WaitForMessageDialog(run.Pid(), 8000);
+            ASSERT_NE(box, nullptr) << c.name << ": Return opens the licence\n"
+                                    << medium.LogText().substr(from);
+            EXPECT_EQ("", screen::DrawnOnScreen(box, "e2e-keys-licence-screen",
+                                                {{3, 3, RGB(0, 64, 128)}}))
+                << c.name;
+            screen::RunHost("xdotool key Escape");
+        }
+        EXPECT_EQ(0u, run.WaitExit(15000)) << c.name << ": ends by Escape\n"
+                                           << medium.LogText().substr(from);
+    }
 }
 
 TEST(InstallView, InstallRunShowsEachInstallerStartingAndEnding)
