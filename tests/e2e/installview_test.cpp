@@ -609,6 +609,12 @@ TEST(InstallView, InstallRunShowsEachInstallerStartingAndEnding)
           "State=1"})
         EXPECT_NE(std::string::npos, entries.find(expected)) << expected << "\n" << entries;
     EXPECT_NE(std::string::npos, log.find("CInstallStatusCtl::Refresh()")) << log;
+    // The installing title the panel drew is traced as it was placed.
+    std::string placed = Lines(log, "CTextCtl::CreateCtlByTextInfo()");
+    for (const char* name : {"Driver", "Utility", "Manual"})
+        EXPECT_NE(std::string::npos, placed.find(std::string(" Title=Now: Installing ") + name))
+            << name << "\n"
+            << placed;
     EXPECT_EQ("driver_0.exe [/wait:" + medium.File("release-Driver") + "]\r\ndriver_0.exe end\r\n" +
                   "utility_0.exe [/wait:" + medium.File("release-Utility") +
                   "]\r\nutility_0.exe end\r\n" + "manual_0.exe [/wait:" +

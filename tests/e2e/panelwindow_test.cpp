@@ -474,6 +474,35 @@ TEST(PanelWindow, PathByMouseAndKeyboard)
     EXPECT_NE(std::string::npos, actions.find("CActionQuit::Run()")) << actions;
 }
 
+// The texts the panel draws itself are traced as they are placed, with
+// the panel's window and the text as shown: support staff read what a
+// panel said (its disk-space figure) from the trace.
+TEST(PanelWindow, TheTextsThePanelDrawsAreTraced)
+{
+    Medium medium;
+    ASSERT_TRUE(samplemedium::Write(medium));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1));
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! EasyInstall")) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()",
+                                  15000, medium.LogText().find("!CHANGEPANEL! EasyInstall")));
+    char window[16];
+    std::snprintf(window, sizeof window, "[0x%08X]",
+                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(panel)));
+    std::string log = medium.LogText();
+    for (const char* text :
+         {"Welcome", "This medium installs the driver", "Easy installation",
+          "The recommended software will be installed.", "Disk space needed: 2MB"}) {
+        std::string line = std::string("CTextCtl::CreateCtlByTextInfo()") + window + " Title=" + text;
+        EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << Lines(log, "Title=");
+    }
+    EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
+}
+
 // The keys after a button that runs a program, and in the program's own
 // error dialog, pressed as a person presses them (xdotool only): Run
 // starts a tool whose window takes the front until it ends; then Return
