@@ -494,6 +494,54 @@ TEST(InstallView, KeysKeepWorkingAfterCheckBoxClicks)
     }
 }
 
+// The sample medium installed as a person does it: Return on Welcome and
+// on EasyInstall, the licence agreed by the mouse, the install panel with
+// each software's texts in their fields (the installing title says what is
+// being installed, the line being installed its name), and Return on the
+// finish panel ends the program.
+TEST(InstallView, TheSampleMediumInstalledByKeys)
+{
+    Medium medium;
+    ASSERT_TRUE(samplemedium::Write(medium));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupDlg::OnDialogShow()")) << medium.LogText();
+    screen::RunHost("xdotool key Return");
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! EasyInstall")) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000,
+                                  medium.LogText().find("!CHANGEPANEL! EasyInstall")));
+    screen::RunHost("xdotool key Return");
+    HWND box = setuprun::WaitForMessageDialog(run.Pid(), 8000);
+    ASSERT_NE(box, nullptr) << medium.LogText();
+    EXPECT_EQ("", screen::DrawnOnScreen(box, "e2e-sample-licence-screen",
+                                        {{3, 3, RGB(0, 64, 128)}, {3, 20, RGB(255, 255, 255)}}));
+    ASSERT_TRUE(setuprun::ClickDialogButton(box, 0));
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish", 60000)) << medium.LogText();
+    size_t finish = medium.LogText().find("!CHANGEPANEL! Finish");
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 15000, finish));
+
+    std::string log = medium.LogText();
+    std::string placed = Lines(log, "CTextCtl::CreateCtlByTextInfo()");
+    for (const char* title : {"Installing Device driver...", "Installing Device utility..."})
+        EXPECT_NE(std::string::npos, placed.find(std::string(" Title=") + title))
+            << title << "\n"
+            << placed;
+    EXPECT_EQ(std::string::npos, placed.find(" installed\n")) << placed;
+    // The line being installed and the one waiting after it, by their names.
+    EXPECT_NE(std::string::npos,
+              Lines(log, "CSetupDlg::RefreshInstallStatus() Entry")
+                  .find("Entry 1 State=1 Visible=1 Device driver\nCSetupDlg::RefreshInstallStatus() "
+                        "Entry 2 State=0 Visible=1 Device utility"))
+        << Lines(log, "CSetupDlg::RefreshInstallStatus() Entry");
+
+    screen::RunHost("xdotool key Return");
+    EXPECT_EQ(0u, run.WaitExit(15000)) << "Return closes the finish panel\n"
+                                       << medium.LogText().substr(finish);
+}
+
 TEST(InstallView, InstallRunShowsEachInstallerStartingAndEnding)
 {
     InstallMedium medium;
