@@ -526,15 +526,15 @@ TEST(InstallView, TheSampleMediumInstalledByKeys)
     std::string log = medium.LogText();
     std::string placed = Lines(log, "CTextCtl::CreateCtlByTextInfo()");
     for (const char* title : {"Installing Device driver...", "Installing Device utility..."})
-        EXPECT_NE(std::string::npos, placed.find(std::string(" Title=") + title))
-            << title << "\n"
-            << placed;
+        EXPECT_NE(std::string::npos, placed.find(std::string(" Title=") + title)) << title << "\n"
+                                                                                  << placed;
     EXPECT_EQ(std::string::npos, placed.find(" installed\n")) << placed;
     // The line being installed and the one waiting after it, by their names.
-    EXPECT_NE(std::string::npos,
-              Lines(log, "CSetupDlg::RefreshInstallStatus() Entry")
-                  .find("Entry 1 State=1 Visible=1 Device driver\nCSetupDlg::RefreshInstallStatus() "
-                        "Entry 2 State=0 Visible=1 Device utility"))
+    EXPECT_NE(
+        std::string::npos,
+        Lines(log, "CSetupDlg::RefreshInstallStatus() Entry")
+            .find("Entry 1 State=1 Visible=1 Device driver\nCSetupDlg::RefreshInstallStatus() "
+                  "Entry 2 State=0 Visible=1 Device utility"))
         << Lines(log, "CSetupDlg::RefreshInstallStatus() Entry");
 
     screen::RunHost("xdotool key Return");

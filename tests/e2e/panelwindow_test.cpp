@@ -280,6 +280,16 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
         EXPECT_EQ(ColorText(back.At(5, 470)), ColorText(shot.At(corner.x, corner.y))) << c.panel;
         EXPECT_TRUE(AnyPixel(shot, view, titleBand, kTitleColor))
             << c.panel << ": no title at 40,30";
+        bool hasList =
+            std::string(c.panel) == "EasyInstall" || c.panel == std::string("CustomInstall");
+        if (!hasList) {
+            // No empty list frame where a panel has no list: the body there.
+            POINT body = view.Screen(320, 300);
+            COLORREF shown = shot.At(body.x, body.y);
+            EXPECT_EQ(ColorText(back.At(320, 300)), ColorText(shown)) << c.panel;
+            EXPECT_LT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 3 * 128)
+                << c.panel << ": a light frame without a list " << ColorText(shown);
+        }
         for (int b = 1; b <= 3; ++b) {
             RECT r = view.Button(b);
             if (b > c.buttons) {
@@ -488,8 +498,8 @@ TEST(PanelWindow, TheTextsThePanelDrawsAreTraced)
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1));
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! EasyInstall")) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()",
-                                  15000, medium.LogText().find("!CHANGEPANEL! EasyInstall")));
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 15000,
+                                  medium.LogText().find("!CHANGEPANEL! EasyInstall")));
     char window[16];
     std::snprintf(window, sizeof window, "[0x%08X]",
                   static_cast<unsigned>(reinterpret_cast<UINT_PTR>(panel)));
@@ -497,7 +507,8 @@ TEST(PanelWindow, TheTextsThePanelDrawsAreTraced)
     for (const char* text :
          {"Welcome", "This medium installs the driver", "Easy installation",
           "The recommended software will be installed.", "Disk space needed: 2MB"}) {
-        std::string line = std::string("CTextCtl::CreateCtlByTextInfo()") + window + " Title=" + text;
+        std::string line =
+            std::string("CTextCtl::CreateCtlByTextInfo()") + window + " Title=" + text;
         EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << Lines(log, "Title=");
     }
     EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
