@@ -6,10 +6,13 @@
 #include "engine/actionreach.h"
 #include "engine/installstatefile.h"
 #include "engine/setupdoc.h"
+#include "engine/silentexit.h"
+#include "schema/commandoption.h"
 #include "script/infwalklist.h"
 #include "script/mainsection.h"
 #include "resources/resource.h"
 #include "system/dynload_win32.h"
+#include "system/reboot_win32.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
 #include "system/tracelog.h"
@@ -358,6 +361,16 @@ BOOL CSetupApp::BringToFront(HWND target, BOOL wait)
     return posted;
 }
 
+BOOL CSetupApp::RestartMachine()
+{
+    if (testFaults_.RestartWithoutRestarting()) {
+        TraceLV2("%s test: the restart counts as made, the machine is not restarted",
+                 "CSetupApp::RestartMachine()");
+        return TRUE;
+    }
+    return CProcessUtil::Reboot();
+}
+
 void CSetupApp::BringDialogToFront()
 {
     HWND dialog = GetDialogWindow();
@@ -383,6 +396,13 @@ BOOL CSetupApp::InitInstance()
     }
     if (!AppLock()) {
         BringToFront(HWND_BROADCAST, FALSE);
+        // A deployment tool that starts a second silent copy must hear that
+        // nothing was installed, with the code it retries on.
+        if (ParseCommandLine(GetCommandLineA())->Silent) {
+            TraceLV1("%s another installation is running: this copy ends (exit code %d)",
+                     "CSetupApp::InitInstance()", silentexit::kExitAnotherInstallation);
+            exitCode_ = silentexit::kExitAnotherInstallation;
+        }
         return FALSE;
     }
     // Both threads reach the controller from now on: it exists before the
@@ -397,9 +417,11 @@ BOOL CSetupApp::InitInstance()
         testFaults_.FailDialogCreate() ? CTestFaults::kMissingTemplate : IDD_SETUP_DIALOG;
     uiThread_ = new CUIThread(*this, dialogTemplate);
     if (!uiThread_->CreateSuspended()) {
+        TraceLV1("%s the UI thread could not be started GetLastError = %lu",
+                 "CSetupApp::InitInstance()", GetLastError());
         delete uiThread_;
         uiThread_ = nullptr;
-        PostQuitMessage(0);
+        PostQuitMessage(kExitFailed);
         return TRUE;
     }
     uiThread_->Resume();
@@ -413,13 +435,16 @@ int CSetupApp::Run()
         if (!RunMessageLoop()) {
             TraceLV1("%s the UI thread ended without a quit request", "CSetupApp::Run()");
             exitCode_ = kExitFailed;
+            brokenOff_ = TRUE;
         }
     } catch (const std::exception& e) {
         TraceLV1("%s caught an exception. type=[%s]", "CSetupApp::Run()", e.what());
         exitCode_ = kExitFailed;
+        brokenOff_ = TRUE;
     } catch (...) {
         TraceLV1("%s caught an exception. type=[unknown]", "CSetupApp::Run()");
         exitCode_ = kExitFailed;
+        brokenOff_ = TRUE;
     }
     return ExitInstance();
 }
@@ -485,15 +510,18 @@ void CSetupApp::OnDialogReady()
     BOOL initialized = FALSE;
     try {
         doc = CSetupDoc::GetInstance();
+        if (testFaults_.ThrowInInitialize())
+            throw std::bad_alloc();
         initialized = doc->Initialize();
     } catch (...) {
+        // The program cannot go on without its controller: a failure, with
+        // a window or without.
         TraceLV1("%s caught an exception. type=[unknown]", "CSetupDoc::Initialize()");
-        // A silent run that failed has installed nothing.
-        BOOL silent = doc != nullptr && doc->IsSilentMode();
-        PostQuitMessage(silent ? kExitFailed : 0);
+        brokenOff_ = TRUE;
+        PostQuitMessage(kExitFailed);
         return;
     }
-    if (!initialized && doc->IsSilentMode()) {
+    if (!initialized && doc->IsSilentCommandLine()) {
         PostQuitMessage(kExitFailed);
         return;
     }
@@ -520,8 +548,10 @@ int CSetupApp::ExitInstance()
     }
     DlgUnLock();
     AppUnLock();
-    if (CSetupDoc* doc = CSetupDoc::GetInstance())
+    if (CSetupDoc* doc = CSetupDoc::GetInstance()) {
+        exitCode_ = doc->ProcessExitCode(exitCode_, brokenOff_);
         doc->EndSummary(exitCode_);
+    }
     CSetupDoc::DestroyInstance();
     TraceLV2("%s Return=%ld", "CSetupApp::ExitInstance()", static_cast<long>(exitCode_));
     return exitCode_;

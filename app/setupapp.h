@@ -52,6 +52,7 @@ public:
     BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DispatchAppMessage(MSG& msg) override;
     void BringDialogToFront() override;
+    BOOL RestartMachine() override;
     void SignalActivation() override;
     void DialogWindowChanged(HWND hwnd) override;
 
@@ -105,5 +106,7 @@ private:
     sys::KernelHandle activationEvent_;
     DWORD appThreadId_ = 0;
     int exitCode_ = 0;
+    // The program ended by an exception or a lost UI thread.
+    BOOL brokenOff_ = FALSE;
     CTestFaults testFaults_;
 };

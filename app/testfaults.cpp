@@ -18,6 +18,10 @@ CTestFaults::CTestFaults()
         readyPostFailures_ = std::atol(value + sizeof kReadyPost - 1);
     else if (std::strcmp(value, "throw-app") == 0)
         throwOnDialogReady_ = true;
+    else if (std::strcmp(value, "restart-noop") == 0)
+        restartNoop_ = true;
+    else if (std::strcmp(value, "throw-initialize") == 0)
+        throwInInitialize_ = true;
     if (readyPostFailures_ > 0) {
         deadThread_.Reset(CreateThread(nullptr, 0, EndAtOnce, nullptr, 0, &deadThreadId_));
         if (deadThread_)

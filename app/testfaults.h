@@ -9,6 +9,10 @@
 //                      thread that has ended, so PostThreadMessage fails
 //   throw-app          std::bad_alloc is thrown on the application thread
 //                      when the dialog-ready message arrives
+//   throw-initialize   std::bad_alloc is thrown where the controller's
+//                      start-up runs
+//   restart-noop       a restart the program asks for counts as made, but
+//                      the machine (the test's Wine prefix) is not restarted
 #pragma once
 
 #include <windows.h>
@@ -30,6 +34,8 @@ public:
     // ended (its handle is held, so the id is not given to another thread).
     DWORD DeadThreadId() const { return deadThreadId_; }
     bool ThrowOnDialogReady() const { return throwOnDialogReady_; }
+    bool RestartWithoutRestarting() const { return restartNoop_; }
+    bool ThrowInInitialize() const { return throwInInitialize_; }
 
     // A template id that the program's resources do not hold.
     static const UINT kMissingTemplate = 0x7FF0;
@@ -38,6 +44,8 @@ private:
     bool failDialogCreate_ = false;
     long readyPostFailures_ = 0;
     bool throwOnDialogReady_ = false;
+    bool restartNoop_ = false;
+    bool throwInInitialize_ = false;
     sys::KernelHandle deadThread_;
     DWORD deadThreadId_ = 0;
 };

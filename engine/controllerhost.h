@@ -27,4 +27,7 @@ public:
     // Brings the panel dialog to the front and returns once its thread has
     // done so (or has not answered in time); nothing without a dialog.
     virtual void BringDialogToFront() = 0;
+    // Restarts the machine (the REBOOT action); TRUE when the system took
+    // the request. Without an application object nothing is restarted.
+    virtual BOOL RestartMachine() { return FALSE; }
 };

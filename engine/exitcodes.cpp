@@ -101,4 +101,23 @@ ExitOutcome InterpretExitCode(const ExitInput& input)
     return outcome;
 }
 
+bool IsFailure(const ExitInput& input)
+{
+    using namespace installrules;
+    if (input.Kind != kKindSoftware || input.Cancelled)
+        return false;
+    if (!input.Started)
+        return true;
+    unsigned long code = input.ExitCode;
+    bool easy = (input.ControlFlag & kFlagEasyInstall) != 0;
+    if (easy && (code == kCodeEasyRebootNeeded || code == kCodeEasyBroken))
+        return false;
+    // Exception statuses: the process died of a fault.
+    if (code >= 0xC0000000UL)
+        return true;
+    if ((input.ControlFlag & kFlagInstallerResult) != 0)
+        return code != kCodeSuccess && code != kCodeRebootRequired && code != kCodeRestartStarted;
+    return false;
+}
+
 }  // namespace exitcodes

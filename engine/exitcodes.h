@@ -49,4 +49,15 @@ struct ExitOutcome {
 
 ExitOutcome InterpretExitCode(const ExitInput& input);
 
+// TRUE when the program failed its entry: it could not be started, it
+// ended by a crash (an exception status such as 0xC0000005), or, for an
+// installer whose result is read (flag 0x20), with a code that is neither
+// success, success with a restart needed (3010) nor a restart started
+// (1641). Codes an easy-install program gives meaning to (-1, -2) and a
+// cancelled confirmation are not failures; other programs' codes are not
+// read. Only for SOFTWARE.
+bool IsFailure(const ExitInput& input);
+
+const unsigned long kCodeRestartStarted = 1641;
+
 }  // namespace exitcodes

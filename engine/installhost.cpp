@@ -65,6 +65,7 @@ CSetupInstallHost::~CSetupInstallHost() = default;
 CActionObject* CSetupInstallHost::Install(ActionID target, BOOL skip)
 {
     captured_.reset();
+    mediumGone_ = FALSE;
     const CDialogEntry* installPanel = doc_.installPanel_;
     BOOL infoMode = doc_.infoMode_;
     ActionID next = runner_.Install(target, skip);
@@ -83,6 +84,9 @@ CActionObject* CSetupInstallHost::Install(ActionID target, BOOL skip)
     // must end as a failure, not through an ordinary QUIT.
     if (next == kInstallNextQuit && doc_.silentInstallRunning_ && !doc_.installationRan_)
         return nullptr;
+    // The run's own end (IMMEDIATEFINISH, no finish panel) is no cancel.
+    if (next == kInstallNextQuit)
+        doc_.finishQuit_ = TRUE;
     return doc_.GetAction(next);
 }
 
@@ -254,8 +258,6 @@ void CSetupInstallHost::RunSoftware()
     software_->EntryFlags = state.Group;
     software_->IsLastSoftware = state.IsLastSoftware;
     software_->InstallState = state.InstallState;
-    // A silent run that installed nothing ends with a failure.
-    doc_.installationRan_ = TRUE;
     std::unique_ptr<CActionObject> next(software_->Run(doc_));
     software_->InstallState = runner_.CurrentSnapshot().InstallState;
 }
@@ -278,9 +280,18 @@ BOOL CSetupInstallHost::RemovePostedAction(ActionID action)
     // one is taken and the others are posted again, in their order.
     std::vector<MSG> others;
     BOOL removed = FALSE;
+    BOOL quit = FALSE;
+    int quitCode = 0;
     MSG msg;
     while (PeekMessageA(&msg, reinterpret_cast<HWND>(-1), WM_SETUP_ACTION, WM_SETUP_ACTION,
                         PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Handed out whatever the filter: kept for the program's loop
+            // (and it ends this look, a second peek would hand it out again).
+            quit = TRUE;
+            quitCode = static_cast<int>(msg.wParam);
+            break;
+        }
         if (!removed && static_cast<ActionID>(msg.wParam) == action)
             removed = TRUE;
         else
@@ -288,6 +299,8 @@ BOOL CSetupInstallHost::RemovePostedAction(ActionID action)
     }
     for (const MSG& other : others)
         PostThreadMessageA(GetCurrentThreadId(), other.message, other.wParam, other.lParam);
+    if (quit)
+        PostQuitMessage(quitCode);
     return removed;
 }
 
@@ -468,6 +481,50 @@ void CSetupInstallHost::SetRestartResult()
 void CSetupInstallHost::SetBusy(BOOL busy) { doc_.SetBusy(busy); }
 
 BOOL CSetupInstallHost::StopRequested() { return doc_.quitRequested_; }
+
+void CSetupInstallHost::ProgramStarted()
+{
+    // A silent run in which no installer started has installed nothing.
+    doc_.installationRan_ = TRUE;
+}
+
+void CSetupInstallHost::ProgramFailed(const exitcodes::ExitInput& input)
+{
+    TraceLV1("%s the installer failed: exit code %lu (0x%08lX)%s", "CSetupDoc::Execute()",
+             input.ExitCode, input.ExitCode, input.Started ? "" : ", it could not be started");
+    runner_.SetCurrentFailed();
+}
+
+void CSetupInstallHost::MediumMissing(const std::string& program)
+{
+    mediumGone_ = TRUE;
+    doc_.facts_.MediumMissing = true;
+    summary_.Notice("medium-missing", program);
+    runner_.SetCurrentFailed();
+}
+
+void CSetupInstallHost::AnotherInstallationRunning(const std::string& program)
+{
+    doc_.facts_.AnotherInstallation = true;
+    summary_.Notice("another-installation", program);
+}
+
+BOOL CSetupInstallHost::CallerLeftOutLines()
+{
+    if (caller_ == nullptr)
+        return FALSE;
+    const std::string prefix = caller_->Name + "/";
+    for (const std::string& name : doc_.missingPrograms_)
+        if (name.size() > prefix.size() &&
+            lstrcmpiA(name.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CSetupInstallHost::Unattended()
+{
+    return doc_.GetCommandOptions().Silent || doc_.IsSilentMode();
+}
 
 // ---------------------------------------------------------------- the other installer actions
 

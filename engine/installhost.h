@@ -91,6 +91,13 @@ public:
     void SetRestartResult() override;
     void SetBusy(BOOL busy) override;
     BOOL StopRequested() override;
+    void ProgramStarted() override;
+    void ProgramFailed(const exitcodes::ExitInput& input) override;
+    void MediumMissing(const std::string& program) override;
+    BOOL Unattended() override;
+    void AnotherInstallationRunning(const std::string& program) override;
+    BOOL MediumGone() override { return mediumGone_; }
+    BOOL CallerLeftOutLines() override;
 
     // Returned by WaitTimeoutAnswer for an action it captured (kept here).
     static const ActionID kCapturedAction = 0xFFFFFFFF;
@@ -109,4 +116,5 @@ private:
     // thread, read by the UI thread's status reports.
     CAction* volatile current_ = nullptr;
     volatile LONG runningExec_ = 0;
+    BOOL mediumGone_ = FALSE;
 };

@@ -36,6 +36,19 @@ ActionID CInstallRunner::OpenFinish(int runStatus)
     long finish = installrules::CombineFinishStatus(runStatus, carried_);
     installrules::FinishPlan plan = installrules::FinishSections(FinishBase(), finish);
     installPanelOpen_ = FALSE;
+    lastRunStatus_ = runStatus;
+    // A run in which an entry failed opens the failure panel when the
+    // script has one; scripts with none keep their finish panels.
+    if (runFailed_) {
+        std::string failed = FinishBase() + ".Failed";
+        if (host_.OpenFinishPanel(failed)) {
+            TraceLV3("%s an entry failed: %s opens", kInstall, failed.c_str());
+            if (summary_ != nullptr)
+                summary_->FinishOpened(failed);
+            host_.AnnouncePanelChange();
+            return kInstallNextNone;
+        }
+    }
     std::string opened = plan.Section;
     if (!host_.OpenFinishPanel(plan.Section)) {
         if (plan.Fallback.empty() || !host_.OpenFinishPanel(plan.Fallback))
@@ -65,12 +78,30 @@ void CInstallRunner::SummaryRunStarted(const std::vector<CInstallLine>& lines)
     summary_->RunStarted(items, flags, groups);
 }
 
+ActionID CInstallRunner::Stopped(size_t entriesRun)
+{
+    TraceLV2("%s quit requested: the installation stops after %lu entries, no other starts",
+             kInstall, static_cast<unsigned long>(entriesRun));
+    {
+        sys::LockGuard guard(lock_);
+        entries_.clear();
+        running_ = FALSE;
+    }
+    installPanelOpen_ = FALSE;
+    stopped_ = TRUE;
+    return kInstallNextNone;
+}
+
 ActionID CInstallRunner::Install(ActionID target, BOOL skip)
 {
+    runFailed_ = FALSE;
+    stopped_ = FALSE;
+    lastRunStatus_ = 0;
     ActionID next = RunInstall(target, skip);
     // How the run ended, told by what comes next.
     if (summary_ != nullptr) {
-        summary_->RunEnded(next == kInstallNextNone     ? "finish"
+        summary_->RunEnded(stopped_                     ? "quit"
+                           : next == kInstallNextNone   ? "finish"
                            : next == kInstallNextQuit   ? "quit"
                            : next == kInstallNextReboot ? "restart"
                                                         : "left");
@@ -98,6 +129,11 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
     std::string progress = panelType_ == kInstallPanelDriver ? "Install.DriverInstall" : "Install";
     BOOL hidForNoSW = FALSE;
     if (skip || !host_.OpenProgressPanel(progress)) {
+        if (!skip)
+            TraceLV1(
+                "%s the progress section [%s] is missing or cannot be opened: nothing is "
+                "installed and the finish panel opens",
+                kInstall, progress.c_str());
         SummaryRunStarted({});
         ActionID next = OpenFinish(kFinishPlain);
         if (next != kInstallNextNone)
@@ -151,6 +187,8 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
         running_ = TRUE;
     }
     SummaryRunStarted(lines);
+    if (host_.CallerLeftOutLines())
+        runFailed_ = TRUE;
     host_.BuildStatusList(lines);
     host_.AnnouncePanelChange();
     host_.ReleaseDialogLock();
@@ -164,6 +202,9 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
     ActionID captured = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const CInstallLine& line = lines[i];
+        // A quit asked for while the entry before ran: nothing more starts.
+        if (host_.StopRequested())
+            return Stopped(i);
         if (summary_ != nullptr)
             summary_->EntryStarted(i);
         std::string outcome = "done";
@@ -177,8 +218,11 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
             TraceLV3("%s Deviceop skipped", kInstall);
             outcome = "skipped";
         } else if (!host_.BuildSoftware(line.Action, info)) {
+            TraceLV1("%s ActionID = 0x%08lX names no software action: the entry cannot run",
+                     kInstall, static_cast<unsigned long>(line.Action));
             host_.ShowConfigurationError();
             outcome = "not-software";
+            runFailed_ = TRUE;
         } else {
             {
                 sys::LockGuard guard(lock_);
@@ -204,6 +248,8 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
                     sys::LockGuard guard(lock_);
                     state = current_->InstallState;
                     endState = state;
+                    if (current_->Failed)
+                        runFailed_ = TRUE;
                     // The entry whose action number the software carries.
                     for (size_t k = 0; k < lines.size(); ++k) {
                         if ((lines[k].Action & 0xFFFF) == (info.Number & 0xFFFF)) {
@@ -237,6 +283,14 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
             current_.reset();
             snapshot = entries_;
         }
+        if (host_.StopRequested())
+            return Stopped(i + 1);
+        if (host_.MediumGone()) {
+            TraceLV1("%s the medium is missing: the installation stops after %lu entries", kInstall,
+                     static_cast<unsigned long>(i + 1));
+            runFailed_ = TRUE;
+            break;
+        }
         if (!host_.Option(kOptionImmediateReboot) && !host_.Option(kOptionPreventReboot)) {
             if (RebootRuleHolds(snapshot)) {
                 host_.SetRebootRequested();
@@ -268,6 +322,7 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
         return kInstallNextReboot;
     }
     int runStatus = RunStatus(snapshot);
+    lastRunStatus_ = runStatus;
     if (host_.Option(kOptionImmediateFinish))
         return kInstallNextQuit;
     ActionID next = OpenFinish(runStatus);
@@ -360,6 +415,13 @@ void CInstallRunner::SetLastProgramStarted()
     sys::LockGuard guard(lock_);
     if (current_)
         current_->LastProgramStarted = TRUE;
+}
+
+void CInstallRunner::SetCurrentFailed()
+{
+    sys::LockGuard guard(lock_);
+    if (current_)
+        current_->Failed = TRUE;
 }
 
 void CInstallRunner::SetCarryOverAction(ActionID action)

@@ -110,6 +110,14 @@ public:
     virtual void SetRebootRequested() = 0;
     // Opens a finish section above the current panel.
     virtual BOOL OpenFinishPanel(const std::string& section) = 0;
+    // Quit (or a restart) has been asked for: no further entry starts.
+    virtual BOOL StopRequested() { return FALSE; }
+    // The medium check gave up during the entry: the run goes no further
+    // (the finish panel still opens).
+    virtual BOOL MediumGone() { return FALSE; }
+    // Lines of the install panel were left out because their program is
+    // missing: the run counts as failed.
+    virtual BOOL CallerLeftOutLines() { return FALSE; }
 };
 
 // The software being installed now.
@@ -123,6 +131,7 @@ struct CCurrentSoftware {
     ActionID CarryOverAction = 0;
     ActionID ConnectedPanelAction = 0;
     BOOL ConnectedPanelPosted = FALSE;
+    BOOL Failed = FALSE;  // a program of it failed
 };
 
 class CRunSummary;
@@ -152,10 +161,17 @@ public:
     void SetInstallState(int status);
     void SetLastProgramStarted();
     void SetCarryOverAction(ActionID action);
+    // A program of the running software failed (exitcodes::IsFailure).
+    void SetCurrentFailed();
     ActionID CarryOverAction();
     unsigned long CurrentFlags();
 
     BOOL IsRunning() const { return running_; }
+    // The last run: an entry failed; it was stopped by a quit; its run
+    // status (finish code 1 to 5, 0 before any run opened its finish).
+    BOOL LastRunFailed() const { return runFailed_; }
+    BOOL LastRunStopped() const { return stopped_; }
+    int LastRunStatus() const { return lastRunStatus_; }
     BOOL InstallPanelOpen() const { return installPanelOpen_; }
     long CarriedStatus() const { return carried_; }
     void SetCarriedStatus(long status) { carried_ = status; }
@@ -165,6 +181,8 @@ private:
     void SummaryRunStarted(const std::vector<CInstallLine>& lines);
     std::string FinishBase() const;
     ActionID OpenFinish(int runStatus);
+    // Ends a run that a quit stopped: no finish panel opens.
+    ActionID Stopped(size_t entriesRun);
 
     IInstallHost& host_;
     // The run's entries and the current software are read by the UI thread
@@ -177,5 +195,8 @@ private:
     BOOL panelHasDescription_ = TRUE;
     int panelType_ = kInstallPanelNone;
     long carried_ = 0;
+    BOOL runFailed_ = FALSE;
+    BOOL stopped_ = FALSE;
+    int lastRunStatus_ = 0;
     CRunSummary* summary_ = nullptr;
 };

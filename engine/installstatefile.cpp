@@ -1,8 +1,8 @@
 #include "engine/installstatefile.h"
 
-#include <cstdlib>
+#include <memory>
 
-#include "schema/valueforms.h"
+#include "schema/installstate.h"
 #include "system/handles_win32.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
@@ -17,6 +17,9 @@ const char kDialogSelected[] = "DialogSelected";
 const char kExecuted[] = "Executed";
 const char kUndoSuffix[] = ".undo";
 const char kPartSuffix[] = ".part";
+// Room for one saved panel: two file names and a section name.
+const size_t kHistoryEntryBytes = 2 * MAX_PATH + 128;
+const DWORD kFirstHistoryBuffer = 32767;
 
 // The longest path the state file may have: its undo copy must fit too.
 const size_t kMaxStatePath = MAX_PATH - 1 - (sizeof kPartSuffix - 1);
@@ -121,45 +124,9 @@ bool MakeUndoCopy(const std::string& path)
     return true;
 }
 
-std::string StripQuotes(const std::string& text)
-{
-    size_t begin = text.find_first_not_of('"');
-    if (begin == std::string::npos)
-        return std::string();
-    size_t end = text.find_last_not_of('"');
-    return text.substr(begin, end - begin + 1);
-}
-
-CPanelHistoryEntry HistoryEntry(const std::string& value)
-{
-    CStringTokenizer tokens(value, ",");
-    CPanelHistoryEntry entry;
-    if (tokens.Count() > 0)
-        entry.File = StripQuotes(tokens[0]);
-    if (tokens.Count() > 1)
-        entry.Resource = StripQuotes(tokens[1]);
-    if (tokens.Count() > 2)
-        entry.Panel = tokens[2];
-    return entry;
-}
-
-std::string HistoryValue(const CPanelHistoryEntry& entry)
-{
-    return "\"" + entry.File + "\",\"" + entry.Resource + "\"," + entry.Panel;
-}
-
 CProfileSection ReadMarks(const std::string& path, const char* section)
 {
     return path.empty() ? CProfileSection() : ReadProfileSection(path, section);
-}
-
-bool NeedsEscape(unsigned char c, bool first, bool last)
-{
-    if (c == '=' || c < 0x20)
-        return true;
-    if ((first || last) && (c == ' ' || c == '\t'))
-        return true;
-    return first && (c == '[' || c == ';');
 }
 
 }  // namespace
@@ -168,28 +135,7 @@ CInstallStateFile::CInstallStateFile() {}
 
 std::string CInstallStateFile::MarkKey(const std::string& name)
 {
-    bool escape = false;
-    for (size_t i = 0; i < name.size() && !escape; i = mbcs::Next(name, i)) {
-        size_t next = mbcs::Next(name, i);
-        escape = next == i + 1 && NeedsEscape(name[i], i == 0, next == name.size());
-    }
-    if (!escape)
-        return name;
-    std::string key;
-    for (size_t i = 0; i < name.size();) {
-        size_t next = mbcs::Next(name, i);
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (next == i + 1 && (c == '%' || NeedsEscape(c, i == 0, next == name.size()))) {
-            static const char kHex[] = "0123456789ABCDEF";
-            key += '%';
-            key += kHex[c >> 4];
-            key += kHex[c & 15];
-        } else {
-            key.append(name, i, next - i);
-        }
-        i = next;
-    }
-    return key;
+    return installstate::MarkKey(name);
 }
 
 BOOL CInstallStateFile::Open(const std::string& name, BOOL addExtension)
@@ -209,7 +155,7 @@ BOOL CInstallStateFile::Open(const std::string& name, BOOL addExtension)
         }
     }
     Read();
-    return TRUE;
+    return path_.empty() ? FALSE : TRUE;
 }
 
 void CInstallStateFile::Read()
@@ -221,10 +167,38 @@ void CInstallStateFile::Read()
     if (path_.empty())
         return;
     installed_ = ReadProfileInt(path_, kCommon, kInstalled, 0) != 0 ? TRUE : FALSE;
-    for (const auto& entry : ReadProfileSection(path_, kPanel))
-        history_.push_back(HistoryEntry(entry.second));
+    ReadHistory();
     selected_ = ReadMarks(path_, kDialogSelected);
     executed_ = ReadMarks(path_, kExecuted);
+}
+
+void CInstallStateFile::ReadHistory()
+{
+    // A first buffer of the most that Windows 95 hands over in one read
+    // holds every real history; a longer section doubles it, up to one
+    // that holds the longest history kept, so a file of any size costs a
+    // few reads and no more: what does not fit then is beyond the cap.
+    const DWORD largest = static_cast<DWORD>(installstate::kMaxPanelHistory * kHistoryEntryBytes);
+    DWORD size = kFirstHistoryBuffer;
+    std::unique_ptr<char[]> buffer;
+    DWORD count = 0;
+    for (;;) {
+        buffer.reset(new char[size]);
+        count = GetPrivateProfileSectionA(kPanel, buffer.get(), size, path_.c_str());
+        if (count >= size)
+            count = size - 1;
+        // The system answers size - 2 when the section did not fit.
+        if (count != size - 2 || size == largest)
+            break;
+        size = size * 2 < largest ? size * 2 : largest;
+    }
+    bool cut = count == size - 2;
+    if (!installstate::ReadHistory(buffer.get(), count, cut, history_) || cut)
+        TraceLV1(
+            "%s the saved panel history of '%s' is too long: only its first %lu panels "
+            "are resumed",
+            "CInstallStateFile::Open()", path_.c_str(),
+            static_cast<unsigned long>(history_.size()));
 }
 
 BOOL CInstallStateFile::PutBackUndoCopy()
@@ -281,23 +255,11 @@ BOOL CInstallStateFile::SetInstalled(long value)
 
 BOOL CInstallStateFile::SavePanelHistory(const CPanelHistory& history, BOOL resume)
 {
-    CPanelHistory written = history;
-    const CPanelHistoryEntry* easy = nullptr;
-    const CPanelHistoryEntry* driver = nullptr;
-    for (const CPanelHistoryEntry& entry : history) {
-        if (sys::CompareNoCase(entry.Panel.c_str(), "EasyInstall") == 0)
-            easy = &entry;
-        if (sys::CompareNoCase(entry.Panel.c_str(), "DriverInstall") == 0)
-            driver = &entry;
-    }
-    // After a restart the user comes back to the choice of software.
-    const CPanelHistoryEntry* resumeFrom = easy != nullptr ? easy : driver;
-    if (!installed_ && resume && resumeFrom != nullptr)
-        written.push_back(
-            CPanelHistoryEntry{resumeFrom->File, resumeFrom->Resource, "CustomInstall"});
+    CPanelHistory written =
+        installstate::HistoryToSave(history, installed_ != FALSE, resume != FALSE);
     CProfileSection entries;
     for (size_t i = 0; i < written.size(); ++i)
-        entries.emplace_back(std::to_string(i), HistoryValue(written[i]));
+        entries.emplace_back(std::to_string(i), installstate::HistoryValue(written[i]));
     BOOL result = Change([&] { return WriteProfileSection(path_, kPanel, entries); });
     if (result)
         history_.swap(written);
@@ -332,13 +294,7 @@ BOOL CInstallStateFile::SetExecuted(const std::string& name)
 
 long CInstallStateFile::FindMark(const CProfileSection& marks, const std::string& name)
 {
-    if (name.empty())
-        return 0;
-    std::string key = MarkKey(name);
-    for (const auto& mark : marks)
-        if (sys::CompareNoCase(mark.first.c_str(), key.c_str()) == 0)
-            return std::atol(mark.second.c_str());
-    return 0;
+    return installstate::FindMark(marks, name);
 }
 
 long CInstallStateFile::GetDialogSelected(const std::string& name) const

@@ -31,9 +31,11 @@ public:
     // With addExtension the file is name + ".ini", else name itself (to
     // re-read the same file). A name without drive or folder lives in the
     // Windows folder. Puts back an unfinished change, then reads the file;
-    // a missing file gives installed FALSE and empty lists. Always TRUE; a
-    // name too long for a path is refused (LV1 line): the object then reads
-    // as empty and every change fails.
+    // a missing file gives installed FALSE and empty lists. Of a longer
+    // saved history only the first installstate::kMaxPanelHistory panels
+    // are read (LV1 line). A name too long for a path is refused (LV1
+    // line) and FALSE returned: the object then reads as empty and every
+    // change fails.
     BOOL Open(const std::string& name, BOOL addExtension);
 
     // Common/Installed as read by Open (later writes do not change it).
@@ -71,16 +73,14 @@ public:
     // TRUE when Open found an unfinished change and put the old file back.
     BOOL UndidUnfinishedChange() const { return undone_; }
 
-    // The key a mark name is stored under. A name the INI form cannot hold
-    // as it is ("=" anywhere, a blank at either end, "[" or ";" first, a
-    // control character) is stored with those characters, and "%", written
-    // as "%XX" (hex); every other name is stored as it is.
+    // The key a mark name is stored under (installstate::MarkKey).
     static std::string MarkKey(const std::string& name);
 
 private:
     BOOL Change(const std::function<BOOL()>& write);
     BOOL PutBackUndoCopy();
     void Read();
+    void ReadHistory();
     static long FindMark(const CProfileSection& marks, const std::string& name);
 
     std::string fileName_;

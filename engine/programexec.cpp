@@ -18,6 +18,7 @@
 namespace {
 
 const char kExecute[] = "CSetupDoc::Execute()";
+const DWORD kCodeAnotherInstallation = 1618;  // ERROR_INSTALL_ALREADY_RUNNING
 const char kShowInfoFallback[] = "Module:%s\nOption:%s\nControlFlag:0x%08X";
 
 // The Windows Installer holds this mutex while a package installs; a
@@ -82,8 +83,10 @@ bool IsWindowsInstallerRun(const CProgramEntry& entry)
     return name.size() > 4 && sys::CompareNoCase(name.c_str() + name.size() - 4, ".msi") == 0;
 }
 
-BOOL WaitForOtherInstallation()
+BOOL WaitForOtherInstallation(DWORD limit, BOOL* stillRunning)
 {
+    if (stillRunning != nullptr)
+        *stillRunning = FALSE;
     // Terminal-services systems keep the mutex in the global name space;
     // older ones know only the plain name.
     sys::KernelHandle mutex(OpenMutexA(SYNCHRONIZE, FALSE, kInstallerMutexGlobal));
@@ -100,9 +103,15 @@ BOOL WaitForOtherInstallation()
     TraceLV2("%s another installation is running [%s]: waiting for it to end", kExecute,
              kInstallerMutex);
     DWORD start = GetTickCount();
-    sys::WaitResult result = sys::WaitDispatching(mutex.Get(), INFINITE);
-    if (result == sys::kWaitSignalled)
+    sys::WaitResult result = sys::WaitDispatching(mutex.Get(), limit);
+    if (result == sys::kWaitSignalled) {
         ReleaseMutex(mutex.Get());
+    } else if (result == sys::kWaitTimedOut) {
+        TraceLV1("%s another installation is still running after %lu ms [%s]", kExecute,
+                 static_cast<unsigned long>(limit), kInstallerMutex);
+        if (stillRunning != nullptr)
+            *stillRunning = TRUE;
+    }
     TraceLV2("%s the other installation has ended after %lu ms (wait result %d)", kExecute,
              static_cast<unsigned long>(GetTickCount() - start), static_cast<int>(result));
     return TRUE;
@@ -135,8 +144,16 @@ BOOL CProgramExecutor::WaitForMonitoredPrograms(const CProgramRun& run)
 BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry, BOOL wait,
                               DWORD& exitCode)
 {
-    if (programexec::IsWindowsInstallerRun(entry))
-        programexec::WaitForOtherInstallation();
+    if (programexec::IsWindowsInstallerRun(entry)) {
+        BOOL stillRunning = FALSE;
+        programexec::WaitForOtherInstallation(otherInstallationWait_, &stillRunning);
+        if (stillRunning) {
+            // The package would only fail with the same code.
+            exitCode = kCodeAnotherInstallation;
+            host_.AnotherInstallationRunning(entry.Program);
+            return FALSE;
+        }
+    }
     host_.SetRunningProgram(&run);
     BOOL started = FALSE;
     for (int attempt = 1;; ++attempt) {
@@ -162,22 +179,35 @@ BOOL CProgramExecutor::Launch(const CProgramRun& run, const CProgramEntry& entry
     return started;
 }
 
-void CProgramExecutor::CheckMedium(const CProgramRun& run, const CProgramEntry& entry)
+BOOL CProgramExecutor::CheckMedium(const CProgramRun& run, const CProgramEntry& entry)
 {
     if (run.DiskChange == 0)
-        return;
-    for (;;) {
+        return TRUE;
+    // Bounded, and a pause apart: a medium that never comes back (or a
+    // panel that answers itself) must not keep the program busy for ever.
+    const BOOL unattended = host_.Unattended();
+    const int limit = unattended ? kMediumLooksUnattended : kMediumAsks;
+    for (int look = 1;; ++look) {
         if (CProcessUtil::FindProgramFile(GetProgramPath().FullName.c_str(), "", TRUE) &&
             CProcessUtil::FindProgramFile(entry.Program.c_str(), "", TRUE))
-            return;
+            return TRUE;
         // The medium-change panel may end in QUIT or REBOOT, which only
         // set their request: the check must not ask again then.
         if (host_.StopRequested() || sys::QuitPending()) {
             TraceLV3("%s medium check ended: quit or restart requested", kExecute);
-            return;
+            return TRUE;
+        }
+        if (look > limit) {
+            TraceLV1("%s medium missing [%s]: not back after %d looks, the installation stops",
+                     kExecute, entry.Program.c_str(), limit);
+            host_.MediumMissing(entry.Program);
+            return FALSE;
         }
         TraceLV3("%s medium missing [%s]: asking for it", kExecute, entry.Program.c_str());
-        host_.RunAction(run.DiskChange, TRUE);
+        if (!unattended)
+            host_.RunAction(run.DiskChange, TRUE);
+        if (sys::WaitDispatching(nullptr, mediumPause_) == sys::kWaitQuit)
+            return TRUE;
     }
 }
 
@@ -221,13 +251,20 @@ void CProgramExecutor::Execute(const CProgramRun& run)
         exitcodes::ExitOutcome outcome = exitcodes::InterpretExitCode(input);
         if (software && summary_ != nullptr)
             summary_->ProgramEnded(input);
+        if (software && input.Started)
+            host_.ProgramStarted();
+        if (software && !input.Started && !input.Cancelled)
+            TraceLV1("%s %s could not be started (error %lu): the entry failed", kExecute,
+                     entry.Program.c_str(), static_cast<unsigned long>(exitCode));
+        if (exitcodes::IsFailure(input))
+            host_.ProgramFailed(input);
 
         if (outcome.ShowOpenWith)
             host_.ShowOpenWith(entry.Program);
         if (outcome.ShowConfigError)
             host_.ShowSystemAction(5, "");
-        if (outcome.CheckMedium)
-            CheckMedium(run, entry);
+        if (outcome.CheckMedium && !CheckMedium(run, entry))
+            return;
         TraceOutcome(outcome);
         if (outcome.SetStatus)
             host_.SetInstallStatus(outcome.Status);

@@ -15,6 +15,12 @@
 #include "engine/exitcodes.h"
 #include "system/types.h"
 
+namespace programexec {
+// What the wait for another Windows Installer run is limited to: ten
+// minutes, then the package is not started.
+const DWORD kOtherInstallationWaitMs = 600000;
+}  // namespace programexec
+
 // One program of the list and its arguments.
 struct CProgramEntry {
     std::string Program;
@@ -72,6 +78,17 @@ public:
     virtual void SetRebootRequested() = 0;
     // Quit or restart has been asked for: nothing more is waited for.
     virtual BOOL StopRequested() = 0;
+    // A program of a SOFTWARE action was started (counted when it started,
+    // not before), and one that failed its entry (exitcodes::IsFailure).
+    virtual void ProgramStarted() {}
+    virtual void ProgramFailed(const exitcodes::ExitInput&) {}
+    // The medium check gave up: the medium did not come back.
+    virtual void MediumMissing(const std::string&) {}
+    // Under option S nobody answers the medium-change panel.
+    virtual BOOL Unattended() { return FALSE; }
+    // Another installation kept running past the wait: the package did not
+    // start.
+    virtual void AnotherInstallationRunning(const std::string&) {}
 };
 
 class CRunSummary;
@@ -94,20 +111,32 @@ public:
     void SetRetryPause(DWORD milliseconds) { retryPause_ = milliseconds; }
     // The engine monitor's pass interval.
     void SetEnginePassInterval(DWORD milliseconds) { enginePass_ = milliseconds; }
+    // The pause between two looks for a missing medium (2,000 ms).
+    void SetMediumPause(DWORD milliseconds) { mediumPause_ = milliseconds; }
+    // The longest wait for another Windows Installer run to end.
+    void SetOtherInstallationWait(DWORD milliseconds) { otherInstallationWait_ = milliseconds; }
 
     // Launch tries of a program reported missing while its file exists.
     static const int kLaunchTries = 15;
+    // Times the medium-change panel is run for one missing medium (with a
+    // window: a person answers each time); without a window the medium is
+    // looked for this many times, a pause apart, without asking.
+    static const int kMediumAsks = 30;
+    static const int kMediumLooksUnattended = 15;
 
 private:
     // Starts one program; TRUE when it ran. exitCode holds its exit code or
     // the system error.
     BOOL Launch(const CProgramRun& run, const CProgramEntry& entry, BOOL wait, DWORD& exitCode);
-    void CheckMedium(const CProgramRun& run, const CProgramEntry& entry);
+    // FALSE when the medium did not come back.
+    BOOL CheckMedium(const CProgramRun& run, const CProgramEntry& entry);
 
     IProgramHost& host_;
     DWORD settleTime_ = 2000;
     DWORD retryPause_ = 2000;
     DWORD enginePass_ = 3000;
+    DWORD mediumPause_ = 2000;
+    DWORD otherInstallationWait_ = programexec::kOtherInstallationWaitMs;
     CRunSummary* summary_ = nullptr;
 };
 
@@ -122,7 +151,9 @@ std::string InfoText(const std::string& format, const CProgramEntry& entry, unsi
 bool IsWindowsInstallerRun(const CProgramEntry& entry);
 
 // Waits, serving messages, while another installation holds the Windows
-// Installer's execution mutex. TRUE when it had to wait.
-BOOL WaitForOtherInstallation();
+// Installer's execution mutex, at most limit ms. TRUE when it had to wait;
+// stillRunning (may be NULL) tells that the other installation had not
+// ended when the limit passed.
+BOOL WaitForOtherInstallation(DWORD limit = INFINITE, BOOL* stillRunning = nullptr);
 
 }  // namespace programexec

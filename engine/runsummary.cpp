@@ -10,92 +10,9 @@ namespace runsummary {
 
 namespace {
 
-const char kHeaderType[] = "summary";
 const char kPartSuffix[] = ".part";
 
-bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// The lines of a text that end in CR LF or LF; a last line without its end
-// was cut off by a write that never finished and does not count.
-std::vector<std::string> CompleteLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t begin = 0;
-    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', begin)) {
-        size_t stop = end > begin && text[end - 1] == '\r' ? end - 1 : end;
-        lines.push_back(text.substr(begin, stop - begin));
-        begin = end + 1;
-    }
-    return lines;
-}
-
-std::string TypeOf(const std::string& line) { return line.substr(0, line.find('\t')); }
-
-// The unescaped value of key in a record line; empty when it has none.
-std::string ValueOf(const std::string& line, const std::string& key)
-{
-    const std::string mark = "\t" + key + "=";
-    size_t at = line.find(mark);
-    if (at == std::string::npos)
-        return std::string();
-    size_t begin = at + mark.size();
-    size_t end = line.find('\t', begin);
-    return Unescape(line.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-}
-
 }  // namespace
-
-std::string Escape(const std::string& value)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (NeedsEscape(byte)) {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string Unescape(const std::string& value)
-{
-    std::string out;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
-            HexValue(value[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
-            i += 2;
-        } else {
-            out += value[i];
-        }
-    }
-    return out;
-}
-
-std::string Record(const std::string& type, const std::vector<Field>& fields)
-{
-    std::string line = type;
-    for (const Field& field : fields)
-        line += "\t" + field.Key + "=" + Escape(field.Value);
-    return line + "\r\n";
-}
 
 std::string Timestamp(const LocalTime& time)
 {
@@ -212,42 +129,6 @@ std::string RebootDecision(int runStatus, const std::string& end)
     if (runStatus == installrules::kFinishReboot || runStatus == installrules::kFinishInstMsi)
         return "needed";
     return "none";
-}
-
-Previous ReadPrevious(const std::string& text)
-{
-    Previous previous;
-    if (text.empty())
-        return previous;
-    std::vector<std::string> lines = CompleteLines(text);
-    if (lines.empty() || TypeOf(lines[0]) != kHeaderType) {
-        // Some other file: it is not overwritten.
-        previous.Usable = false;
-        return previous;
-    }
-    bool ended = true;
-    bool restarted = false;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const std::string type = TypeOf(lines[i]);
-        if (type == "start") {
-            ++previous.Starts;
-            ended = false;
-            restarted = false;
-        } else if (type == "end") {
-            ended = true;
-        } else if (type == "restart" || (type == "run" && ValueOf(lines[i], "end") == "restart")) {
-            restarted = true;
-        }
-        previous.Kept += lines[i] + "\r\n";
-    }
-    // A start that asked for a restart, or that was stopped before its end,
-    // continues in the next one; a start that ended is replaced.
-    previous.Continue = previous.Starts > 0 && (restarted || !ended);
-    if (!previous.Continue) {
-        previous.Kept.clear();
-        previous.Starts = 0;
-    }
-    return previous;
 }
 
 }  // namespace runsummary
@@ -473,7 +354,7 @@ void CRunSummary::RunEnded(const std::string& end)
         rules.push_back(entry.Rules);
     }
     run.Status = installrules::RunStatus(rules);
-    run.End = end;
+    run.End = run.MediumMissing && end != "restart" ? "medium-missing" : end;
     run.Milliseconds = ticks_() - run.StartTick;
     runOpen_ = false;
     current_ = -1;
@@ -490,7 +371,19 @@ void CRunSummary::Restart(BOOL accepted)
     Write();
 }
 
-void CRunSummary::ProcessEnded(int exitCode, BOOL quitRequested)
+void CRunSummary::Notice(const std::string& kind, const std::string& text)
+{
+    if (!IsOpen())
+        return;
+    if (kind == "medium-missing" && runOpen_ && !runs_.empty())
+        runs_.back().MediumMissing = true;
+    notices_ += runsummary::Record(
+        "notice",
+        {{"start", std::to_string(start_)}, {"time", Now()}, {"kind", kind}, {"text", text}});
+    Write();
+}
+
+void CRunSummary::ProcessEnded(int exitCode, BOOL quitRequested, const std::string& outcome)
 {
     if (!IsOpen())
         return;
@@ -504,9 +397,12 @@ void CRunSummary::ProcessEnded(int exitCode, BOOL quitRequested)
         }
         RunEnded(quitRequested ? "quit" : "interrupted");
     }
-    end_ = runsummary::Record("end", {{"start", std::to_string(start_)},
-                                      {"time", Now()},
-                                      {"exitcode", std::to_string(exitCode)}});
+    std::vector<runsummary::Field> fields = {{"start", std::to_string(start_)}, {"time", Now()}};
+    if (!outcome.empty())
+        fields.push_back({"outcome", outcome});
+    // Last on the line and last in the file: what a deployment tool reads.
+    fields.push_back({"exitcode", std::to_string(exitCode)});
+    end_ = runsummary::Record("end", fields);
     Write();
 }
 
@@ -535,6 +431,11 @@ std::string CRunSummary::EntryRecord(const Entry& entry) const
             fields.push_back({"meaning" + suffix, ExitMeaning(program.Input)});
         }
     }
+    bool failed = false;
+    for (const Program& program : entry.Programs)
+        failed = failed || (program.Ended && exitcodes::IsFailure(program.Input));
+    if (failed || entry.Outcome == "not-software")
+        fields.push_back({"failed", "1"});
     if (entry.Outcome != "waiting" && entry.Outcome != "not-run" && entry.Outcome != "running") {
         fields.push_back({"status", std::to_string(entry.Rules.Status)});
         fields.push_back({"statusname", StatusName(entry.Rules.Status)});
@@ -571,6 +472,7 @@ std::string CRunSummary::Text() const
             text += EntryRecord(entries_[run.First + i]);
         text += RunRecord(run);
     }
+    text += notices_;
     text += restart_;
     text += end_;
     return text;

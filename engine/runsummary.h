@@ -21,24 +21,11 @@
 
 #include "engine/exitcodes.h"
 #include "engine/installrules.h"
+#include "schema/summaryrecords.h"
 
 namespace runsummary {
 
 const int kFormat = 1;
-
-// Bytes below 0x20, 0x7F and '%' as '%' and two upper-case hex digits;
-// every other byte as it is (no lead or trail byte of a double-byte code
-// page lies in that set, so the text stays in its code page).
-std::string Escape(const std::string& value);
-// The reverse; a '%' not followed by two hex digits stays as it is.
-std::string Unescape(const std::string& value);
-
-struct Field {
-    std::string Key;
-    std::string Value;
-};
-// "type<TAB>key=value<TAB>..." with every value escaped, ended by CR LF.
-std::string Record(const std::string& type, const std::vector<Field>& fields);
 
 // A local time and its distance from UTC, as ISO 8601:
 // "2026-12-20T13:34:56+01:00".
@@ -64,16 +51,6 @@ std::string RunStatusName(int runStatus);
 // machine), "needed" (a restart is needed; the finish panel offers it or
 // the options held it back), "none".
 std::string RebootDecision(int runStatus, const std::string& end);
-
-// What the summary file already holds, for a new start.
-struct Previous {
-    bool Usable = true;     // missing, empty or a summary: it may be written
-    bool Continue = false;  // its records are kept
-    unsigned long Starts = 0;
-    std::string Kept;  // its complete records after the first line
-};
-// text: the file as read (empty when there is none).
-Previous ReadPrevious(const std::string& text);
 
 }  // namespace runsummary
 
@@ -102,7 +79,14 @@ public:
     // A REBOOT: before the request (accepted TRUE) and again when it was
     // refused.
     void Restart(BOOL accepted);
-    void ProcessEnded(int exitCode, BOOL quitRequested);
+    // Something the run could not get past, written where nobody saw it: a
+    // dialog not shown under option S ("dialog"), the medium that did not
+    // come back ("medium-missing"); the text goes with it. A medium missing
+    // ends the running run with that end.
+    void Notice(const std::string& kind, const std::string& text);
+    // outcome: what the run came to in a word ("success", "failed", ...),
+    // written with the exit code; empty writes none.
+    void ProcessEnded(int exitCode, BOOL quitRequested, const std::string& outcome = std::string());
 
     // The text the file gets (for tests).
     std::string Text() const;
@@ -144,6 +128,7 @@ private:
         std::string Finish;
         std::string End = "running";
         int Status = installrules::kFinishPlain;
+        bool MediumMissing = false;
     };
 
     std::string EntryRecord(const Entry& entry) const;
@@ -162,6 +147,7 @@ private:
     bool runOpen_ = false;
     long current_ = -1;  // the running entry in entries_
     std::string restart_;
+    std::string notices_;
     std::string end_;
     NowFunction now_ = nullptr;
     TickFunction ticks_ = nullptr;

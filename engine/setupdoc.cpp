@@ -18,6 +18,8 @@
 #include "schema/actionparsers.h"
 #include "schema/panelentry.h"
 #include "schema/uiinfo.h"
+#include "script/infwalk.h"
+#include "script/infwalkinfo.h"
 #include "script/infwalklist.h"
 #include "system/platform.h"
 #include "system/reboot_win32.h"
@@ -113,7 +115,39 @@ BOOL CSetupDoc::Initialize() { return Initialize(GetCommandLineA()); }
 
 void CSetupDoc::EndSummary(int exitCode)
 {
-    install_->Summary().ProcessEnded(exitCode, quitRequested_);
+    std::string outcome = commandOptions_->Silent ? silentexit::Outcome(facts_) : std::string();
+    install_->Summary().ProcessEnded(exitCode, quitRequested_, outcome);
+}
+
+int CSetupDoc::ProcessExitCode(int loopCode, BOOL brokenOff)
+{
+    if (!commandOptions_->Silent)
+        return loopCode;
+    if (brokenOff || loopCode == silentexit::kExitNothingRan) {
+        // Ended by an exception or a lost thread: before anything was
+        // installed nothing could run, afterwards the run was broken off.
+        if (installationRan_)
+            facts_.BrokenOff = true;
+        else
+            facts_.NothingStarted = true;
+    }
+    int code = silentexit::ExitCode(facts_);
+    TraceLV1("%s silent run: %s, exit code %d", "CSetupApp::ExitInstance()",
+             silentexit::Outcome(facts_).c_str(), code);
+    return code;
+}
+
+void CSetupDoc::NoteRunFacts()
+{
+    const CInstallRunner& runner = install_->Runner();
+    facts_.NothingStarted = !installationRan_;
+    if (runner.LastRunFailed())
+        facts_.EntryFailed = true;
+    int status = runner.LastRunStatus();
+    if (status == installrules::kFinishBreakEasyInstall)
+        facts_.BrokenOff = true;
+    if (status == installrules::kFinishReboot || status == installrules::kFinishInstMsi)
+        facts_.RestartNeeded = true;
 }
 
 BOOL CSetupDoc::Initialize(const char* commandLine)
@@ -129,6 +163,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
     ActionID preselected = 0;
     if (!OpenFirstScript(preselected)) {
         TraceLV1("%s no script could be opened", "CSetupDoc::Initialize()");
+        facts_.NoScript = true;
         RunAction(kSystemActionFileError);
         initializing_ = FALSE;
         return FALSE;
@@ -140,6 +175,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
 
     if (IsSilentMode() && !quitRequested_) {
         if (!CanInstallSilently()) {
+            facts_.NoInstallPanel = true;
             RunAction(kSystemActionNotSilentPanel);
             initializing_ = FALSE;
             return FALSE;
@@ -147,6 +183,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
         silentInstallRunning_ = TRUE;
         RunAction(kSystemActionSilentInstall);
         silentInstallRunning_ = FALSE;
+        NoteRunFacts();
         if (!installationRan_) {
             // A silent run is judged by its exit code: one that installed
             // nothing must not end as if it had.
@@ -186,7 +223,18 @@ BOOL CSetupDoc::OpenFirstScript(ActionID& preselected)
     stateFileOpened_ = FALSE;
     CInstallStateFile* stateFile = StateFile();
     stateMode_ = stateFile != nullptr ? kStateModeRestoring : kStateModeNormal;
-    if (stateFile != nullptr && !stateFile->GetPanelHistory().empty()) {
+    if (stateFile != nullptr && !stateFile->GetPanelHistory().empty() && !section.empty() &&
+        !HistoryHolds(stateFile->GetPanelHistory(), section)) {
+        // The command line names the panel to start with: a deployer's
+        // /S:EasyInstall must install what EasyInstall installs, not what a
+        // run that was stopped had saved on another panel. A history that
+        // passes through that panel (the same run, after its restart) is
+        // resumed.
+        TraceLV2(
+            "%s the command line names the panel %s, which the saved panels do not "
+            "hold: they are not resumed",
+            "CSetupDoc::Initialize()", section.c_str());
+    } else if (stateFile != nullptr && !stateFile->GetPanelHistory().empty()) {
         // The panels of the saved history belong to scripts opened afresh:
         // an action number handed back by the first opening would name an
         // action of a panel that is gone.
@@ -206,6 +254,14 @@ BOOL CSetupDoc::OpenFirstScript(ActionID& preselected)
     }
     stateMode_ = kStateModeNormal;
     return files_->GetDialogCount() > 0;
+}
+
+BOOL CSetupDoc::HistoryHolds(const CPanelHistory& history, const std::string& section)
+{
+    for (const CPanelHistoryEntry& entry : history)
+        if (lstrcmpiA(entry.Panel.c_str(), section.c_str()) == 0)
+            return TRUE;
+    return FALSE;
 }
 
 BOOL CSetupDoc::ResumeSavedPanels()
@@ -344,6 +400,12 @@ BOOL CSetupDoc::ClearAllActionMessage()
     if (!PeekMessageA(&msg, reinterpret_cast<HWND>(-1), WM_SETUP_ACTION, WM_SETUP_ACTION,
                       PM_REMOVE))
         return FALSE;
+    if (msg.message == WM_QUIT) {
+        // A peek hands out a waiting WM_QUIT whatever its filter: it goes
+        // back, for the loop that ends the program.
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return FALSE;
+    }
     TraceLV3("%s Clear all action messages. MessageID = 0x%08X",
              "CSetupDoc::ClearAllActionMessage()", static_cast<unsigned>(msg.wParam));
     if (host_ != nullptr && host_->IsDlgLocked())
@@ -627,9 +689,20 @@ CActionObject* CSetupDoc::RunDialog(CActionDialog& dialog)
 
     bool fromStateFile = false;
     CInstallStateFile* stateFile = StateFile();
-    if ((options.Silent || silentInstallRunning_) && !dialog.AlwaysShow) {
+    const bool unattended = options.Silent || commandOptions_->Silent || silentInstallRunning_;
+    if (unattended && dialog.AlwaysShow) {
+        // Nobody would ever answer it: no window waits under option S.
         if (!chosen)
-            choice = button1;
+            choice = UnattendedAnswer(dialog, button1, button2);
+        chosen = true;
+    } else if (unattended && !dialog.AlwaysShow) {
+        if (!chosen) {
+            // A licence answered by its default button (DEFLABTN:2 declines).
+            choice = dialog.DialogType == kDialogTypeLicence && dialog.DefaultButton == 2 &&
+                             dialog.ButtonCancel
+                         ? button2
+                         : button1;
+        }
         chosen = true;
     } else if (stateFile != nullptr && !dialog.DialogSelected.empty() &&
                stateFile->GetDialogSelected(dialog.DialogSelected) != 0) {
@@ -661,11 +734,27 @@ CActionObject* CSetupDoc::RunDialog(CActionDialog& dialog)
     return next;
 }
 
+ActionID CSetupDoc::UnattendedAnswer(const CActionDialog& dialog, ActionID button1,
+                                     ActionID button2)
+{
+    TraceLV1("%s silent mode: the dialog is not shown, its text: %s", "CSetupDoc::RunDialog()",
+             dialog.Message.Text.c_str());
+    install_->Summary().Notice("dialog", dialog.Message.Text);
+    // The errors such a dialog reports end the run as broken off.
+    facts_.BrokenOff = true;
+    return dialog.DefaultButton == 2 && dialog.ButtonCancel ? button2 : button1;
+}
+
 // ---------------------------------------------------------------- the end
 
 void CSetupDoc::Quit(CActionQuit& action)
 {
     TraceLV2("%s", "CSetupDoc::RunActionQuit()");
+    // Under option S a quit that is not the run's own end is a cancel (a
+    // declined licence, a quit of the script).
+    if (commandOptions_->Silent && !finishQuit_ && !facts_.RestartStarted)
+        facts_.Cancelled = true;
+    finishQuit_ = FALSE;
     SendToDialog(WM_SETUP_DIALOGSHOW, SW_HIDE, 0);
     const CCommandOptionInfo& options = GetEffectiveOptions();
     if (options.QuitProgram && !options.QuitProgram->empty())
@@ -758,7 +847,27 @@ BOOL CSetupDoc::GetRootDirImage(std::string& folder)
 BOOL CSetupDoc::MenuItemYieldsAction(CInfWalkInfo& walker, const std::string& panelSection,
                                      const std::string& itemKey, int panelType)
 {
-    return MenuItemHasAction(walker, panelSection, itemKey, panelType);
+    if (MenuItemHasAction(walker, panelSection, itemKey, panelType))
+        return TRUE;
+    if (!IsInstallPanelType(panelType))
+        return FALSE;
+    // Software that names a program the medium does not hold: its line is
+    // left out, which the user, the deployer and the support staff must
+    // all be able to learn.
+    BOOL named = FALSE;
+    {
+        CSavedPosition saved(&walker);
+        named = walker.FindKey((panelSection + ".InstallableSoftware").c_str(), itemKey.c_str()) ||
+                walker.FindKey("InstallableSoftware", itemKey.c_str());
+    }
+    const std::string name = panelSection + "/" + itemKey;
+    if (named && missingPrograms_.insert(name).second) {
+        TraceLV1("%s %s: its program is missing, the line is left out",
+                 "CSetupDoc::MenuItemYieldsAction()", name.c_str());
+        install_->Summary().Notice("missing-program", name);
+        facts_.EntryFailed = true;
+    }
+    return FALSE;
 }
 
 // ---------------------------------------------------------------- installers' notices
@@ -824,9 +933,12 @@ void CSetupDoc::Reboot()
     TraceLV2("%s", "CSetupDoc::RunActionReboot()");
     // Written before: the restart may end this process at any moment.
     install_->Summary().Restart(TRUE);
-    if (!CProcessUtil::Reboot()) {
+    facts_.RestartStarted = true;
+    if (host_ == nullptr || !host_->RestartMachine()) {
         TraceLV1("%s the restart was refused", "CSetupDoc::RunActionReboot()");
         install_->Summary().Restart(FALSE);
+        facts_.RestartStarted = false;
+        facts_.RestartNeeded = true;
     }
 }
 

@@ -17,15 +17,18 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/controllerhost.h"
 #include "engine/keyvaluelist.h"
+#include "engine/silentexit.h"
 #include "schema/actioncontroller.h"
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
 #include "schema/uiinfo.h"
+#include "script/panelhistory.h"
 #include "script/panelhost.h"
 #include "script/scripthost.h"
 #include "system/handles_win32.h"
@@ -77,6 +80,14 @@ public:
     // The program is ending with this exit code: the run summary (option
     // SUMMARY:) gets its last record.
     void EndSummary(int exitCode);
+    // The exit code of the process. Under option S the code a deployment
+    // tool reads (silentexit); with a window the code the program ended
+    // with (0, or 1 when it could not start). brokenOff: the program ended
+    // by an exception or a thread that ended unasked.
+    int ProcessExitCode(int loopCode, BOOL brokenOff);
+    // What the silent run came to, for the trace and the summary.
+    const silentexit::RunFacts& Facts() const { return facts_; }
+    BOOL IsSilentCommandLine() const { return commandOptions_->Silent; }
     // Runs the chain that starts with the action; FALSE without scripts.
     // flags: kActionFlagNoMedium, kActionFlagReturnPoint.
     BOOL OnAction(ActionID action, LPARAM flags);
@@ -219,7 +230,13 @@ private:
     ~CSetupDoc() override;
 
     BOOL OpenFirstScript(ActionID& preselected);
+    // Under option S a dialog that would wait for a person: its text goes to
+    // the trace and the summary; the answer it defaults to is taken.
+    ActionID UnattendedAnswer(const CActionDialog& dialog, ActionID button1, ActionID button2);
+    // What the last silent installation run came to.
+    void NoteRunFacts();
     BOOL ResumeSavedPanels();
+    static BOOL HistoryHolds(const CPanelHistory& history, const std::string& section);
     BOOL CanInstallSilently();
     CActionObject* BuildAction(ActionID action);
     LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
@@ -242,6 +259,12 @@ private:
     BOOL executeFirstAsked_ = FALSE;
     BOOL installationRan_ = FALSE;
     BOOL closing_ = FALSE;
+    // The QUIT that ends a run by itself (IMMEDIATEFINISH, no finish
+    // panel): not a cancel.
+    BOOL finishQuit_ = FALSE;
+    silentexit::RunFacts facts_;
+    // Install-panel lines left out because their program is missing.
+    std::set<std::string> missingPrograms_;
     std::unique_ptr<CActionWatcher> watcher_;
     sys::KernelHandle watcherEvent_;
     CKeyValueList variables_;

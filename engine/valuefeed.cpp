@@ -43,8 +43,12 @@ BOOL ReadValueBlock(CKeyValueList& list, unsigned long sender)
     }
     // OpenFileMapping tells nothing of the block's size: a block without
     // its end marker is read up to the end of the mapped pages and no further.
-    if (!list.Load(static_cast<const char*>(view.Get()), size))
+    // Its complete strings are taken, but the sender is told the block
+    // failed: what it wrote did not all arrive.
+    if (!list.Load(static_cast<const char*>(view.Get()), size)) {
         TraceLV1("%s the value block has no end marker within %lu bytes", kLogName,
                  static_cast<unsigned long>(size));
+        return FALSE;
+    }
     return TRUE;
 }

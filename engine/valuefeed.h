@@ -16,5 +16,6 @@ extern const char* const kValueBlockMappingName;  // "SetupLauncherValueBlock"
 // Opens the mapping, reads its block into list and closes it again. The
 // read is bounded by the mapped region (the mapping's size is not known
 // from its handle). FALSE when the mapping does not exist or cannot be
-// mapped; the list is then unchanged.
+// mapped (the list is then unchanged), and when the block has no end
+// marker within the mapped pages (its complete strings are taken).
 BOOL ReadValueBlock(CKeyValueList& list, unsigned long sender);

@@ -263,8 +263,9 @@ std::string CommandLineArguments(const char* commandLine)
         return std::string();
     const char* p = commandLine;
     // The program name as the C runtime skips it for WinMain: up to the
-    // closing quote when it starts with one, else up to the first blank or
-    // control character.
+    // closing quote when it starts with one (a lead byte takes the byte
+    // after it along), else up to the first blank or control character,
+    // byte by byte, even one right after a lead byte.
     if (*p == '"') {
         ++p;
         while (*p != '\0' && *p != '"')
@@ -273,7 +274,7 @@ std::string CommandLineArguments(const char* commandLine)
             ++p;
     } else {
         while (static_cast<unsigned char>(*p) > ' ')
-            p += mbcs::CharLen(p);
+            ++p;
     }
     while (*p != '\0' && static_cast<unsigned char>(*p) <= ' ')
         ++p;

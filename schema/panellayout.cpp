@@ -18,14 +18,28 @@ const int kDiskSpaceLowest = 430;
 
 bool IsSizedButton(const CButtonInfo& button) { return button.Type == kUISizedButton; }
 
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+// A script may write any int; the layout keeps what a window position can
+// hold on every Windows, so that no sum or difference below leaves an int.
+int Coordinate(int value) { return Clamp(value, kLowestCoordinate, kHighestCoordinate); }
+
+// What a control reports as its size, in the same range.
+CLayoutSize Size(CLayoutSize size)
+{
+    return {Clamp(size.Width, 0, kHighestCoordinate), Clamp(size.Height, 0, kHighestCoordinate)};
+}
+
+int NotNegative(int value) { return value < 0 ? 0 : value; }
+
 CTextPlace PlaceAt(const CScriptPoint& at)
 {
     CTextPlace place;
     place.Shown = true;
     place.Explicit = true;
-    place.X = at.X;
-    place.Y = at.Y;
-    place.Max = {kPanelWidth - at.X, kPanelHeight - at.Y};
+    place.X = Coordinate(at.X);
+    place.Y = Coordinate(at.Y);
+    place.Max = {NotNegative(kPanelWidth - place.X), NotNegative(kPanelHeight - place.Y)};
     return place;
 }
 
@@ -41,13 +55,14 @@ CButtonLayout LayoutPanelButtons(const CDialogInfo& panel, ILayoutButtons& butto
         if (button == nullptr || button->Position)
             continue;
         if (IsSizedButton(*button))
-            sizedWidth += buttons.PreferredSize(i).Width;
+            sizedWidth += Size(buttons.PreferredSize(i)).Width;
         else
             ++textButtons;
     }
     layout.MaxTextButton = {kPanelWidth, kPanelHeight};
     if (textButtons > 0)
-        layout.MaxTextButton = {((590 - kButtonGap * textButtons) - sizedWidth) / textButtons, 440};
+        layout.MaxTextButton = {
+            NotNegative(((590 - kButtonGap * textButtons) - sizedWidth) / textButtons), 440};
 
     // Every text button, placed by the script or not, gets the size of
     // the largest of them.
@@ -58,10 +73,10 @@ CButtonLayout LayoutPanelButtons(const CDialogInfo& panel, ILayoutButtons& butto
         if (button == nullptr)
             continue;
         if (IsSizedButton(*button)) {
-            sizes[i] = buttons.PreferredSize(i);
+            sizes[i] = Size(buttons.PreferredSize(i));
             continue;
         }
-        CLayoutSize fitted = buttons.FitToSize(i, layout.MaxTextButton);
+        CLayoutSize fitted = Size(buttons.FitToSize(i, layout.MaxTextButton));
         if (fitted.Width > common.Width)
             common.Width = fitted.Width;
         if (fitted.Height > common.Height)
@@ -80,8 +95,8 @@ CButtonLayout LayoutPanelButtons(const CDialogInfo& panel, ILayoutButtons& butto
         place.Width = size.Width;
         place.Height = size.Height;
         if (button->Position) {
-            place.Left = button->Position->X;
-            place.Top = button->Position->Y - size.Height;
+            place.Left = Coordinate(button->Position->X);
+            place.Top = Coordinate(button->Position->Y) - size.Height;
         } else {
             place.Left = cursor - size.Width;
             place.Top = kButtonsBottom - size.Height;
@@ -106,7 +121,7 @@ CTextPlace TitlePlace(const CDialogInfo& panel, int buttonLine)
     place.Shown = true;
     place.X = kMargin;
     place.Y = kMargin;
-    place.Max = {kContentWidth, buttonLine - kMargin};
+    place.Max = {kContentWidth, NotNegative(buttonLine - kMargin)};
     return place;
 }
 
@@ -118,13 +133,14 @@ CTextPlace MessagePlace(const CDialogInfo& panel, int buttonLine, const CTextPla
     if (panel.Message->Position)
         return PlaceAt(*panel.Message->Position);
     int top = kLowestTop;
+    titleHeight = Clamp(titleHeight, 0, kPanelHeight);
     if (title.Shown && !title.Explicit && title.Y + titleHeight + 10 > top)
         top = title.Y + titleHeight + 10;
     CTextPlace place;
     place.Shown = true;
     place.X = kMargin;
     place.Y = top;
-    place.Max = {kContentWidth, buttonLine - top};
+    place.Max = {kContentWidth, NotNegative(buttonLine - top)};
     return place;
 }
 
@@ -135,16 +151,17 @@ CTextPlace DiskSpacePlace(const CDialogInfo& panel, int fontHeight)
     CTextPlace place;
     if (panel.DiskSpace->Position) {
         place.Explicit = true;
-        place.X = panel.DiskSpace->Position->X;
-        place.Y = panel.DiskSpace->Position->Y;
+        place.X = Coordinate(panel.DiskSpace->Position->X);
+        place.Y = Coordinate(panel.DiskSpace->Position->Y);
     }
     place.Shown = true;
-    place.Max = {kContentWidth, fontHeight};
+    place.Max = {kContentWidth, Clamp(fontHeight, 0, kPanelHeight)};
     return place;
 }
 
 CLayoutRect DiskSpaceRect(const CTextPlace& place, CLayoutSize size, int buttonLine)
 {
+    size = Size(size);
     CLayoutRect rect;
     rect.Width = size.Width;
     rect.Height = size.Height;
@@ -167,10 +184,11 @@ CLayoutRect MenuListRect(const CDialogInfo& panel, int buttonLine, const CTextPl
     CLayoutRect rect;
     if (panel.MenuList.Frame) {
         const CScriptRect& frame = *panel.MenuList.Frame;
-        rect.Left = frame.Left;
-        rect.Top = frame.Top;
-        rect.Width = frame.Right - frame.Left;
-        rect.Height = frame.Bottom - frame.Top;
+        // Edges in the wrong order give an empty list.
+        rect.Left = Coordinate(frame.Left);
+        rect.Top = Coordinate(frame.Top);
+        rect.Width = NotNegative(Coordinate(frame.Right) - rect.Left);
+        rect.Height = NotNegative(Coordinate(frame.Bottom) - rect.Top);
         return rect;
     }
     int top = kLowestTop;
@@ -188,7 +206,7 @@ CLayoutRect MenuListRect(const CDialogInfo& panel, int buttonLine, const CTextPl
     rect.Left = kMargin;
     rect.Top = top;
     rect.Width = kContentWidth;
-    rect.Height = bottom - top;
+    rect.Height = NotNegative(bottom - top);
     return rect;
 }
 
@@ -201,10 +219,13 @@ CTextPlace InstallingTitlePlace(const CDialogInfo& panel, int fontHeight, bool s
     place.Shown = true;
     place.X = 50;
     place.Y = 150;
-    place.Max = {570, fontHeight};
-    int above = statusTop - 10;
+    place.Max = {570, Clamp(fontHeight, 0, kPanelHeight)};
+    titleHeight = Clamp(titleHeight, 0, kPanelHeight);
+    int above = Coordinate(statusTop) - 10;
+    // A status list too high for the title above it: the title starts at
+    // the panel's top edge.
     if (statusDefault && above > 0 && above < titleHeight + 150)
-        place.Y = above - titleHeight;
+        place.Y = above > titleHeight ? above - titleHeight : 0;
     return place;
 }
 

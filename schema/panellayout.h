@@ -14,6 +14,13 @@
 const int kPanelWidth = 640;
 const int kPanelHeight = 480;
 
+// The positions a script gives are kept in this range (what a window
+// position holds on Windows 95) before anything is computed from them;
+// sizes the controls report are kept in 0 to kHighestCoordinate. No
+// result of the layout leaves an int, and no size it gives is negative.
+const int kLowestCoordinate = -32768;
+const int kHighestCoordinate = 32767;
+
 struct CLayoutSize {
     int Width = 0;
     int Height = 0;
@@ -84,7 +91,8 @@ CLayoutRect MenuListRect(const CDialogInfo& panel, int buttonLine, const CTextPl
 
 // The installing title above the install status: at its position, or at
 // x = 50 and y = 150, moved up to statusTop - 10 - titleHeight when the
-// default-placed status starts higher than that leaves room for.
+// default-placed status starts higher than that leaves room for (never
+// above the panel's top edge).
 CTextPlace InstallingTitlePlace(const CDialogInfo& panel, int fontHeight, bool statusDefault,
                                 int statusTop, int titleHeight);
 

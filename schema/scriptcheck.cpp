@@ -796,7 +796,8 @@ void CCheck::FollowActions()
             for (const char* panel :
                  {"Install", "Install.DriverInstall", "Finish", "Finish.Reboot", "Finish.Immediate",
                   "Finish.Immediate.InstMsi", "Finish.DriverInstall", "Finish.DriverInstall.Reboot",
-                  "Finish.DriverInstall.Immediate", "Finish.DriverInstall.Immediate.InstMsi"})
+                  "Finish.DriverInstall.Immediate", "Finish.DriverInstall.Immediate.InstMsi",
+                  "Finish.Failed", "Finish.DriverInstall.Failed"})
                 if (HasEntries(panel) && panelsReached_.count(Upper(panel)) == 0) {
                     queue_.push_back(panel);
                     more = true;

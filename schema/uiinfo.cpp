@@ -15,6 +15,7 @@ int PanelTypeFromSectionName(const std::string& section)
         {"Finish.Reboot", kPanelFinish},
         {"Finish.Immediate", kPanelFinish},
         {"Finish.Immediate.InstMsi", kPanelFinish},
+        {"Finish.Failed", kPanelFinish},
         {"DriverInstall", kPanelDriverInstall},
         {"DriverInstall.NoItem", kPanelDriverInstall},
         {"Install.DriverInstall", kPanelInstallDriverInstall},
@@ -22,6 +23,7 @@ int PanelTypeFromSectionName(const std::string& section)
         {"Finish.DriverInstall.Reboot", kPanelFinishDriverInstall},
         {"Finish.DriverInstall.Immediate", kPanelFinishDriverInstall},
         {"Finish.DriverInstall.Immediate.InstMsi", kPanelFinishDriverInstall},
+        {"Finish.DriverInstall.Failed", kPanelFinishDriverInstall},
     };
     for (const auto& panel : kPanels)
         if (IsKeyword(section, panel.name))

@@ -63,7 +63,9 @@ if [ "${INSTALL:-0}" = 1 ]; then
     # The whole installation without a window, from the EasyInstall panel
     # (the first panel, Welcome, installs nothing); the exit code is
     # SETUP.EXE's.
-    wine SETUP.EXE /S /S:EasyInstall &
+    summary="$run/SUMMARY.TXT"  # option values are read upper-cased
+    rm -f "$summary"
+    wine SETUP.EXE /S /S:EasyInstall "/SUMMARY:$(winepath -w "$summary" 2>/dev/null)" &
     pid=$!
     if [ "$trace" = 1 ]; then
         for _ in $(seq 100); do [ -f "$log" ] && break; sleep 0.1; done
@@ -72,7 +74,11 @@ if [ "${INSTALL:-0}" = 1 ]; then
     fi
     status=0
     wait "$pid" || status=$?
-    echo "SETUP.EXE /S ended with $status"
+    # wine's own status keeps only the low 8 bits of the exit code (3010
+    # shows as 194); the summary's last line holds the whole code.
+    code=$(tail -n1 "$summary" 2>/dev/null | tr '\t' '\n' | sed -n 's/^exitcode=//p' | tr -d '\r')
+    echo "SETUP.EXE /S ended with exit code ${code:-$status} (wine status $status)"
+    [ -f "$summary" ] && echo "run summary: $summary"
     pf="$WINEPREFIX/drive_c/Program Files (x86)"
     [ -d "$pf" ] || pf="$WINEPREFIX/drive_c/Program Files"
     echo "installed:"

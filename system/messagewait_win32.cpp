@@ -29,6 +29,32 @@ bool QuitPending()
     return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
+WaitResult WaitKeepingPosted(HANDLE handle, DWORD timeout)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD left = INFINITE;
+        if (timeout != INFINITE) {
+            DWORD passed = GetTickCount() - start;
+            if (passed >= timeout)
+                return kWaitTimedOut;
+            left = timeout - passed;
+        }
+        DWORD count = handle != nullptr ? 1 : 0;
+        DWORD woke = MsgWaitForMultipleObjects(count, handle != nullptr ? &handle : nullptr, FALSE,
+                                               left, QS_SENDMESSAGE);
+        if (count == 1 && woke == WAIT_OBJECT_0)
+            return kWaitSignalled;
+        if (woke == WAIT_TIMEOUT)
+            return kWaitTimedOut;
+        if (woke == WAIT_FAILED)
+            return kWaitFailed;
+        // A look at the queue delivers the sent messages and removes nothing.
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+}
+
 WaitResult WaitDispatching(HANDLE handle, DWORD timeout)
 {
     DWORD start = GetTickCount();

@@ -40,6 +40,12 @@ enum WaitResult {
 // (INFINITE for none) have passed, dispatching the thread's messages.
 WaitResult WaitDispatching(HANDLE handle, DWORD timeout);
 
+// Waits for handle after a quit was asked for: messages sent to the
+// thread's windows are served (a broadcasting program is not held up), the
+// posted ones, the WM_QUIT among them, stay in the queue for the loop that
+// owns the thread.
+WaitResult WaitKeepingPosted(HANDLE handle, DWORD timeout);
+
 // TRUE while a WM_QUIT waits in this thread's queue: every later wait ends
 // at once, so nothing new is waited for once the user has asked to quit.
 bool QuitPending();

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sys {
 
@@ -109,6 +111,20 @@ private:
 // Native builds only: which code page's lead-byte ranges IsLeadByte uses
 // (932 for Japanese Shift-JIS, anything else for single-byte).
 void SetNativeCodePage(unsigned codePage);
+
+// Native builds only: a medium held in memory (for the fuzz targets, whose
+// results must not depend on what lies beside them). While one is in use,
+// ReadWholeFileAt, PathExists, IsDirectory, SearchFile and ModuleFilePath
+// answer from it alone and never look at the disk. Paths compare without
+// regard to letter case (a to z), "/" and "\\" alike; a folder exists when
+// a file lies in it. Program is the running program's full path, such as
+// "M:\\SETUP.EXE".
+struct MemoryMedium {
+    std::string Program;
+    std::vector<std::pair<std::string, std::string>> Files;  // full path, contents
+};
+// nullptr goes back to the disk. The medium must outlive its use.
+void UseMemoryMedium(const MemoryMedium* medium);
 #endif
 
 }  // namespace sys

@@ -71,10 +71,72 @@ static bool WildcardMatch(const char* pattern, const char* name)
     return *pattern == '\0';
 }
 
+static const MemoryMedium* g_medium = nullptr;
+
+void UseMemoryMedium(const MemoryMedium* medium) { g_medium = medium; }
+
+// A path of the memory medium as it is compared: "/" as "\\", a run of
+// separators as one, a to z upper-cased, no separator at the end.
+static std::string MediumKey(const char* path)
+{
+    std::string key;
+    for (const char* p = path; *p != '\0'; ++p) {
+        char c = *p == '/' ? '\\' : *p;
+        if (c == '\\' && !key.empty() && key.back() == '\\')
+            continue;
+        key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+    }
+    while (key.size() > 1 && key.back() == '\\')
+        key.pop_back();
+    return key;
+}
+
+static const std::string* MediumFile(const char* path)
+{
+    std::string key = MediumKey(path);
+    for (const auto& file : g_medium->Files)
+        if (MediumKey(file.first.c_str()) == key)
+            return &file.second;
+    return nullptr;
+}
+
+static bool MediumFolder(const char* path)
+{
+    std::string key = MediumKey(path) + "\\";
+    for (const auto& file : g_medium->Files)
+        if (MediumKey(file.first.c_str()).compare(0, key.size(), key) == 0)
+            return true;
+    return false;
+}
+
+// A file or folder of the memory medium that path names or, with
+// wildcards in its last part, matches.
+static bool MediumEntryExists(const char* path)
+{
+    std::string key = MediumKey(path);
+    size_t slash = key.find_last_of('\\');
+    std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
+    if (name.find_first_of("*?") == std::string::npos)
+        return MediumFile(path) != nullptr || MediumFolder(path);
+    std::string dir = slash == std::string::npos ? std::string() : key.substr(0, slash + 1);
+    for (const auto& file : g_medium->Files) {
+        std::string other = MediumKey(file.first.c_str());
+        if (other.compare(0, dir.size(), dir) != 0)
+            continue;
+        std::string rest = other.substr(dir.size());
+        std::string first = rest.substr(0, rest.find('\\'));
+        if (WildcardMatch(name.c_str(), first.c_str()))
+            return true;
+    }
+    return false;
+}
+
 bool IsDirectory(const char* path)
 {
     if (path == nullptr || *path == '\0')
         return false;
+    if (g_medium != nullptr)
+        return MediumFolder(path);
     struct stat st;
     return stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -83,6 +145,8 @@ bool PathExists(const char* path)
 {
     if (path == nullptr || *path == '\0')
         return false;
+    if (g_medium != nullptr)
+        return MediumEntryExists(path);
     std::string native = NativePath(path);
     size_t slash = native.find_last_of('/');
     std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
@@ -175,6 +239,18 @@ bool ReadWholeFileAt(const char* path, size_t (*leadFor)(size_t size),
 {
     buffer.reset();
     lead = size = 0;
+    if (g_medium != nullptr) {
+        const std::string* file = MediumFile(path);
+        if (file == nullptr)
+            return false;
+        size_t room = leadFor(file->size());
+        buffer.reset(new char[room + file->size() + 1]);
+        file->copy(buffer.get() + room, file->size());
+        buffer[room + file->size()] = '\0';
+        lead = room;
+        size = file->size();
+        return true;
+    }
     std::string native = NativePath(path);
     struct stat st;
     if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -221,6 +297,8 @@ unsigned long CurrentThreadId() { return static_cast<unsigned long>(syscall(SYS_
 
 std::string ModuleFilePath()
 {
+    if (g_medium != nullptr)
+        return g_medium->Program;
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
@@ -253,6 +331,18 @@ bool SearchFile(const std::string& file, std::string& fullPath, unsigned long& e
     error = ENOENT;
     if (file.empty())
         return false;
+    if (g_medium != nullptr) {
+        // A full path, else the program's folder: the medium has no PATH.
+        if (MediumFile(file.c_str()) != nullptr) {
+            fullPath = file;
+            return true;
+        }
+        std::string folder = g_medium->Program.substr(0, g_medium->Program.find_last_of("\\/") + 1);
+        if (MediumFile((folder + file).c_str()) == nullptr)
+            return false;
+        fullPath = folder + file;
+        return true;
+    }
     if (ResolveExisting(file, fullPath))
         return true;
     const char* path = std::getenv("PATH");

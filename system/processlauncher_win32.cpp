@@ -130,6 +130,7 @@ bool StartProgramFile(const std::string& file, const std::string& arguments,
     if (!CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         error = GetLastError();
+        TraceLV1("%s CreateProcess Error = %lu", kExecute, static_cast<unsigned long>(error));
         return false;
     }
     CloseHandle(info.hThread);
@@ -212,16 +213,27 @@ BOOL Execute(const char* program, const char* arguments, BOOL wait, DWORD* resul
 
     HANDLE started = nullptr;
     DWORD error = ERROR_SUCCESS;
-    if (!StartProgramFile(file, args, directory, started, error) &&
-        !StartThroughShell(file, args, directory, started, error)) {
-        if (result != nullptr)
-            *result = error;
-        TraceLV1("%s ShellExecuteEx Error = %lu", kExecute, static_cast<unsigned long>(error));
-        return FALSE;
+    if (!StartProgramFile(file, args, directory, started, error)) {
+        // The direct start traced its own failure; the shell then tries.
+        DWORD direct = error;
+        error = ERROR_SUCCESS;
+        if (!StartThroughShell(file, args, directory, started, error)) {
+            if (error == ERROR_SUCCESS)
+                error = direct;
+            if (result != nullptr)
+                *result = error;
+            TraceLV1("%s ShellExecuteEx Error = %lu", kExecute, static_cast<unsigned long>(error));
+            return FALSE;
+        }
     }
     sys::KernelHandle process(started);
-    if (wait && process)
-        sys::WaitDispatching(process.Get(), INFINITE);
+    if (wait && process && sys::WaitDispatching(process.Get(), INFINITE) == sys::kWaitQuit) {
+        // The user quit while the program runs: it is let finish (ending an
+        // installer half way could leave the machine broken), then the
+        // caller stops; the quit stays queued for the application's loop.
+        TraceLV2("%s %s: quit requested, waiting for the program to end", kExecute, program);
+        sys::WaitKeepingPosted(process.Get(), INFINITE);
+    }
     DWORD exitCode = 0;
     BOOL read = FALSE;
     if (process) {

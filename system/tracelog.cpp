@@ -72,6 +72,53 @@ private:
 #endif
 };
 
+#ifdef _WIN32
+// Another program reading the log without letting others write (an
+// editor, a support tool) makes the open fail for a moment with a sharing
+// violation: the open is tried again, a little longer each time, for at
+// most about a second, before the line is given up.
+const int kOpenTries = 12;
+
+HANDLE OpenForAppending(const std::string& path)
+{
+    DWORD pause = 1;
+    for (int attempt = 1;; ++attempt) {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return file;
+        DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) ||
+            attempt >= kOpenTries)
+            return INVALID_HANDLE_VALUE;
+        Sleep(pause);
+        if (pause < 200)
+            pause *= 2;
+    }
+}
+
+// One line, with the CR LF a text-mode file would get, at the end of what
+// earlier lines and runs wrote.
+void AppendLine(const std::string& path, const std::string& line)
+{
+    HANDLE file = OpenForAppending(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    std::string text = line + "\r\n";
+    SetFilePointer(file, 0, nullptr, FILE_END);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+#else
+void AppendLine(const std::string& path, const std::string& line)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "a"), std::fclose);
+    if (file)
+        std::fprintf(file.get(), "%s\n", line.c_str());
+}
+#endif
+
 void WriteLine(const char* level, const char* format, va_list args)
 {
     if (!g_enabled.load())
@@ -98,11 +145,10 @@ void WriteLine(const char* level, const char* format, va_list args)
     unsigned long threadId = sys::CurrentThreadId();
     ComputePaths();
 
-    // Text mode: each line ends with CR LF on disk.
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(g_logPath.c_str(), "a"), std::fclose);
-    if (file)
-        std::fprintf(file.get(), "%s %s [0x%04lX]%s: %s\n", stamp, g_programFileName.c_str(),
-                     threadId, level, text.c_str());
+    char head[160];
+    snprintf(head, sizeof head, "%s %s [0x%04lX]%s: ", stamp, g_programFileName.c_str(), threadId,
+             level);
+    AppendLine(g_logPath, head + text);
 }
 
 }  // namespace

@@ -223,12 +223,17 @@ TEST(Controller, SilentModeOnAPanelThatCannotInstall)
     Medium medium;
     medium.Write("SETUP.OIF", OnePanelScript("Welcome"));
     SetupRun run(medium, "/S");
-    HWND box = WaitForWindow(run.Pid(), false);
-    ASSERT_NE(box, nullptr) << "the error dialog shows even in silent mode\n" << medium.LogText();
-    EXPECT_EQ(setuprun::DialogText(box), kNotSilentText);
-    EXPECT_TRUE(setuprun::ClickDialogButton(box, 0));
-    EXPECT_EQ(run.WaitExit(15000), 1u) << "a silent run that installed nothing fails";
-    EXPECT_NE(medium.LogText().find("!CHANGEPANEL! Welcome"), std::string::npos);
+    // Under /S no window waits for a person: the error goes to the trace,
+    // the run ends by itself as one that could not run.
+    EXPECT_EQ(run.WaitExit(15000), 1u) << "a silent run that installed nothing fails\n"
+                                       << medium.LogText();
+    std::string log = medium.LogText();
+    EXPECT_NE(log.find("!CHANGEPANEL! Welcome"), std::string::npos);
+    EXPECT_NE(log.find(std::string("LV1: CSetupDoc::RunDialog() silent mode: the dialog is not "
+                                   "shown, its text: ") +
+                       kNotSilentText),
+              std::string::npos)
+        << log;
 }
 
 TEST(Controller, AChainJumpsBetweenPanelsAndBack)

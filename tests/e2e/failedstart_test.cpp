@@ -64,6 +64,10 @@ TEST(FailedStart, EndsByItselfAndReleasesTheProgram)
           "LV1: CSetupDlg::OnIdle() the application thread cannot be reached after 20 attempts: "
           "the panel ends",
           "LV1: CSetupApp::Run() the UI thread ended without a quit request"}},
+        {"exception in the controller's start",
+         "",
+         "throw-initialize",
+         {"LV1: CSetupDoc::Initialize() caught an exception. type=[unknown]"}},
         {"exception on the application thread",
          "",
          "throw-app",

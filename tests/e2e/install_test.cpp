@@ -176,7 +176,9 @@ TEST(Install, SilentRunShowsNoWindowAndEndsWell)
         VisibleWindows args = {run.Pid(), &shown};
         EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&args));
     }
-    EXPECT_EQ(exitCode, 0u) << medium.LogText();
+    // Every entry succeeded; the last package needs a restart that a
+    // silent run leaves to the deployer.
+    EXPECT_EQ(exitCode, 3010u) << medium.LogText();
     EXPECT_TRUE(shown.empty()) << "a window was shown: " << shown.front();
     std::string log = medium.LogText();
     EXPECT_EQ(PanelChanges(log), "CustomInstall Install Finish.Immediate.InstMsi");
@@ -426,3 +428,94 @@ TEST(Install, DiagnosticCrashMessageAndFileCopy)
 }
 
 }  // namespace
+
+// Cancel on the "Install" panel while an installer runs: the running one
+// is let finish, no other starts (not the next beside the running one),
+// the window goes, and the process ends by itself, so the next start of
+// the program is not turned away by the copy that should have ended.
+TEST(Install, QuitWhileAnInstallerRunsEndsTheRunAndTheProgram)
+{
+    const std::vector<std::string> programs = {"first_0.exe", "second_0.exe", "last_0.exe"};
+    for (size_t quitAt = 0; quitAt < programs.size(); ++quitAt) {
+        SCOPED_TRACE("quit while " + programs[quitAt] + " runs");
+        Medium medium;
+        testsupport::TempDir work;
+        medium.Write("TOOLS\\placeholder", "");
+        std::string lines, software, options;
+        for (const std::string& name : programs) {
+            ASSERT_TRUE(CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
+                                  medium.File("TOOLS\\" + name).c_str(), FALSE));
+            std::string item = name.substr(0, name.find('_'));
+            lines += item + " = \",1,1,1\", , 100, 0\r\n";
+            software += item + " = TOOLS\\" + name + ", , " + item + "Opt\r\n";
+            options += item + "Opt = \"/wait:" + work.File(name + ".go") + "\"\r\n";
+        }
+        medium.Write("SETUP.OIF",
+                     "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
+                     "[CustomInstall]\r\nTitleString = \"Custom\"\r\nMenuList = "
+                     "\"40,150,560,200\"\r\n"
+                     "Button1 = \"Install\", , Install.All, \"300,420\"\r\n\r\n"
+                     "[CustomInstall.MenuItem]\r\n" +
+                         lines + "\r\n[CustomInstall.InstallableSoftware]\r\n" + software +
+                         "\r\n[OptionSpec]\r\n" + options +
+                         "\r\n[Install]\r\nTitleString = \"Installing\"\r\n"
+                         "Button1 = \"Cancel\", , Quit, \"520,420\"\r\n\r\n"
+                         "[Finish]\r\nTitleString = \"Finished\"\r\n\r\n"
+                         "[Install.All]\r\nActionMode = ALLINSTALL\r\n\r\n"
+                         "[Quit]\r\nActionMode = QUIT\r\n");
+        // Every held installer is let go however the test ends.
+        struct ReleaseAll {
+            const testsupport::TempDir& work;
+            const std::vector<std::string>& names;
+            ~ReleaseAll()
+            {
+                for (const std::string& name : names)
+                    testsupport::WriteFile(work.File(name + ".go"), "go");
+            }
+        } releaseAtEnd = {work, programs};
+        auto installLog = [&] {
+            std::string text;
+            setuprun::ReadShared(medium.File("TOOLS\\install.log"), text);
+            return text;
+        };
+
+        SetupRun run(medium, "");
+        ASSERT_TRUE(run.Started());
+        HWND panel = setuprun::WaitForWindow(run.Pid(), true);
+        ASSERT_NE(panel, nullptr) << medium.LogText();
+        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+        ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
+        for (size_t i = 0; i < quitAt; ++i) {
+            ASSERT_TRUE(setuprun::PumpUntil(
+                [&] { return installLog().find(programs[i] + " [") != std::string::npos; }, 60000))
+                << installLog() << medium.LogText();
+            testsupport::WriteFile(work.File(programs[i] + ".go"), "go");
+        }
+        ASSERT_TRUE(setuprun::PumpUntil(
+            [&] { return installLog().find(programs[quitAt] + " [") != std::string::npos; }, 60000))
+            << installLog() << medium.LogText();
+        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Install")) << medium.LogText();
+        ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
+        ASSERT_TRUE(medium.WaitForLog("CSetupDoc::RunActionQuit()")) << medium.LogText();
+        // The window goes at once; the program waits for its installer.
+        EXPECT_TRUE(setuprun::PumpUntil([&] { return !IsWindowVisible(panel); }, 15000));
+        EXPECT_EQ(run.WaitExit(500), static_cast<DWORD>(STILL_ACTIVE))
+            << "the program must not leave its running installer behind";
+        testsupport::WriteFile(work.File(programs[quitAt] + ".go"), "go");
+        DWORD code = run.WaitExit(30000);
+        std::string log = medium.LogText();
+        ASSERT_NE(code, static_cast<DWORD>(STILL_ACTIVE))
+            << "the program did not end after the quit\n"
+            << log;
+        EXPECT_EQ(code, 0u) << log;
+        std::string installed = installLog();
+        for (size_t i = 0; i < programs.size(); ++i) {
+            bool ran = installed.find(programs[i] + " [") != std::string::npos;
+            EXPECT_EQ(ran, i <= quitAt) << programs[i] << "\n" << installed;
+        }
+        EXPECT_NE(installed.find(programs[quitAt] + " end"), std::string::npos) << installed;
+        // The running installer's real exit code, not STILL_ACTIVE (259).
+        EXPECT_EQ(log.find("[1][1][259,"), std::string::npos) << log;
+        EXPECT_EQ(log.find("!CHANGEPANEL! Finish"), std::string::npos) << log;
+    }
+}

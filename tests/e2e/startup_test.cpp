@@ -125,6 +125,12 @@ TEST(Startup, OneCopyPerProgramPath)
         EXPECT_EQ(second.WaitExit(15000), 0u) << "a second copy from the same path must end";
         EXPECT_EQ(WaitForWindow(second.Pid(), true, 300), nullptr);
     }
+    {
+        // A deployment tool's silent copy installs nothing either: it says
+        // so with the code such tools retry on (another installation).
+        Child silent(exeA, "/S");
+        EXPECT_EQ(silent.WaitExit(15000), 1618u) << "a silent second copy must say it did nothing";
+    }
     DWORD start = GetTickCount();
     while (GetForegroundWindow() != panel && GetTickCount() - start < 5000)
         PumpFor(20);

@@ -178,7 +178,8 @@ TEST(Summary, SilentInstallOfRealInstallersIsRecorded)
     std::string summary = logs.File("PC1.TXT");
     SetupRun run(medium, "/S /SUMMARY:" + summary);
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(WaitSilent(run), 0u) << medium.LogText();
+    // Every entry succeeded, the last needs a restart left to the deployer.
+    ASSERT_EQ(WaitSilent(run), 3010u) << medium.LogText();
 
     std::string dump = Dump(summary);
     std::vector<SummaryRecord> records = ReadSummary(summary);
@@ -211,7 +212,8 @@ TEST(Summary, SilentInstallOfRealInstallersIsRecorded)
     // The run record follows its entries; the end comes last, with the
     // process's own exit code.
     ASSERT_EQ(records.back().Type, "end") << dump;
-    EXPECT_EQ(records.back()["exitcode"], "0");
+    EXPECT_EQ(records.back()["exitcode"], "3010");
+    EXPECT_EQ(records.back()["outcome"], "restart-needed");
     EXPECT_EQ(records[records.size() - 2].Type, "run") << dump;
     EXPECT_FALSE(testsupport::FileExists(summary + ".part"));
 }
@@ -229,7 +231,8 @@ TEST(Summary, ExitCodesMeaningsAndABrokenOffRun)
     std::string summary = logs.File("summary.txt");
     SetupRun run(medium, "/S /SUMMARY:\"" + summary + "\"");
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(WaitSilent(run), 0u) << medium.LogText();
+    // A run broken off is a failed run for a deployment tool.
+    ASSERT_EQ(WaitSilent(run), 1603u) << medium.LogText();
 
     std::string dump = Dump(summary);
     std::vector<SummaryRecord> records = ReadSummary(summary);

@@ -123,4 +123,44 @@ TEST(ExitCodes, Table)
     }
 }
 
+TEST(ExitCodes, WhatFailsAnEntry)
+{
+    struct Case {
+        const char* name;
+        ProgramKind kind;
+        unsigned long flags;
+        unsigned long code;
+        bool started;
+        bool cancelled;
+        bool failed;
+    } cases[] = {
+        {"installer result 0", kKindSoftware, 0x20, 0, true, false, false},
+        {"installer result 3010", kKindSoftware, 0x20, 3010, true, false, false},
+        {"installer result 1641", kKindSoftware, 0x20, 1641, true, false, false},
+        {"installer result 1603", kKindSoftware, 0x20, 1603, true, false, true},
+        {"installer result 1602", kKindSoftware, 0x20, 1602, true, false, true},
+        {"installer result -1", kKindSoftware, 0x20, 0xFFFFFFFFUL, true, false, true},
+        {"installer result wrong OS", kKindSoftware, 0x20, 0x800401FAUL, true, false, true},
+        {"plain program 7: not read", kKindSoftware, 0, 7, true, false, false},
+        {"plain program crashed", kKindSoftware, 0, 0xC0000005UL, true, false, true},
+        {"plain program -1", kKindSoftware, 0, 0xFFFFFFFFUL, true, false, true},
+        {"easy-install -1: broken off, its own finish", kKindSoftware, 0x200, 0xFFFFFFFFUL, true,
+         false, false},
+        {"easy-install -2: restart", kKindSoftware, 0x200, 0xFFFFFFFEUL, true, false, false},
+        {"easy-install crashed", kKindSoftware, 0x200, 0xC0000005UL, true, false, true},
+        {"not started", kKindSoftware, 0, 2, false, false, true},
+        {"confirmation cancelled", kKindSoftware, 0x20, 2, false, true, false},
+        {"EXEC is no entry", kKindExec, 0x20, 1603, true, false, false},
+    };
+    for (const Case& c : cases) {
+        ExitInput input;
+        input.Kind = c.kind;
+        input.ControlFlag = c.flags;
+        input.ExitCode = c.code;
+        input.Started = c.started;
+        input.Cancelled = c.cancelled;
+        EXPECT_EQ(IsFailure(input), c.failed) << c.name;
+    }
+}
+
 }  // namespace

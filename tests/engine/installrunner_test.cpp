@@ -153,7 +153,12 @@ public:
     ActionID CarryOverAction() override { return runner_->CarryOverAction(); }
     void SetRestartResult() override {}
     void SetBusy(BOOL) override {}
-    BOOL StopRequested() override { return FALSE; }
+    // A quit asked for once this many programs have started (-1: never).
+    BOOL StopRequested() override
+    {
+        return stopAfterStarts >= 0 && static_cast<int>(Log().size()) >= stopAfterStarts;
+    }
+    void ProgramFailed(const exitcodes::ExitInput&) override { runner_->SetCurrentFailed(); }
 
     int panelType = kInstallPanelCustom;
     std::set<std::string> sections = {"Install", "Finish"};
@@ -161,6 +166,7 @@ public:
     std::set<ActionID> notSoftware;
     BOOL deviceopSkip = FALSE;
     std::vector<int> timeoutAnswers;
+    int stopAfterStarts = -1;
     std::function<void(TestSoftware&)> duringRun;
     std::vector<TestSoftware> softwares;
     std::vector<std::string> opened;
@@ -319,6 +325,93 @@ TEST(InstallRunner, RunOutcomes)
         EXPECT_EQ(Joined(f.host.opened), c.opened) << c.name;
         EXPECT_EQ(f.runner.CarriedStatus(), c.carried) << c.name;
         EXPECT_EQ(f.host.rebootRequested, c.reboot) << c.name;
+    }
+}
+
+TEST(InstallRunner, AFailedEntryOpensTheFailurePanelWhenTheScriptHasOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, unsigned long>> softwares;  // program, flags
+        std::set<std::string> sections;
+        const char* opened;
+        bool failed;
+    } cases[] = {
+        {"installer result 1603",
+         {{"msi_1603.exe", 0x20}, {"b_0.exe", 0}},
+         {"Install", "Finish", "Finish.Failed"},
+         "Install|Finish.Failed|",
+         true},
+        {"installer result 1602 (cancelled in the installer)",
+         {{"msi_1602.exe", 0x20}},
+         {"Install", "Finish", "Finish.Failed"},
+         "Install|Finish.Failed|",
+         true},
+        {"a crash of a plain program",
+         {{"crash_m1073741819.exe", 0}},
+         {"Install", "Finish", "Finish.Failed"},
+         "Install|Finish.Failed|",
+         true},
+        {"a missing program",
+         {{"missing.exe", 0}, {"b_0.exe", 0}},
+         {"Install", "Finish", "Finish.Failed"},
+         "Install|Finish.Failed|",
+         true},
+        {"no failure panel: the plain finish, as before",
+         {{"msi_1603.exe", 0x20}},
+         {"Install", "Finish"},
+         "Install|Finish|",
+         true},
+        {"success keeps the finish panel",
+         {{"msi_0.exe", 0x20}, {"plain_7.exe", 0}},
+         {"Install", "Finish", "Finish.Failed"},
+         "Install|Finish|",
+         false},
+        {"success with 3010 and 1641 is no failure",
+         {{"msi_1641.exe", 0x20}},
+         {"Install", "Finish", "Finish.Failed"},
+         "Install|Finish|",
+         false},
+        {"easy-install -1 is its own finish",
+         {{"easy_m1.exe", 0x200}},
+         {"Install", "Finish", "Finish.Failed", "Finish.Break.EasyInstall"},
+         "Install|Finish.Break.EasyInstall|",
+         false},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        for (const auto& soft : c.softwares) {
+            TestSoftware& added = f.host.Add(soft.first, soft.second);
+            if (std::string(soft.first) == "missing.exe") {
+                DeleteFileA(added.Run.Exec[0].Program.c_str());
+            }
+        }
+        f.host.sections = c.sections;
+        EXPECT_EQ(f.runner.Install(0, FALSE), kInstallNextNone) << c.name;
+        EXPECT_EQ(Joined(f.host.opened), c.opened) << c.name;
+        EXPECT_EQ(f.runner.LastRunFailed() != FALSE, c.failed) << c.name;
+    }
+}
+
+TEST(InstallRunner, AQuitDuringTheRunStartsNoOtherEntry)
+{
+    // The quit comes while the first, the second or the last program runs:
+    // the running one ends, nothing starts after it, no finish panel opens.
+    struct Case {
+        int stopAfter;
+        const char* ran;
+    } cases[] = {{1, "a_0.exe|"}, {2, "a_0.exe|b_0.exe|"}, {3, "a_0.exe|b_0.exe|c_0.exe|"}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.host.Add("a_0.exe", 0);
+        f.host.Add("b_0.exe", 0);
+        f.host.Add("c_0.exe", 0);
+        f.host.stopAfterStarts = c.stopAfter;
+        EXPECT_EQ(f.runner.Install(0, FALSE), kInstallNextNone) << c.stopAfter;
+        EXPECT_EQ(Joined(f.host.Log()), c.ran) << c.stopAfter;
+        EXPECT_EQ(Joined(f.host.opened), "Install|") << c.stopAfter;
+        EXPECT_TRUE(f.runner.LastRunStopped()) << c.stopAfter;
+        EXPECT_FALSE(f.runner.IsRunning()) << c.stopAfter;
     }
 }
 

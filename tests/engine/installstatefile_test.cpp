@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "schema/installstate.h"
 #include "support/childprocess_win32.h"
 #include "support/testsupport.h"
 #include "system/handles_win32.h"
 #include "system/platform.h"
+#include "system/tracelog.h"
 
 namespace {
 
@@ -362,6 +364,10 @@ TEST_F(StateFileTest, EveryMarkNameReadsBack)
         {";Comment", "%3BComment"},
         {"In[side];", "In[side];"},
         {"Line\nBreak", "Line%0ABreak"},
+        // A name that looks escaped is escaped, so it cannot meet "A=B".
+        {"A%3DB", "A%253DB"},
+        {"100%25", "100%2525"},
+        {"%zz", "%zz"},
     };
     {
         CInstallStateFile state;
@@ -389,6 +395,54 @@ TEST_F(StateFileTest, EveryMarkNameReadsBack)
     // "A=B" is not taken for the key "A" with the value "B=1".
     EXPECT_FALSE(reread.IsExecuted("A"));
     EXPECT_FALSE(reread.IsExecuted("Section"));
+}
+
+// Two names that differ never share a stored key, and the keys earlier
+// versions wrote are found under the names they were written for.
+TEST_F(StateFileTest, MarksOfTwoNamesStayApartAndOldKeysReadAsBefore)
+{
+    {
+        CInstallStateFile state;
+        state.Open(base_, TRUE);
+        ASSERT_TRUE(state.SetExecuted("A=B"));
+        ASSERT_TRUE(state.SetDialogSelected("A%3DB"));
+        EXPECT_TRUE(state.IsExecuted("A=B"));
+        EXPECT_FALSE(state.IsExecuted("A%3DB"));
+        EXPECT_EQ(state.GetDialogSelected("A%3DB"), 1);
+        EXPECT_EQ(state.GetDialogSelected("A=B"), 0);
+    }
+    ASSERT_TRUE(testsupport::WriteFile(path_,
+                                       "[Executed]\r\nA%3DB=1\r\nWith 100%=1\r\n"
+                                       "%20Lead=1\r\nPct%25%3D=1\r\n"));
+    CInstallStateFile old;
+    old.Open(base_, TRUE);
+    for (const char* name : {"A=B", "With 100%", " Lead", "Pct%="})
+        EXPECT_TRUE(old.IsExecuted(name)) << name;
+    EXPECT_FALSE(old.IsExecuted("A%3DB"));
+}
+
+// A history far longer than any panel stack is cut to its first panels in
+// one read, and the trace says so.
+TEST_F(StateFileTest, AnOverlongHistoryIsCutAndTraced)
+{
+    EnableTrace();
+    testsupport::RemoveFile(testsupport::TraceLogPath());
+    std::string text = "[Panel]\r\n";
+    for (int i = 0; i < 10000; ++i)
+        text +=
+            std::to_string(i) + "=\"SETUP.OIF\",\"SETUPRES.OIF\",P" + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(testsupport::WriteFile(path_, text));
+    CInstallStateFile state;
+    ASSERT_TRUE(state.Open(base_, TRUE));
+    ASSERT_EQ(state.GetPanelHistory().size(), installstate::kMaxPanelHistory);
+    EXPECT_EQ(state.GetPanelHistory().front().Panel, "P0");
+    EXPECT_EQ(state.GetPanelHistory().back().Panel, "P999");
+    std::string log;
+    ASSERT_TRUE(testsupport::ReadFile(testsupport::TraceLogPath(), log));
+    EXPECT_NE(log.find("LV1: CInstallStateFile::Open() the saved panel history of '" + path_ +
+                       "' is too long: only its first 1000 panels are resumed"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(StateFileTest, DoubleByteMarkNamesReadBack)
@@ -445,7 +499,7 @@ TEST(StateFileNames, TooLongANameIsRefusedNotCut)
         SCOPED_TRACE(c.pathLength);
         std::string name = folder + std::string(c.pathLength - folder.size() - 4, 'n');
         CInstallStateFile state;
-        EXPECT_TRUE(state.Open(name, TRUE));
+        EXPECT_EQ(state.Open(name, TRUE), c.accepted ? TRUE : FALSE);
         EXPECT_EQ(state.Path().empty(), !c.accepted);
         EXPECT_EQ(state.SetExecuted("Mark"), c.accepted ? TRUE : FALSE);
         EXPECT_EQ(state.IsExecuted("Mark"), c.accepted ? TRUE : FALSE);
@@ -453,7 +507,7 @@ TEST(StateFileNames, TooLongANameIsRefusedNotCut)
         EXPECT_EQ(state.DeleteStateFile(), c.accepted ? TRUE : FALSE);
     }
     CInstallStateFile bare;
-    bare.Open(std::string(300, 'b'), TRUE);
+    EXPECT_FALSE(bare.Open(std::string(300, 'b'), TRUE));
     EXPECT_TRUE(bare.Path().empty());
     EXPECT_FALSE(bare.SetInstalled(1));
 }

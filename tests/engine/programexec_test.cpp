@@ -46,8 +46,24 @@ public:
     void SetBusy(BOOL busy) override { busyCalls.push_back(busy); }
     void SetRebootRequested() override { rebootRequested = true; }
     BOOL StopRequested() override { return stop; }
+    void ProgramStarted() override { ++started; }
+    void ProgramFailed(const exitcodes::ExitInput& input) override
+    {
+        failedCodes.push_back(input.Started ? static_cast<long>(input.ExitCode) : -99999);
+    }
+    void MediumMissing(const std::string& program) override { missingMedium.push_back(program); }
+    void AnotherInstallationRunning(const std::string& program) override
+    {
+        otherInstallation.push_back(program);
+    }
+    BOOL Unattended() override { return unattended; }
 
     BOOL showInfo = FALSE;
+    BOOL unattended = FALSE;
+    int started = 0;
+    std::vector<long> failedCodes;
+    std::vector<std::string> missingMedium;
+    std::vector<std::string> otherInstallation;
     BOOL noAppsCheck = FALSE;
     BOOL confirm = TRUE;
     BOOL stop = FALSE;
@@ -117,6 +133,7 @@ CProgramExecutor FastExecutor(IProgramHost& host)
     executor.SetSettleTime(0);
     executor.SetRetryPause(10);
     executor.SetEnginePassInterval(50);
+    executor.SetMediumPause(10);
     return executor;
 }
 
@@ -285,6 +302,49 @@ TEST(ProgramExec, SwappedMediumIsAskedForUntilItIsBack)
     MoveFileA(away.c_str(), medium.c_str());
 }
 
+TEST(ProgramExec, AMediumThatNeverComesBackEndsTheCheck)
+{
+    // With a window the medium-change panel is asked a bounded number of
+    // times; without one (option S) nobody answers it: the medium is only
+    // looked for. Either way the check ends and says the medium is missing.
+    struct Case {
+        const char* name;
+        BOOL unattended;
+        size_t asked;
+    } cases[] = {{"with a window", FALSE, CProgramExecutor::kMediumAsks}, {"silent", TRUE, 0}};
+    for (const Case& c : cases) {
+        testsupport::TempDir root;
+        std::string medium = root.File("medium");
+        CreateDirectoryA(medium.c_str(), nullptr);
+        InstallerFolder folder(medium);
+        CProgramRun run = Software(0, {{folder.Add("d_0.exe"), ""}, {folder.Add("e_0.exe"), ""}});
+        run.DiskChange = 0x10009;
+        RecordingHost host;
+        host.unattended = c.unattended;
+        host.afterLaunch = [&] { MoveFileA(medium.c_str(), root.File("away").c_str()); };
+        FastExecutor(host).Execute(run);
+        EXPECT_EQ(host.actions.size(), c.asked) << c.name;
+        ASSERT_EQ(host.missingMedium.size(), 1u) << c.name;
+        EXPECT_NE(host.missingMedium[0].find("d_0.exe"), std::string::npos) << c.name;
+        EXPECT_EQ(host.started, 1) << c.name << ": the next program of the list does not start";
+        MoveFileA(root.File("away").c_str(), medium.c_str());
+    }
+}
+
+TEST(ProgramExec, StartsAndFailuresAreToldToTheHost)
+{
+    InstallerFolder folder;
+    CProgramRun run = Software(0x20, {{folder.Add("ok_0.exe"), ""},
+                                      {folder.Add("bad_1603.exe"), ""},
+                                      {folder.Path() + "\\missing.exe", ""},
+                                      {folder.Add("later_3010.exe"), ""}});
+    RecordingHost host;
+    FastExecutor(host).Execute(run);
+    // Counted when they started, not before: the missing one is not.
+    EXPECT_EQ(host.started, 3);
+    EXPECT_EQ(host.failedCodes, (std::vector<long>{1603, -99999}));
+}
+
 TEST(ProgramExec, WindowsInstallerWaitsForAnotherInstallation)
 {
     InstallerFolder folder;
@@ -305,6 +365,29 @@ TEST(ProgramExec, WindowsInstallerWaitsForAnotherInstallation)
               "other_0.exe end|msiexec.exe [/i pkg.msi /qn]|msiexec.exe end|")
         << "the package must start only after the other installation released the mutex";
     EXPECT_FALSE(programexec::WaitForOtherInstallation());
+}
+
+TEST(ProgramExec, AnotherInstallationThatKeepsRunningIsNotWaitedForEver)
+{
+    InstallerFolder folder;
+    std::string holder = folder.Add("other_0.exe");
+    CProgramRun run = Software(0x20, {{folder.Add("msiexec.exe"), "/i pkg.msi /qn"}});
+    testsupport::ChildProcess other("\"" + holder + "\" /hold:_MSIExecute:20000");
+    ASSERT_TRUE(other.Started());
+    for (int i = 0; i < 3000 && Joined(folder.Log()).find("holding") == std::string::npos; ++i)
+        Sleep(10);
+    ASSERT_NE(Joined(folder.Log()).find("holding"), std::string::npos)
+        << "the holder never came up";
+    RecordingHost host;
+    CProgramExecutor executor = FastExecutor(host);
+    executor.SetOtherInstallationWait(300);
+    executor.Execute(run);
+    EXPECT_EQ(Joined(folder.Log()).find("msiexec.exe ["), std::string::npos)
+        << "the package must not start beside the other installation";
+    ASSERT_EQ(host.otherInstallation.size(), 1u);
+    EXPECT_EQ(host.failedCodes, (std::vector<long>{-99999})) << "the entry failed";
+    TerminateProcess(other.Process(), 0);
+    other.WaitExit(10000);
 }
 
 TEST(ProgramExec, WindowsInstallerRuns)

@@ -279,11 +279,15 @@ TEST_F(SetupDocTest, DialogAnswers)
     }
 }
 
-TEST_F(SetupDocTest, SilentModeStillShowsAnAlwaysShowError)
+TEST_F(SetupDocTest, SilentModeShowsNoDialogAndEndsAsNothingRan)
 {
+    // The error a silent run cannot get past is not shown (nobody would
+    // answer it): the run ends with the code of a run that could not start.
     Write("SETUP.OIF", Panels());
     EXPECT_FALSE(Start("/S")) << "the first panel cannot install";
-    EXPECT_EQ(host_.dialogsShown, 1) << "system action 11 is shown";
+    EXPECT_EQ(host_.dialogsShown, 0) << "system action 11 waits for nobody";
+    EXPECT_TRUE(doc_->Facts().NoInstallPanel);
+    EXPECT_EQ(doc_->ProcessExitCode(1, FALSE), 1);
 }
 
 TEST_F(SetupDocTest, LicenceDialogRules)
@@ -471,6 +475,39 @@ TEST_F(SetupDocTest, SavePointsKeepTheStateFile)
     std::string text;
     ASSERT_TRUE(testsupport::ReadFile(ini, text));
     EXPECT_NE(text.find("1=\"SETUP.OIF\",\"SETUPRES.OIF\",Second"), std::string::npos) << text;
+    DeleteFileA(ini.c_str());
+}
+
+TEST_F(SetupDocTest, APanelNamedOnTheCommandLineWinsOverSavedPanelsThatMissIt)
+{
+    const std::string state = "CTLDOCNAMED";
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string ini = std::string(windows) + "\\" + state + ".ini";
+    struct Case {
+        const char* options;
+        const char* panel;
+    } cases[] = {
+        {"", "Second"},               // the saved panels are resumed
+        {"/S:First", "Second"},       // they pass through the named panel: resumed
+        {"/S:Clearing", "CLEARING"},  // they do not: the named panel opens
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(ini.c_str());
+        CSetupDoc::DestroyInstance();
+        doc_ = CSetupDoc::CreateInstance();
+        doc_->SetHost(&host_);
+        Write("SETUP.OIF", Panels("InstallationFlag = " + state));
+        ASSERT_TRUE(Start()) << c.options;
+        doc_->OnAction(Button(1), 0);  // Second, SavePoint Yes: First, Second saved
+        ASSERT_EQ(doc_->StateFile()->GetPanelHistory().size(), 2u) << c.options;
+
+        CSetupDoc::DestroyInstance();
+        doc_ = CSetupDoc::CreateInstance();
+        doc_->SetHost(&host_);
+        ASSERT_TRUE(Start(c.options)) << c.options;
+        EXPECT_EQ(CurrentName(), c.panel) << c.options;
+    }
     DeleteFileA(ini.c_str());
 }
 

@@ -107,23 +107,25 @@ TEST(ValueFeed, NoBlockLeavesTheListUnchanged)
 
 struct PeerCase {
     const char* mode;
+    BOOL answer;          // what the sender is told
     const char* entries;  // the list after the read
 };
 
 TEST(ValueFeed, ReadsTheBlockOfARunningPeer)
 {
     const PeerCase cases[] = {
-        {"wellformed", "%A%=1;%APP_VER%=9.8.7.6;%B%=;%C%=;%DIR%=C:\\Program Files\\Vendor;"},
-        {"dbcs", "%APP_VER%=;%NAME%=\x83\x5C\x83\x74\x83\x67;%\x95\x5C\x83\x5C%=jp;"},
+        {"wellformed", TRUE, "%A%=1;%APP_VER%=9.8.7.6;%B%=;%C%=;%DIR%=C:\\Program Files\\Vendor;"},
+        {"dbcs", TRUE, "%APP_VER%=;%NAME%=\x83\x5C\x83\x74\x83\x67;%\x95\x5C\x83\x5C%=jp;"},
         // A 100-byte mapping filled to the end of its page without a zero:
-        // the read stops at the region's end; the one complete string counts.
-        {"unterminated", "%A%=1;%APP_VER%=;"},
+        // the read stops at the region's end; the one complete string counts,
+        // but the sender learns that its block did not arrive whole.
+        {"unterminated", FALSE, "%A%=1;%APP_VER%=;"},
     };
     for (const PeerCase& c : cases) {
         CKeyValueList list;
         WaitingPeer peer(c.mode);
         ASSERT_TRUE(peer.WaitReady()) << c.mode;
-        EXPECT_TRUE(ReadValueBlock(list, GetCurrentProcessId())) << c.mode;
+        EXPECT_EQ(ReadValueBlock(list, GetCurrentProcessId()), c.answer) << c.mode;
         EXPECT_EQ(Entries(list), c.entries) << c.mode;
         EXPECT_EQ(peer.Finish(), 0u) << c.mode;
     }

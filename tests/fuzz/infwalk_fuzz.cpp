@@ -139,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     sys::SetNativeCodePage((data[0] & 1) ? 932 : 1252);
+    // Every path resolves on an empty medium in memory, never on the disk.
+    static sys::MemoryMedium medium{"M:\\SETUP.EXE", {}};
+    sys::UseMemoryMedium(&medium);
     BOOL keepBlanks = (data[0] & 2) ? TRUE : FALSE;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 

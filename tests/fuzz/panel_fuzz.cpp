@@ -36,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     sys::SetNativeCodePage((data[0] & 1) ? 932 : 1252);
+    // Every path resolves on an empty medium in memory, never on the disk.
+    static sys::MemoryMedium medium{"M:\\SETUP.EXE", {}};
+    sys::UseMemoryMedium(&medium);
     static scripttest::FakeSchema schema;
     static scripttest::TestHost host(&schema);
     PanelScript script;

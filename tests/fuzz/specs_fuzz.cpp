@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     sys::SetNativeCodePage((mode & 1) ? 932 : 1252);
+    // Every path resolves on an empty medium in memory, never on the disk.
+    static sys::MemoryMedium medium{"M:\\SETUP.EXE", {}};
+    sys::UseMemoryMedium(&medium);
     static CSetupSchema schema([] { return 1234ul; });
     CCommandOptionInfo options;
     if (mode & 2)

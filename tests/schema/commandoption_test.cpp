@@ -235,6 +235,10 @@ TEST(CommandLineArguments, SkipsTheProgramName)
     if (codePage.active) {
         // 0x83 0x22 ends in a quote byte that is no quote.
         EXPECT_EQ(CommandLineArguments("\"C:\\\x83\"dir\\setup.exe\" /S"), "/S");
+        // A lead byte before a blank does not take the blank along: the
+        // C runtime ends a bare name at the first blank, byte by byte.
+        EXPECT_EQ(CommandLineArguments("C:\\\x83 /S"), "/S");
+        EXPECT_EQ(CommandLineArguments("setup\xF7\x1D/S"), "/S");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 
@@ -224,6 +225,91 @@ TEST(PanelLayout, DiskSpaceAndMenuListPlaces)
     EXPECT_EQ("30,200 80x16", Describe(DiskSpaceRect(placed, {80, 16}, 460)));
 }
 
+// Positions anywhere in an int: the layout keeps them in the range a window
+// position holds, and nothing it computes wraps (the sanitizers stop at a
+// wrap) or gives a negative size.
+TEST(PanelLayout, PositionsAtTheEndsOfAnIntStayInRange)
+{
+    struct Row {
+        const char* name;
+        CScriptPoint at;
+        const char* place;  // x,y max width x max height
+    };
+    const Row texts[] = {
+        {"far left and above", {INT_MIN, INT_MIN}, "-32768,-32768 33408x33248"},
+        {"far right and below", {INT_MAX, INT_MAX}, "32767,32767 0x0"},
+        {"just off the panel", {641, 481}, "641,481 0x0"},
+        {"inside", {40, 90}, "40,90 600x390"},
+    };
+    for (const Row& row : texts) {
+        CDialogInfo panel;
+        panel.Title = std::make_unique<CTextInfo>();
+        panel.Title->Position = row.at;
+        panel.InstallingTitlePosition = row.at;
+        for (const CTextPlace& got :
+             {TitlePlace(panel, 460), InstallingTitlePlace(panel, 16, true, 120, 30)}) {
+            std::string place = std::to_string(got.X) + "," + std::to_string(got.Y) + " " +
+                                std::to_string(got.Max.Width) + "x" +
+                                std::to_string(got.Max.Height);
+            EXPECT_EQ(row.place, place) << row.name;
+        }
+    }
+
+    const struct {
+        const char* name;
+        CScriptRect frame;
+        const char* rect;
+    } lists[] = {
+        {"a right edge that wraps", {INT_MAX, 0, 1, 0}, "32767,0 0x0"},
+        {"edges at both ends", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, "-32768,-32768 65535x65535"},
+        {"edges in the wrong order", {300, 300, 100, 100}, "300,300 0x0"},
+    };
+    for (const auto& row : lists) {
+        CDialogInfo panel;
+        panel.MenuList.Frame = row.frame;
+        CTextPlace none;
+        EXPECT_EQ(row.rect, Describe(MenuListRect(panel, 460, none, CLayoutRect(), none,
+                                                  CLayoutRect(), none, CLayoutRect())))
+            << row.name;
+    }
+
+    // Button1 a text button, Button2 of type 3, both at the same place.
+    const struct {
+        const char* name;
+        CScriptPoint at;
+        CLayoutSize size;
+        const char* text;
+        const char* sized;
+    } buttons[] = {
+        {"a bottom below an int's start",
+         {0, INT_MIN},
+         {88, 24},
+         "0,-32792 88x24",
+         "0,-32792 88x24"},
+        {"a left edge past an int's end",
+         {INT_MAX, 400},
+         {88, 24},
+         "32767,376 88x24",
+         "32767,376 88x24"},
+        {"controls that report a huge size",
+         {0, 0},
+         {INT_MAX, INT_MAX},
+         "0,-480 640x480",
+         "0,-32767 32767x32767"},
+    };
+    for (const auto& row : buttons) {
+        CDialogInfo panel;
+        AddButton(panel, 0)->Position = row.at;
+        AddButton(panel, 1, kUISizedButton)->Position = row.at;
+        CFakeButtons sizes;
+        sizes.wanted[0] = row.size;
+        sizes.preferred[1] = row.size;
+        CButtonLayout layout = LayoutPanelButtons(panel, sizes);
+        EXPECT_EQ(row.text, Describe(*layout.Places[0])) << row.name;
+        EXPECT_EQ(row.sized, Describe(*layout.Places[1])) << row.name;
+    }
+}
+
 TEST(PanelLayout, InstallingTitlePlace)
 {
     CDialogInfo panel;
@@ -235,6 +321,8 @@ TEST(PanelLayout, InstallingTitlePlace)
     // A status list starting at 120 leaves the title 10 above it.
     EXPECT_EQ(80, InstallingTitlePlace(panel, 16, true, 120, 30).Y);
     EXPECT_EQ(150, InstallingTitlePlace(panel, 16, false, 120, 30).Y);
+    // A status list at 20 leaves no room above it: the title starts at 0.
+    EXPECT_EQ(0, InstallingTitlePlace(panel, 16, true, 20, 30).Y);
     panel.InstallingTitlePosition = CScriptPoint{40, 110};
     CTextPlace at = InstallingTitlePlace(panel, 16, true, 120, 30);
     EXPECT_EQ(110, at.Y);

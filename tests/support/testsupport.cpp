@@ -109,7 +109,25 @@ bool WriteFile(const std::string& path, const std::string& bytes)
 
 bool ReadFile(const std::string& path, std::string& bytes)
 {
+#ifdef _WIN32
+    // Shared for writing and deleting: a program that writes the file
+    // meanwhile (a trace log) must not find it locked by the test.
+    bytes.clear();
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char buffer[4096];
+    DWORD read = 0;
+    bool ok = true;
+    while ((ok = ::ReadFile(file, buffer, sizeof buffer, &read, nullptr) != FALSE) && read != 0)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    return ok;
+#else
     return sys::ReadWholeFile(path.c_str(), bytes);
+#endif
 }
 
 bool FileExists(const std::string& path)

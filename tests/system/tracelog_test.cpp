@@ -147,4 +147,37 @@ TEST_F(TraceLogTest, WritingKeepsTheCallersLastError)
 #endif
 }
 
+#ifdef _WIN32
+// A program that reads the log without letting others write (an editor, a
+// support tool) holds it for a moment: the line written meanwhile is not
+// lost, it is written once the reader lets go.
+TEST_F(TraceLogTest, ALineWaitsForAReaderThatDoesNotShareWriting)
+{
+    struct Reader {
+        HANDLE file;
+        static DWORD WINAPI LetGo(void* self)
+        {
+            Sleep(30);  // the line below is being written meanwhile
+            CloseHandle(static_cast<Reader*>(self)->file);
+            return 0;
+        }
+    } reader = {CreateFileA(testsupport::TraceLogPath().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr)};
+    ASSERT_NE(reader.file, INVALID_HANDLE_VALUE);
+    HANDLE opened =
+        CreateFileA(testsupport::TraceLogPath().c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_EQ(opened, INVALID_HANDLE_VALUE) << "the reader must keep writers out";
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    HANDLE thread = CreateThread(nullptr, 0, Reader::LetGo, &reader, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    TraceLV1("%s written while a reader held the log", "CTest::Op()");
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    std::vector<std::string> lines = LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(MessageOf(lines.back()), "CTest::Op() written while a reader held the log");
+}
+#endif
+
 }  // namespace
