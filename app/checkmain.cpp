@@ -5,7 +5,9 @@
 // medium has no script that can be read, or the command line is wrong.
 // With --previews OUTDIR first, the Windows build also draws every panel
 // the check opened into OUTDIR (app/panelpreviews.h); 3: the previews
-// could not be made (or, natively, cannot be: they need Windows).
+// could not be made (or, natively, cannot be: they need Windows). With
+// --cd first, the names of all the medium's files are checked against
+// what its CD image (ISO 9660 with Joliet names) keeps.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,14 +19,19 @@
 
 #include "app/panelpreviews.h"
 #else
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 #endif
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Script paths are completed from the medium, so it must be a full path;
-// findings still name it as the author wrote it.
+// findings name the medium's files relative to it, as the program does.
 std::string FullPath(const char* path)
 {
 #ifdef _WIN32
@@ -37,11 +44,50 @@ std::string FullPath(const char* path)
 #endif
 }
 
+// Every file and folder below folder, as paths relative to the medium
+// (prefix: the path of folder within it) with whether each is a folder.
+void ListMedium(const std::string& folder, const std::string& prefix,
+                std::vector<std::pair<std::string, bool>>& paths)
+{
+#ifdef _WIN32
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = data.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        paths.emplace_back(prefix + name, isFolder);
+        if (isFolder)
+            ListMedium(folder + "\\" + name, prefix + name + "\\", paths);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+#else
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info;
+        bool isFolder = stat((folder + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        paths.emplace_back(prefix + name, isFolder);
+        if (isFolder)
+            ListMedium(folder + "/" + name, prefix + name + "\\", paths);
+    }
+    closedir(dir);
+#endif
+}
+
 int Usage()
 {
     std::fprintf(
         stderr,
-        "usage: setupcheck [--previews OUTDIR] MEDIUM [SCRIPT [RESOURCE]]\n"
+        "usage: setupcheck [--cd] [--previews OUTDIR] MEDIUM [SCRIPT [RESOURCE]]\n"
+        "  --cd      also report file names the medium's CD image would change\n"
         "  OUTDIR    where a picture of every panel (SECTION.bmp) and index.html go\n"
         "  MEDIUM    the folder SETUP.EXE starts from\n"
         "  SCRIPT    the main script (default: SETUP.OIF, _SETIMG\\SETUP.OIF, OIF\\SETUP.OIF)\n"
@@ -54,6 +100,12 @@ int Usage()
 int main(int argc, char** argv)
 {
     const char* previews = nullptr;
+    bool cdNames = false;
+    if (argc > 1 && std::strcmp(argv[1], "--cd") == 0) {
+        cdNames = true;
+        --argc;
+        ++argv;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--previews") == 0) {
         if (argc < 3)
             return Usage();
@@ -73,8 +125,13 @@ int main(int argc, char** argv)
         return 3;
     }
 #endif
-    CScriptChecker checker(FullPath(argv[1]), argv[1]);
+    CScriptChecker checker(FullPath(argv[1]));
     bool opened = checker.Check(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
+    if (cdNames) {
+        std::vector<std::pair<std::string, bool>> paths;
+        ListMedium(FullPath(argv[1]), std::string(), paths);
+        checker.CheckCdNames(paths);
+    }
     for (const CCheckFinding& finding : checker.Findings())
         std::printf("%s\n", CScriptChecker::Format(finding).c_str());
     std::printf("%lu error(s), %lu warning(s), %lu note(s)\n",

@@ -12,7 +12,9 @@
 #include "schema/uiinfo.h"
 #include "system/handles_win32.h"
 #include "system/tracelog.h"
+#include "schema/actiondialog.h"
 #include "ui/dialoghost.h"
+#include "ui/messagedialog.h"
 #include "ui/setupdlg.h"
 
 namespace {
@@ -45,10 +47,17 @@ public:
     BOOL IsPendingActionDialog(LPARAM) override { return FALSE; }
     BOOL IsBusy() override { return FALSE; }
     BOOL IsSilentMode() override { return FALSE; }
-    // A preview shows the panel as the program shows it when the panel is
-    // opened outside an installation (option S:): no installation runs, so
-    // there is no status list and no progress bar.
-    int InstallMode() override { return 0; }
+    // A progress panel is shown as it is while an installation runs, with
+    // the status list and the progress bar; the other panels as they are
+    // when they are opened.
+    int InstallMode() override
+    {
+        if (Panel == nullptr)
+            return 0;
+        return Panel->PanelType == kPanelInstall                ? 1
+               : Panel->PanelType == kPanelInstallDriverInstall ? 2
+                                                                : 0;
+    }
     BOOL AboutItem(std::string&, ActionID&) override { return FALSE; }
     BOOL LeadsToInstall(ActionID) override { return FALSE; }
     BOOL LeadsToCustomInstall(ActionID) override { return FALSE; }
@@ -56,7 +65,12 @@ public:
     void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) override
     {
         entries.clear();
+        for (const CStatusWindowSoftware& entry : Status)
+            entries.push_back(&entry);
     }
+    // The install-status entries of the medium, one done, one installing
+    // and the rest waiting, as in the middle of an installation.
+    std::vector<CStatusWindowSoftware> Status;
     BOOL QueryEndSession() override { return TRUE; }
     BOOL OnSetValue(WPARAM, LPARAM) override { return FALSE; }
     LRESULT OnDeviceopSkip(WPARAM, LPARAM) override { return 0; }
@@ -69,6 +83,10 @@ struct CPreviewRun {
     CPreviewHost* Host = nullptr;
     int Written = 0;
     bool Failed = false;
+    // The dialog being shown: where its picture goes, over which panel.
+    std::string DialogPath;
+    HWND DialogPanel = nullptr;
+    bool DialogShot = false;
 };
 
 // One preview run at a time: the timer that starts it has no context.
@@ -84,6 +102,12 @@ std::string FileNameOf(const std::string& section)
         name += plain ? c : '_';
     }
     return name + ".bmp";
+}
+
+std::string DialogFileNameOf(const std::string& section)
+{
+    std::string name = FileNameOf(section + ".Dialog");
+    return name;
 }
 
 void Put16(std::vector<unsigned char>& out, unsigned value)
@@ -185,6 +209,33 @@ void Settle(DWORD ms)
     } while (GetTickCount() - start < ms);
 }
 
+// The shown window of this thread other than the panel: the dialog.
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param)
+{
+    HWND* found = reinterpret_cast<HWND*>(param);
+    if (hwnd != found[1] && IsWindowVisible(hwnd)) {
+        found[0] = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK CaptureDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    CPreviewRun& run = *g_run;
+    HWND found[2] = {nullptr, run.DialogPanel};
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(found));
+    if (found[0] == nullptr)
+        return;  // not shown yet
+    UpdateWindow(found[0]);
+    Settle(100);
+    if (!run.DialogShot)
+        run.DialogShot = CaptureWindow(found[0], run.DialogPath);
+    // Ended as a button ends it (with no button, as Escape ends it).
+    PostMessageA(found[0], WM_COMMAND, MAKEWPARAM(IDOK, 0), 1);
+    PostMessageA(found[0], WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 void CALLBACK RunPreviews(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
@@ -203,6 +254,37 @@ void CALLBACK RunPreviews(HWND, UINT, UINT_PTR timer, DWORD)
         } else {
             std::fprintf(stderr, "setupcheck: the preview of [%s] could not be written to %s\n",
                          panel.Section.c_str(), path.c_str());
+            run.Failed = true;
+        }
+    }
+    run.Host->Panel = nullptr;
+    SendMessageA(hwnd, WM_SETUP_DIALOGCHANGE, 0, 0);
+    // The dialogs over the first panel, as they open over a panel.
+    if (!run.Checker->Panels().empty()) {
+        run.Host->Panel = run.Checker->Panels().front().Info.get();
+        ++run.Host->Serial;
+        SendMessageA(hwnd, WM_SETUP_DIALOGCHANGE, 0, 0);
+        UpdateWindow(hwnd);
+    }
+    std::vector<std::string> done;
+    for (const CCheckedDialog& dialog : run.Checker->Dialogs()) {
+        std::string file = DialogFileNameOf(dialog.Section);
+        if (std::find(done.begin(), done.end(), file) != done.end())
+            continue;
+        done.push_back(file);
+        run.DialogPath = run.OutDir + "\\" + file;
+        run.DialogPanel = hwnd;
+        run.DialogShot = false;
+        // The dialog runs modally; the timer takes its picture and ends it.
+        UINT_PTR timer = SetTimer(nullptr, 0, 200, CaptureDialog);
+        RunMessageDialog(hwnd, *dialog.Info);
+        KillTimer(nullptr, timer);
+        if (run.DialogShot) {
+            ++run.Written;
+        } else {
+            std::fprintf(stderr,
+                         "setupcheck: the preview of [%s.Dialog] could not be written to %s\n",
+                         dialog.Section.c_str(), run.DialogPath.c_str());
             run.Failed = true;
         }
     }
@@ -253,6 +335,29 @@ bool IContains(const std::string& text, const std::string& part)
                        [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); }) != text.end();
 }
 
+bool SameSection(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && IContains(a, b);
+}
+
+// A finding concerns a panel when its line lies in the panel's section or
+// in one of its companions (the panel's name, a dot and a suffix, that is
+// no panel of its own), or when it names the panel.
+bool Concerns(const CCheckFinding& finding, const std::string& panel, const CScriptChecker& checker)
+{
+    if (IContains(finding.Text, "[" + panel + "]"))
+        return true;
+    if (SameSection(finding.Section, panel))
+        return true;
+    if (finding.Section.size() <= panel.size() + 1 || finding.Section[panel.size()] != '.' ||
+        !SameSection(finding.Section.substr(0, panel.size()), panel))
+        return false;
+    for (const CCheckedPanel& other : checker.Panels())
+        if (SameSection(other.Section, finding.Section))
+            return false;
+    return true;
+}
+
 bool WriteIndex(const CScriptChecker& checker, const std::string& outDir)
 {
     // The script texts are in the system's code page, as the program reads them.
@@ -281,14 +386,29 @@ bool WriteIndex(const CScriptChecker& checker, const std::string& outDir)
         page += "<img src=\"" + Html(file) + "\" alt=\"" + Html(panel.Section) + "\" width=\"" +
                 std::to_string(CSetupDlg::kWidth) + "\" height=\"" +
                 std::to_string(CSetupDlg::kHeight) + "\">\n";
-        // The findings that name the panel's section.
-        std::string mark = "[" + panel.Section + "]";
         std::string items;
         for (const CCheckFinding& finding : checker.Findings())
-            if (IContains(finding.Text, mark))
+            if (Concerns(finding, panel.Section, checker))
                 items += FindingItem(finding);
-        page +=
-            items.empty() ? "<p>No findings name this panel.</p>\n" : "<ul>\n" + items + "</ul>\n";
+        page += items.empty() ? "<p>No findings concern this panel.</p>\n"
+                              : "<ul>\n" + items + "</ul>\n";
+    }
+    std::vector<std::string> done;
+    for (const CCheckedDialog& dialog : checker.Dialogs()) {
+        std::string file = DialogFileNameOf(dialog.Section);
+        if (std::find(done.begin(), done.end(), file) != done.end())
+            continue;
+        done.push_back(file);
+        std::string section = dialog.Section + ".Dialog";
+        page += "<h2 id=\"" + Html(section) + "\">[" + Html(section) + "]</h2>\n";
+        page += "<img src=\"" + Html(file) + "\" alt=\"" + Html(section) + "\">\n";
+        std::string items;
+        for (const CCheckFinding& finding : checker.Findings())
+            if (SameSection(finding.Section, section) ||
+                IContains(finding.Text, "[" + section + "]"))
+                items += FindingItem(finding);
+        page += items.empty() ? "<p>No findings concern this dialog.</p>\n"
+                              : "<ul>\n" + items + "</ul>\n";
     }
     page += "</body></html>\n";
     return WriteBytes(outDir + "\\index.html", page.data(), page.size());
@@ -305,6 +425,15 @@ int WritePanelPreviews(const CScriptChecker& checker, const std::string& outDir)
     // The panel's controls are common controls, as in SETUP.EXE.
     InitCommonControls();
     CPreviewHost host;
+    const auto& status = checker.StatusEntries();
+    for (size_t i = 0; i < status.size(); ++i) {
+        host.Status.push_back(*status[i]);
+        host.Status.back().State = i == 0   ? kSoftwareDone
+                                   : i == 1 ? kSoftwareInstalling
+                                            : kSoftwareWaiting;
+    }
+    if (host.Status.size() == 1)
+        host.Status[0].State = kSoftwareInstalling;
     CPreviewRun run;
     run.Checker = &checker;
     run.OutDir = outDir;

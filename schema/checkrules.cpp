@@ -251,6 +251,19 @@ const std::vector<std::string>& FixedSectionNames()
     return kNames;
 }
 
+const std::vector<std::string>& RunPanelNames()
+{
+    static const std::vector<std::string> kNames = [] {
+        std::vector<std::string> names = {"Install", "Install.DriverInstall"};
+        for (const char* base : {"Finish", "Finish.DriverInstall"})
+            for (const char* suffix : {"", ".Reboot", ".Immediate", ".Immediate.InstMsi",
+                                       ".Break.EasyInstall", ".Failed"})
+                names.push_back(std::string(base) + suffix);
+        return names;
+    }();
+    return kNames;
+}
+
 std::string ValueFormProblem(CheckFieldForm form, const std::string& text)
 {
     if (text.empty())

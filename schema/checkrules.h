@@ -63,6 +63,11 @@ bool IsDictionarySection(const std::string& name);
 // The section names the program reads by their fixed names.
 const std::vector<std::string>& FixedSectionNames();
 
+// The panels an installation opens by itself: the progress panels and the
+// finish panel of every run status ("Finish", "Finish.Reboot", ...,
+// "Finish.Failed" and their DriverInstall forms).
+const std::vector<std::string>& RunPanelNames();
+
 // Why text does not read as written in that form, with what it reads as;
 // empty when it does. An empty text is never wrong (it is not given).
 std::string ValueFormProblem(CheckFieldForm form, const std::string& text);

@@ -8,9 +8,11 @@
 #include "schema/actiondialog.h"
 #include "schema/actionparsers.h"
 #include "schema/actions.h"
+#include "schema/cdnames.h"
 #include "schema/checkrules.h"
 #include "schema/commandoption.h"
 #include "schema/menulist.h"
+#include "schema/panellayout.h"
 #include "schema/panelparsers.h"
 #include "schema/setupschema.h"
 #include "schema/uiinfo.h"
@@ -182,11 +184,15 @@ void ReadFields(const std::string& line, Entry& entry)
 class CCheck {
 public:
     CCheck(const std::string& medium, const std::string& shownAs,
-           std::vector<CCheckFinding>& findings, std::vector<CCheckedPanel>& panels)
+           std::vector<CCheckFinding>& findings, std::vector<CCheckedPanel>& panels,
+           std::vector<CCheckedDialog>& dialogs,
+           std::vector<std::shared_ptr<const CStatusWindowSoftware>>& status)
         : medium_(medium),
           shownAs_(shownAs),
           findings_(findings),
           panels_(panels),
+          dialogs_(dialogs),
+          status_(status),
           host_(medium, &schema_)
     {
     }
@@ -197,7 +203,12 @@ public:
 private:
     void Add(const ScriptFile& file, unsigned line, CheckSeverity severity, const std::string& text)
     {
-        findings_.push_back(CCheckFinding{file.display, line, severity, text});
+        std::string section;
+        if (line != 0)
+            for (const Section& s : file.sections)
+                if (s.line <= line)
+                    section = s.name;
+        findings_.push_back(CCheckFinding{file.display, line, severity, text, section});
     }
     std::string Display(const std::string& name) const;
     void LoadFile(CInfWalkInfo* walker, const std::string& name);
@@ -210,6 +221,10 @@ private:
     void OpenPanel(const std::string& name, bool reached);
     void CheckPanelFiles(const std::string& name, const CDialogInfo& info);
     void CheckMenuItems(const std::string& panel, int panelType);
+    void CheckSoftwareFields(const Entry& entry, int panelType);
+    void CheckInstallRun(const std::string& panel, int panelType, const Section& items);
+    void CheckLayout(const std::string& name, const CDialogInfo& info);
+    void CheckDiskSpace(const std::string& name, const CDialogInfo& info);
     void CheckMenuLineValues(const std::string& panel, int panelType, const Entry& item);
     void CheckForm(const Entry& entry, size_t index, CheckFieldForm form, const std::string& text);
     void CheckPrograms(const Entry& entry, int mode);
@@ -232,6 +247,9 @@ private:
     std::string shownAs_;
     std::vector<CCheckFinding>& findings_;
     std::vector<CCheckedPanel>& panels_;
+    std::vector<CCheckedDialog>& dialogs_;
+    std::vector<std::shared_ptr<const CStatusWindowSoftware>>& status_;
+    bool statusTaken_ = false;  // the status entries are the first install panel's
     CReadTracker tracker_;
     CSetupSchema schema_;
     CCheckerHost host_;
@@ -241,6 +259,9 @@ private:
     std::set<std::string> panelsReached_;  // upper-cased
     std::set<unsigned long> actionsDone_;
     std::set<unsigned long> actionsReached_;
+    // Lines of the main script whose program names an environment variable
+    // (reported there, not again as an undefined name).
+    std::set<unsigned> environmentLines_;
     bool installs_ = false;
     std::vector<std::string> queue_;
 };
@@ -336,10 +357,75 @@ unsigned CCheck::ReferenceLine(const std::string& text, std::string* written)
     return 0;
 }
 
-// A path as this system writes it.
-std::string Shown(const std::string& path)
+// A path from a drive letter or a server share: outside the medium.
+bool IsSystemPath(const std::string& path)
+{
+    if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && path[1] == path[0])
+        return true;
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// The Windows environment variables a script may mean; the checker may run
+// on another system, so its own environment is not asked.
+const char* const kWindowsVariables[] = {"SystemRoot",
+                                         "windir",
+                                         "SystemDrive",
+                                         "ProgramFiles",
+                                         "CommonProgramFiles",
+                                         "TEMP",
+                                         "TMP",
+                                         "USERPROFILE",
+                                         "ALLUSERSPROFILE",
+                                         "APPDATA",
+                                         "HOMEDRIVE",
+                                         "HOMEPATH",
+                                         "ComSpec",
+                                         "COMPUTERNAME",
+                                         "USERNAME",
+                                         "PATH",
+                                         "windir",
+                                         "ProgramData",
+                                         "LOCALAPPDATA",
+                                         "PUBLIC",
+                                         "OS",
+                                         "PROCESSOR_ARCHITECTURE",
+                                         "winbootdir"};
+
+bool IsWindowsVariable(const std::string& name)
+{
+    for (const char* known : kWindowsVariables)
+        if (sys::CompareNoCase(known, name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+// The first %name% of text that names a Windows environment variable, as
+// "%name%"; empty when there is none.
+std::string EnvironmentReference(const std::string& text)
+{
+    for (size_t open = text.find('%'); open != std::string::npos;) {
+        size_t close = text.find('%', open + 1);
+        if (close == std::string::npos)
+            break;
+        std::string name = text.substr(open + 1, close - open - 1);
+        if (IsWindowsVariable(name))
+            return "%" + name + "%";
+        open = close;
+    }
+    return std::string();
+}
+
+// A path as this system writes it, relative to the medium when it lies on
+// it (the medium's folder is the checking machine's, not the one the
+// program will run from).
+std::string Shown(const std::string& path, const std::string& medium)
 {
     std::string shown = path;
+    if (!medium.empty() && shown.size() > medium.size() + 1 &&
+        sys::CompareNoCase(shown.substr(0, medium.size()).c_str(), medium.c_str()) == 0 &&
+        (shown[medium.size()] == '\\' || shown[medium.size()] == '/'))
+        shown.erase(0, medium.size() + 1);
     if (kSeparator == '/')
         std::replace(shown.begin(), shown.end(), '\\', '/');
     return shown;
@@ -358,7 +444,8 @@ void CCheck::CheckFile(unsigned line, const std::string& path, const std::string
     }
     if (!sys::PathExists(path.c_str()))
         Add(files_[0], line, kCheckError,
-            std::string(what) + " '" + written + "' is not on the medium (" + Shown(path) + ")");
+            std::string(what) + " '" + written + "' is not on the medium (" + Shown(path, medium_) +
+                ")");
 }
 
 void CCheck::Queue(ActionID action, bool reached)
@@ -402,6 +489,8 @@ void CCheck::OpenPanel(const std::string& name, bool reached)
     }
     CheckPanelFiles(name, *info);
     CheckMenuItems(name, info->PanelType);
+    CheckLayout(name, *info);
+    CheckDiskSpace(name, *info);
     panels_.push_back(CCheckedPanel{name, std::shared_ptr<const CDialogInfo>(info.release())});
 
     // A diagnostic panel's check items.
@@ -472,10 +561,34 @@ void CCheck::CheckPrograms(const Entry& entry, int mode)
         if (field.empty())
             continue;
         std::string written = field;
+        bool system;
         {
             CPausedTracking paused(tracker_);
             main_->SubstituteStrings(field);
+            // A path from a drive or a server names the system's own
+            // program (C:\WINDOWS\SYSTEM32\MSIEXEC.EXE), not the medium's.
+            system = IsSystemPath(field);
             main_->ResolvePath(field, 0);
+        }
+        std::string variable = EnvironmentReference(field);
+        if (!variable.empty()) {
+            Add(files_[0], entry.line, kCheckError,
+                "program '" + written + "': program fields expand no environment variables (" +
+                    variable + " stays as written), so the program looks for it on the medium " +
+                    "and leaves the line out; write the path from its drive " +
+                    "(C:\\WINDOWS\\SYSTEM32\\...) or define " + variable + " in [Strings]");
+            environmentLines_.insert(entry.line);
+            continue;
+        }
+        if (system) {
+#ifdef _WIN32
+            if (!sys::PathExists(field.c_str()))
+                Add(files_[0], entry.line, kCheckWarning,
+                    "program '" + written + "' is not on this system; where it is missing the " +
+                        "program leaves the line out");
+#endif
+            // Elsewhere the system's programs cannot be looked at.
+            continue;
         }
         if (field.empty() || field.size() > kMaxPathLength)
             Add(files_[0], entry.line, kCheckError,
@@ -483,7 +596,7 @@ void CCheck::CheckPrograms(const Entry& entry, int mode)
                     std::to_string(kMaxPathLength) + " characters");
         else if (!sys::PathExists(field.c_str()))
             Add(files_[0], entry.line, kCheckError,
-                "program '" + written + "' is not on the medium (" + Shown(field) + ")");
+                "program '" + written + "' is not on the medium (" + Shown(field, medium_) + ")");
     }
 }
 
@@ -595,6 +708,8 @@ void CCheck::CheckMenuItems(const std::string& panel, int panelType)
             if (entry == nullptr)
                 continue;
             CheckPrograms(*entry, panelType);
+            if (software)
+                CheckSoftwareFields(*entry, panelType);
             break;
         }
         if (software) {
@@ -636,6 +751,253 @@ void CCheck::CheckMenuItems(const std::string& panel, int panelType)
             }
         }
     }
+    if (software)
+        CheckInstallRun(panel, panelType, *items);
+}
+
+const char* PanelKindName(int panelType)
+{
+    switch (panelType) {
+    case kPanelEasyInstall: return "EasyInstall";
+    case kPanelCustomInstall: return "CustomInstall";
+    case kPanelDriverInstall: return "DriverInstall";
+    default: return "ordinary";
+    }
+}
+
+// The fields of a software entry that its panel's program-list reader
+// skips: 3, 6, ... on EasyInstall and DriverInstall panels (program,
+// arguments, unused), 2, 5, ... on CustomInstall panels (program, unused,
+// arguments). Something there is an entry written in the other order: its
+// programs then start without their arguments (their silent switches).
+void CCheck::CheckSoftwareFields(const Entry& entry, int panelType)
+{
+    bool custom = panelType == kPanelCustomInstall;
+    if (!custom && panelType != kPanelEasyInstall && panelType != kPanelDriverInstall)
+        return;
+    for (size_t i = 0; i < entry.fields.size(); ++i) {
+        unsigned position = static_cast<unsigned>(i + 1);
+        if (position % 3 != (custom ? 2u : 0u))
+            continue;
+        std::string ignored = entry.fields[i];
+        StripQuotes(ignored);
+        if (ignored.empty())
+            continue;
+        size_t argument = custom ? i + 1 : i - 1;  // the field the reader takes instead
+        std::string taken = argument < entry.fields.size() ? entry.fields[argument] : std::string();
+        StripQuotes(taken);
+        std::string other = custom ? "EasyInstall" : "CustomInstall";
+        Add(files_[0], entry.line, kCheckWarning,
+            "'" + entry.key + "' field " + std::to_string(position) + " ('" + ignored +
+                "') is not read on a" + (custom ? " " : "n ") + PanelKindName(panelType) +
+                " panel, whose entries are program, " +
+                (custom ? "(unused), arguments" : "arguments, (unused)") +
+                (taken.empty() ? "; the entry is written in " + other +
+                                     " order and its program starts without arguments"
+                               : std::string()));
+    }
+}
+
+// The install order and groups of an install panel's entries, against the
+// runner's stop rule: an entry with install flag 0x20 whose program
+// returns 3010, or one with 0x200 whose program returns -1, stops the run
+// once its install group is done; entries of other groups after it are
+// then not installed, and after the restart the same stop comes again.
+void CCheck::CheckInstallRun(const std::string& panel, int panelType, const Section& items)
+{
+    if (panelType != kPanelEasyInstall && panelType != kPanelCustomInstall &&
+        panelType != kPanelDriverInstall)
+        return;
+    bool driver = panelType == kPanelDriverInstall;
+    std::string progress = driver ? "Install.DriverInstall" : "Install";
+    if (!HasEntries(progress)) {
+        Section* own = FindSection(files_[0], panel);
+        Add(files_[0], own != nullptr ? own->line : 0, kCheckWarning,
+            "install panel [" + panel + "] has no [" + progress +
+                "] progress section: its install button installs nothing and opens the finish "
+                "panel at once");
+    }
+    // The software order: the position in the first of the program sections.
+    Section* order = FindSection(files_[0], CompanionSection(panel, "InstallableSoftware"));
+    if (order == nullptr)
+        order = FindSection(files_[0], "InstallableSoftware");
+    struct Line {
+        const Entry* item;
+        size_t order;
+        unsigned long flags;
+        unsigned long mask;
+    };
+    std::vector<Line> lines;
+    for (const Entry& item : items.entries) {
+        if (item.key.empty())
+            continue;
+        size_t position = 0;
+        if (order != nullptr)
+            for (size_t i = 0; i < order->entries.size() && position == 0; ++i) {
+                std::string key = order->entries[i].key;
+                StripQuotes(key);
+                if (SameName(key, item.key))
+                    position = i + 1;
+            }
+        std::string word = item.fields.size() >= 4 ? item.fields[3] : std::string();
+        StripQuotes(word);
+        unsigned long n = ParseNumber(word);
+        lines.push_back(Line{&item, position, n & 0x0FFFFFFFUL, (n >> 28) & 0xFUL});
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.order < b.order; });
+    if (!statusTaken_) {
+        statusTaken_ = true;
+        CPausedTracking paused(tracker_);
+        for (const Line& line : lines) {
+            CStatusWindowSoftwareParser parser;
+            if (parser.Parse(main_.get(), line.item->key) && parser.Target() != nullptr)
+                status_.emplace_back(parser.Release());
+        }
+    }
+    std::string finish = driver ? "Finish.DriverInstall" : "Finish";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        bool msi = (line.flags & 0x20) != 0;
+        bool easy = (line.flags & 0x200) != 0;
+        if (!msi && !easy)
+            continue;
+        if (msi && !HasEntries(finish + ".Immediate.InstMsi"))
+            Add(files_[0], line.item->line, kCheckWarning,
+                "'" + line.item->key + "' has install flag 0x20, but there is no [" + finish +
+                    ".Immediate.InstMsi] panel: after its exit code 3010 [" + finish +
+                    "] opens and says nothing of the restart");
+        std::string later;
+        for (size_t j = i + 1; j < lines.size() && later.empty(); ++j)
+            if (line.mask == 0 || (lines[j].mask & line.mask) == 0)
+                later = lines[j].item->key;
+        if (later.empty())
+            continue;
+        Add(files_[0], line.item->line, kCheckWarning,
+            "'" + line.item->key + "' has install flag " + (msi ? "0x20" : "0x200") +
+                ": its exit code " + (msi ? "3010" : "-1") +
+                " stops the run once its install group is done, before '" + later +
+                "' of another group, which is then not installed (and after a restart the "
+                "same stop comes again); install it last, or give the entries one install "
+                "group (the top 4 bits of field 4)");
+    }
+}
+
+namespace {
+
+struct Placed {
+    std::string what;
+    unsigned line;
+    CScriptRect rect;  // edges
+    bool area;         // a rectangle the script gives; else a point
+};
+
+bool Inside(const CScriptRect& r, int x, int y)
+{
+    return x > r.Left && x < r.Right && y > r.Top && y < r.Bottom;
+}
+
+bool Overlap(const CScriptRect& a, const CScriptRect& b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+}  // namespace
+
+// Elements the script places: a point or a rectangle off the 640 x 480
+// panel, and elements whose places overlap for certain (two rectangles,
+// a text's or button's point inside a rectangle, two buttons on one point).
+// A button's point is its left edge and its bottom; a text's its top-left
+// corner; text sizes depend on the fonts and are not guessed.
+void CCheck::CheckLayout(const std::string& name, const CDialogInfo& info)
+{
+    Section* section = FindSection(files_[0], name);
+    if (section == nullptr)
+        return;
+    std::vector<Placed> placed;
+    auto point = [&](const char* key, const std::optional<CScriptPoint>& p, bool button) {
+        if (!p)
+            return;
+        const Entry* entry = LastEntry(*section, key);
+        if (entry == nullptr)
+            return;
+        bool outside =
+            p->X < 0 || p->X >= kPanelWidth ||
+            (button ? p->Y <= 0 || p->Y > kPanelHeight : p->Y < 0 || p->Y >= kPanelHeight);
+        if (outside)
+            Add(files_[0], entry->line, kCheckWarning,
+                "'" + entry->key + "' at " + std::to_string(p->X) + "," + std::to_string(p->Y) +
+                    " is outside the 640 x 480 panel" +
+                    (button ? " (a button's point is its left edge and its bottom)" : ""));
+        placed.push_back(
+            Placed{entry->key, entry->line, CScriptRect{p->X, p->Y, p->X, p->Y}, false});
+    };
+    auto rect = [&](const Entry* entry, const CScriptRect& r) {
+        if (entry == nullptr)
+            return;
+        if (r.Left < 0 || r.Top < 0 || r.Right > kPanelWidth || r.Bottom > kPanelHeight)
+            Add(files_[0], entry->line, kCheckWarning,
+                "'" + entry->key + "' reaches outside the 640 x 480 panel (" +
+                    std::to_string(r.Left) + "," + std::to_string(r.Top) + " to " +
+                    std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")");
+        placed.push_back(Placed{entry->key, entry->line, r, true});
+    };
+    if (info.Title)
+        point("TitleString", info.Title->Position, false);
+    if (info.Message)
+        point("Message", info.Message->Position, false);
+    if (info.DiskSpace)
+        point("DiskSpace", info.DiskSpace->Position, false);
+    static const char* const kButtons[] = {"Button1", "Button2", "Button3", "Button4", "Button5"};
+    for (size_t i = 0; i < info.Buttons.size(); ++i)
+        if (info.Buttons[i])
+            point(kButtons[i], info.Buttons[i]->Position, true);
+    if (info.MenuList.Frame)
+        rect(LastEntry(*section, "MenuList"), *info.MenuList.Frame);
+    if (info.ProgressBar)
+        rect(LastEntry(*section, "ProgressBar"), info.ProgressBar->Rect);
+    if (info.ScrollBoxArea)
+        rect(LastEntry(*section, "ScrollBoxArea"), info.ScrollBoxArea->Rect);
+    size_t area = 0;
+    for (const Entry& entry : section->entries)
+        if (entry.key.size() > 8 && IsKeyword(entry.key.substr(0, 8), "TEXTAREA") &&
+            area < info.TextAreas.size())
+            rect(&entry, info.TextAreas[area++]->Rect);
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = 0; j < placed.size(); ++j) {
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            if (i == j || a.line < b.line || (a.line == b.line && i < j))
+                continue;  // reported once, at the later line
+            bool overlaps = false;
+            if (a.area && b.area)
+                overlaps = Overlap(a.rect, b.rect);
+            else if (a.area != b.area) {
+                const Placed& r = a.area ? a : b;
+                const Placed& p = a.area ? b : a;
+                overlaps = Inside(r.rect, p.rect.Left, p.rect.Top);
+            } else
+                overlaps = a.rect.Left == b.rect.Left && a.rect.Top == b.rect.Top &&
+                           IsKeyword(a.what.substr(0, 6), "Button") &&
+                           IsKeyword(b.what.substr(0, 6), "Button");
+            if (overlaps)
+                Add(files_[0], a.line, kCheckWarning,
+                    "'" + a.what + "' overlaps '" + b.what + "' of line " + std::to_string(b.line));
+        }
+}
+
+// A disk-space text shows the figure where it has %1; without one the
+// figure is not shown.
+void CCheck::CheckDiskSpace(const std::string& name, const CDialogInfo& info)
+{
+    if (!info.DiskSpace || info.DiskSpace->Text.empty())
+        return;
+    // A text that names an undefined %name% is reported as such.
+    if (info.DiskSpace->Text.find('%') != std::string::npos)
+        return;
+    Add(files_[0], LineOfKey(name, "DiskSpace"), kCheckWarning,
+        "the DiskSpace text '" + info.DiskSpace->Text +
+            "' has no %1, where the program puts the figure: no figure is shown");
 }
 
 void CCheck::CheckAction(unsigned long number, bool reached)
@@ -660,10 +1022,12 @@ void CCheck::CheckAction(unsigned long number, bool reached)
     if (!object) {
         std::string text;
         Section* own = FindSection(files_[0], section);
-        if (own == nullptr &&
-            FindSection(files_[0], CompanionSection(section, "Dialog")) != nullptr)
-            text = "the dialog section [" + section + ".Dialog] has no Type ASK, INFO, LA or ABOUT";
-        else if (own == nullptr) {
+        Section* dialog = FindSection(files_[0], CompanionSection(section, "Dialog"));
+        if (own == nullptr && dialog != nullptr) {
+            text = "the dialog section [" + dialog->name + "] has no Type ASK, INFO, LA or ABOUT";
+            const Entry* type = LastEntry(*dialog, "Type");
+            line = type != nullptr ? type->line : dialog->line;
+        } else if (own == nullptr) {
             std::vector<std::string> names;
             for (const Section& s : files_[0].sections)
                 names.push_back(s.name);
@@ -684,6 +1048,9 @@ void CCheck::CheckAction(unsigned long number, bool reached)
         return;
     }
     if (auto* dialog = dynamic_cast<CActionDialog*>(object.get())) {
+        dialogs_.push_back(CCheckedDialog{
+            section,
+            std::shared_ptr<const CActionDialog>(static_cast<CActionDialog*>(object.release()))});
         std::string name = CompanionSection(section, "Dialog");
         Section* own = FindSection(files_[0], name);
         const std::pair<const char*, const CButtonInfo*> buttons[] = {
@@ -793,11 +1160,7 @@ void CCheck::FollowActions()
         }
         if (!more && installs_) {
             // The runner opens the progress and finish panels itself.
-            for (const char* panel :
-                 {"Install", "Install.DriverInstall", "Finish", "Finish.Reboot", "Finish.Immediate",
-                  "Finish.Immediate.InstMsi", "Finish.DriverInstall", "Finish.DriverInstall.Reboot",
-                  "Finish.DriverInstall.Immediate", "Finish.DriverInstall.Immediate.InstMsi",
-                  "Finish.Failed", "Finish.DriverInstall.Failed"})
+            for (const std::string& panel : RunPanelNames())
                 if (HasEntries(panel) && panelsReached_.count(Upper(panel)) == 0) {
                     queue_.push_back(panel);
                     more = true;
@@ -882,6 +1245,7 @@ void CCheck::CheckEntriesRead()
             }
             if (!any) {
                 std::vector<std::string> names = FixedSectionNames();
+                names.insert(names.end(), RunPanelNames().begin(), RunPanelNames().end());
                 for (const Section& other : file.sections)
                     if (&other != &section)
                         names.push_back(other.name);
@@ -1004,10 +1368,20 @@ void CCheck::CheckReferences()
                     file.walker->SubstituteStrings(substituted);
                     if (substituted != probe)
                         continue;
+                    // FileCopy paths have the system's environment
+                    // variables expanded after the script's own names.
+                    bool environment = IsWindowsVariable(name);
+                    if (environment &&
+                        (SameName(section.name, "FileCopy") ||
+                         (&file == &files_[0] && environmentLines_.count(entry.line) != 0)))
+                        continue;
                     std::string hint = NearestName(name, defined);
                     Add(file, entry.line, kCheckWarning,
                         "%" + name +
                             "% is defined by no Strings section and is no built-in variable" +
+                            (environment ? "; environment variables are expanded in FileCopy "
+                                           "entries only"
+                                         : std::string()) +
                             (hint.empty() ? std::string() : "; did you mean %" + hint + "%?"));
                 }
             }
@@ -1028,6 +1402,12 @@ void CCheck::CheckFonts()
                 bool found = false;
                 for (std::string face : SplitCommaList(entry.fields[0])) {
                     file.walker->SubstituteStrings(face);
+                    // The name is looked up as written, blanks included.
+                    if (!face.empty() && (face.front() == ' ' || face.back() == ' '))
+                        Add(file, entry.line, kCheckWarning,
+                            "FontSpec '" + entry.key + "': the font name '" + face +
+                                "' has a blank next to its comma, and no font is named so; "
+                                "write the list without blanks after the commas");
                     for (const std::string& family : installed)
                         found = found || SameName(face, family);
                 }
@@ -1068,7 +1448,7 @@ bool CCheck::Run(const std::string& script, const std::string& resource)
             break;
         }
     }
-    CCheckFinding none{Display(candidates[0].first), 0, kCheckError, std::string()};
+    CCheckFinding none{Display(candidates[0].first), 0, kCheckError, std::string(), std::string()};
     if (name.empty()) {
         none.Text = "no main script on the medium";
         findings_.push_back(none);
@@ -1090,11 +1470,19 @@ bool CCheck::Run(const std::string& script, const std::string& resource)
         return false;
     }
     LoadFile(main_.get(), name);
-    if (main_->ResourceScript() != nullptr)
+    if (main_->ResourceScript() != nullptr) {
         LoadFile(main_->ResourceScript(), resourceName);
-    else
-        Add(files_[0], 0, kCheckError,
-            "the resource script " + resourceName + " is not on the medium");
+    } else {
+        // The program goes on without it: texts and styles then come from
+        // the main script alone.
+        std::string path = medium_ + kSeparator + resourceName;
+        std::replace(path.begin(), path.end(), kSeparator == '/' ? '\\' : '/', kSeparator);
+        Add(files_[0], 0, kCheckNote,
+            sys::PathExists(path.c_str())
+                ? "the resource script " + resourceName +
+                      " is empty or cannot be read; the program runs without it"
+                : "there is no resource script " + resourceName + "; the program runs without it");
+    }
     Section* mainSection = FindSection(files_[0], "Main");
     const Entry* include = mainSection != nullptr ? LastEntry(*mainSection, "Include") : nullptr;
     if (main_->IncludedScript() != nullptr)
@@ -1162,7 +1550,7 @@ bool CCheck::Run(const std::string& script, const std::string& resource)
 }  // namespace
 
 CScriptChecker::CScriptChecker(const std::string& medium, const std::string& shownAs)
-    : medium_(medium), shownAs_(shownAs.empty() ? medium : shownAs)
+    : medium_(medium), shownAs_(shownAs)
 {
 }
 
@@ -1170,10 +1558,13 @@ bool CScriptChecker::Check(const std::string& script, const std::string& resourc
 {
     findings_.clear();
     panels_.clear();
+    dialogs_.clear();
+    status_.clear();
     state_.reset();
     // The panels' descriptions point into the specs of the check's script
     // set: it is kept while they are.
-    std::shared_ptr<CCheck> check = std::make_shared<CCheck>(medium_, shownAs_, findings_, panels_);
+    std::shared_ptr<CCheck> check =
+        std::make_shared<CCheck>(medium_, shownAs_, findings_, panels_, dialogs_, status_);
     bool opened = check->Run(script, resource);
     check->Detach();
     state_ = check;
@@ -1182,6 +1573,31 @@ bool CScriptChecker::Check(const std::string& script, const std::string& resourc
                          return a.File != b.File ? a.File < b.File : a.Line < b.Line;
                      });
     return opened;
+}
+
+void CScriptChecker::CheckCdNames(const std::vector<std::pair<std::string, bool>>& paths)
+{
+    // A folder the image changes is reported, not every file below it.
+    std::vector<std::string> reported;
+    for (const auto& path : paths) {
+        bool below = false;
+        for (const std::string& folder : reported)
+            below = below || (path.first.size() > folder.size() &&
+                              path.first.compare(0, folder.size(), folder) == 0 &&
+                              path.first[folder.size()] == '\\');
+        if (below)
+            continue;
+        std::string problem = CdNameProblem(path.first, path.second);
+        if (problem.empty())
+            continue;
+        findings_.push_back(CCheckFinding{path.first, 0, kCheckWarning, problem, std::string()});
+        if (path.second)
+            reported.push_back(path.first);
+    }
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const CCheckFinding& a, const CCheckFinding& b) {
+                         return a.File != b.File ? a.File < b.File : a.Line < b.Line;
+                     });
 }
 
 size_t CScriptChecker::Count(CheckSeverity severity) const

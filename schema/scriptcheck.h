@@ -16,17 +16,22 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CActionDialog;
 class CDialogInfo;
+struct CStatusWindowSoftware;
 
 enum CheckSeverity { kCheckError, kCheckWarning, kCheckNote };
 
 struct CCheckFinding {
-    std::string File;   // as the medium names it, after the medium folder given
+    std::string File;   // relative to the medium, as the program names it (SETUP.OIF)
     unsigned Line = 0;  // 1-based; 0 for the file as a whole
     CheckSeverity Severity = kCheckWarning;
     std::string Text;
+    // The section the line lies in, as written; empty for a whole file.
+    std::string Section;
 };
 
 // A panel the check opened: its section as the script names it and the
@@ -36,11 +41,19 @@ struct CCheckedPanel {
     std::shared_ptr<const CDialogInfo> Info;
 };
 
+// A message or licence dialog the check built: its section (without
+// ".Dialog") and the description the program's dialog parser reads.
+struct CCheckedDialog {
+    std::string Section;
+    std::shared_ptr<const CActionDialog> Info;
+};
+
 class CScriptChecker {
 public:
     // medium: the folder the program would start from, as a full path
-    // (relative script paths are completed from it); shownAs: how findings
-    // name it (empty: as medium).
+    // (relative script paths are completed from it); shownAs: a folder
+    // findings put before the medium's file names (empty: the names alone,
+    // relative to the medium).
     explicit CScriptChecker(const std::string& medium, const std::string& shownAs = std::string());
 
     // Checks the script set; script empty: the program's own search list
@@ -50,12 +63,25 @@ public:
     bool Check(const std::string& script = std::string(),
                const std::string& resource = std::string());
 
+    // Adds a finding for every file or folder of the medium (paths relative
+    // to it, with whether each is a folder) whose name the CD image would
+    // change; call after Check.
+    void CheckCdNames(const std::vector<std::pair<std::string, bool>>& paths);
+
     // In file and line order.
     const std::vector<CCheckFinding>& Findings() const { return findings_; }
     size_t Count(CheckSeverity severity) const;
     // Every panel the check opened, in the order it opened them; valid
     // until the next Check.
     const std::vector<CCheckedPanel>& Panels() const { return panels_; }
+    // Every dialog the check built, in the order it built them.
+    const std::vector<CCheckedDialog>& Dialogs() const { return dialogs_; }
+    // The install-status entries of the first install panel's lines, in
+    // install order, as the install panel shows them (states all waiting).
+    const std::vector<std::shared_ptr<const CStatusWindowSoftware>>& StatusEntries() const
+    {
+        return status_;
+    }
 
     // "FILE(12): warning: text", the form compilers use.
     static std::string Format(const CCheckFinding& finding);
@@ -65,6 +91,8 @@ private:
     std::string shownAs_;
     std::vector<CCheckFinding> findings_;
     std::vector<CCheckedPanel> panels_;
+    std::vector<CCheckedDialog> dialogs_;
+    std::vector<std::shared_ptr<const CStatusWindowSoftware>> status_;
     // What the panels' descriptions point into (the check's script set).
     std::shared_ptr<void> state_;
 };

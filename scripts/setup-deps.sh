@@ -2,6 +2,7 @@
 # Installs what building and testing need on Debian 12, when it is missing:
 # the MinGW-w64 cross compiler, Wine (32-bit), Xvfb and X tools, CMake,
 # Ninja, GoogleTest and Google Benchmark sources, clang for fuzzing,
+# xorriso for the CD image of a medium (scripts/make-iso.sh),
 # clang-format (the formatting of .clang-format), and
 # the host's Japanese UTF-8 locale (Wine needs it to make file names with
 # double-byte characters in the code page 932 tests), and fonts for the
@@ -19,7 +20,7 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     googletest libgtest-dev libbenchmark-dev
     wine wine32:i386 wine64
-    xvfb xauth x11-apps xdotool imagemagick locales python3 wixl
+    xvfb xauth x11-apps xdotool imagemagick locales python3 wixl xorriso
     fonts-liberation fonts-ipafont-gothic fonts-dejavu-core
 )
 

@@ -47,9 +47,14 @@ echo BM >"$fixture/IMAGES/BACK.BMP"
 out=$(run "$(arg "$fixture")" | tr -d '\r'); status=$?
 expect_status fixture 1 $status
 for line in "SETUP.OIF(35): error: action 'NoSuchAction'" "SETUP.OIF(33): warning: 'Buton4' is not read by anything" \
-            "11 error(s), 15 warning(s), 1 note(s)"; do
+            "SETUP.OIF(55): error: picture 'NOCELL.BMP' is not on the medium (IMAGES" \
+            "11 error(s), 16 warning(s), 1 note(s)"; do
     if ! grep -qF "$line" <<<"$out"; then echo "FAIL fixture: no line '$line' in:"; echo "$out"; fail=1; fi
 done
+# Files are named relative to the medium, never by the folder it was checked in.
+if grep -qiF -e "$fixture" -e "$(arg "$fixture")" <<<"$out"; then
+    echo "FAIL fixture: a finding names the checked folder:"; grep -iF -e "$fixture" -e "$(arg "$fixture")" <<<"$out"; fail=1
+fi
 
 mkdir -p "$work/empty"
 run "$(arg "$work/empty")" >/dev/null; status=$?

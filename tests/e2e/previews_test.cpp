@@ -84,12 +84,38 @@ long DifferingPixels(const CPicture& picture, const screen::CShot& shot, POINT o
     return differ;
 }
 
+// The sample's progress panel in the middle of its installation: the
+// progress bar (40,380, 560 x 16) with its done, installing and waiting
+// parts, one third of the three entries each; the status list (from 40,150)
+// and the installing title above it with text on them.
+void ExpectInstallingState(const CPicture& picture)
+{
+    COLORREF done = picture.At(40 + 560 / 6, 388);
+    COLORREF installing = picture.At(40 + 560 / 2, 388);
+    COLORREF waiting = picture.At(40 + 560 * 5 / 6, 388);
+    EXPECT_NE(done, installing);
+    EXPECT_NE(installing, waiting);
+    EXPECT_NE(done, waiting);
+    // Dark text pixels in the list's three lines and in the title's line.
+    auto darkIn = [&](int top, int bottom) {
+        long dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 40; x < 300; ++x) {
+                COLORREF c = picture.At(x, y);
+                dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+            }
+        return dark;
+    };
+    EXPECT_GT(darkIn(150, 200), 50) << "no status lines";
+    EXPECT_GT(darkIn(105, 130), 20) << "no installing title";
+}
+
 // Every panel of the sample medium: its preview, named after its section,
 // on the index page, equal to the running program's panel.
 TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
 {
-    const char* const panels[] = {"Welcome", "EasyInstall", "CustomInstall",
-                                  "Install", "Finish",      "Finish.Reboot"};
+    const char* const panels[] = {"Welcome", "EasyInstall",   "CustomInstall",           "Install",
+                                  "Finish",  "Finish.Reboot", "Finish.Immediate.InstMsi"};
     // A pointer left over a button's place by an earlier test would show
     // that button in its hover look, which a preview never has.
     screen::MouseMove(0, 0);
@@ -150,6 +176,22 @@ TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
                 return differ == 0;
             },
             5000);
+        if (std::string(panel) == "Install") {
+            // The progress panel is previewed in the middle of an
+            // installation, the program opened with S: shows it before
+            // one: the same outside the installing title, the status list
+            // and the progress bar (y 100 to 400).
+            long outside = 0;
+            for (int y = 0; y < picture.Height(); ++y)
+                for (int x = 0; x < picture.Width(); ++x)
+                    if ((y < 100 || y >= 400) &&
+                        picture.At(x, y) != shot.At(origin.x + x, origin.y + y))
+                        ++outside;
+            EXPECT_EQ(0, outside) << "pixels outside the installing area differ";
+            ExpectInstallingState(picture);
+            EXPECT_EQ(0u, setuprun::ClosePanel(run, window));
+            continue;
+        }
         long all = static_cast<long>(picture.Width()) * picture.Height();
         std::printf("[%s] preview against screenshot: %ld of %ld pixels differ (%.4f%%)\n", panel,
                     differ, all, differ < 0 ? 100.0 : 100.0 * differ / all);
@@ -159,6 +201,67 @@ TEST(Previews, EveryPanelOfTheSampleMediumAsTheProgramShowsIt)
         EXPECT_EQ(0, differ);
         EXPECT_EQ(0u, setuprun::ClosePanel(run, window));
     }
+}
+
+// The sample's licence dialog, drawn by the program's message dialog over
+// the first panel: its picture is on the index page, with the licence text
+// and the two buttons in the medium's button colour (Std: 40,80,160).
+TEST(Previews, DialogsOfTheSampleMedium)
+{
+    Medium medium;
+    ASSERT_TRUE(samplemedium::Write(medium));
+    std::string out = testsupport::BinPath("dialog-previews");
+    DeleteFileA((out + "\\ShowLicence.Dialog.bmp").c_str());
+    std::string command =
+        "\"" + SetupCheckExe() + "\" --previews \"" + out + "\" \"" + MediumFolder(medium) + "\"";
+    ASSERT_EQ(0u, testsupport::RunAndWait(command)) << command;
+    std::string index;
+    ASSERT_TRUE(testsupport::ReadFile(out + "\\index.html", index));
+    EXPECT_NE(std::string::npos, index.find("<img src=\"ShowLicence.Dialog.bmp\""));
+    EXPECT_NE(std::string::npos, index.find(">[ShowLicence.Dialog]<"));
+    CPicture picture;
+    ASSERT_TRUE(picture.Load(out + "\\ShowLicence.Dialog.bmp"));
+    long buttonColour = 0, dark = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            COLORREF c = picture.At(x, y);
+            buttonColour += c == RGB(40, 80, 160);
+            dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 150;
+        }
+    EXPECT_GT(buttonColour, 2 * 500) << "no buttons of the Std colour";
+    EXPECT_GT(dark, 500) << "no licence text";
+}
+
+// Findings under the panel they concern: a missing installer named in the
+// InstallableSoftware section of each install panel is listed under that
+// panel, and under no other.
+TEST(Previews, FindingsAreListedUnderTheirPanel)
+{
+    Medium medium;
+    ASSERT_TRUE(samplemedium::Write(medium));
+    ASSERT_TRUE(DeleteFileA(medium.File("UTILITY\\SETUP.EXE").c_str()));
+    std::string out = testsupport::BinPath("finding-previews");
+    std::string command =
+        "\"" + SetupCheckExe() + "\" --previews \"" + out + "\" \"" + MediumFolder(medium) + "\"";
+    ASSERT_EQ(1u, testsupport::RunAndWait(command)) << command;
+    std::string index;
+    ASSERT_TRUE(testsupport::ReadFile(out + "\\index.html", index));
+    auto part = [&index](const std::string& panel) {
+        size_t at = index.find("<h2 id=\"" + panel + "\">");
+        if (at == std::string::npos)
+            return std::string();
+        size_t end = index.find("<h2", at + 1);
+        return index.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    };
+    std::string easy = part("EasyInstall"), custom = part("CustomInstall");
+    EXPECT_NE(std::string::npos, easy.find("SETUP.OIF(77): error: program 'UTILITY\\SETUP.EXE'"))
+        << easy;
+    EXPECT_EQ(std::string::npos, easy.find("SETUP.OIF(107)")) << easy;
+    EXPECT_NE(std::string::npos, custom.find("SETUP.OIF(107): error: program 'UTILITY\\SETUP.EXE'"))
+        << custom;
+    EXPECT_NE(std::string::npos, part("Welcome").find("No findings concern this panel."));
+    // Named relative to the medium, not by the folder Wine shows it in.
+    EXPECT_EQ(std::string::npos, index.find(MediumFolder(medium))) << index;
 }
 
 }  // namespace

@@ -131,6 +131,72 @@ TEST(ScriptChecker, FixtureMistakesAreEachFoundOnTheirLine)
     EXPECT_GT(checker.Count(kCheckError), 0u);
 }
 
+// The fixture's "; files: A B" comment: the files the medium holds besides
+// its scripts (installers, pictures), made empty by the test.
+std::vector<std::string> FixtureFiles(const std::string& script)
+{
+    std::vector<std::string> files;
+    size_t at = script.find("; files: ");
+    if (at == std::string::npos)
+        return files;
+    std::istringstream names(script.substr(at + 9, script.find('\n', at) - at - 9));
+    std::string name;
+    while (names >> name)
+        files.push_back(name);
+    return files;
+}
+
+// One small medium per kind of finding, and media the checker once
+// reported wrongly: each gets exactly the findings its "; expect:"
+// comments name, on their lines, and nothing else.
+TEST(ScriptChecker, EachFixtureMediumGetsExactlyItsFindings)
+{
+    const char* const media[] = {
+        // Nothing wrong: no finding.
+        "clean", "system-programs", "filecopy-environment", "finish-by-run-status",
+        "one-group-restarts-once",
+        // One mistake each, which the program forgives silently.
+        "no-progress-panel", "custom-order-on-easy", "easy-order-on-custom",
+        "stop-before-other-groups", "easy-break-before-others", "no-instmsi-finish",
+        "disk-space-without-figure", "outside-the-panel", "overlapping-elements", "font-list-blank",
+        "dialog-type"};
+    for (const char* name : media) {
+        SCOPED_TRACE(name);
+        std::string folder = std::string("schema/checkermedia/") + name + "/";
+        std::string script;
+        ASSERT_TRUE(testsupport::ReadFile(testsupport::DataPath(folder + "SETUP.OIF"), script));
+        testsupport::TempDir dir;
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUP.OIF"), script));
+        ASSERT_TRUE(testsupport::WriteFile(dir.File("SETUPRES.OIF"), "[Strings]\nA=b\n"));
+        std::vector<std::unique_ptr<scripttest::SubDir>> folders;
+        for (const std::string& file : FixtureFiles(script)) {
+            size_t slash = file.find('\\');
+            ASSERT_NE(slash, std::string::npos) << file;
+            folders.emplace_back(new scripttest::SubDir(dir.Path() + scripttest::SubDir::Sep() +
+                                                        file.substr(0, slash)));
+            folders.back()->Write(file.substr(slash + 1), "MZ");
+        }
+        std::vector<Expected> expected = Expectations(script);
+        CScriptChecker checker(dir.Path());
+        ASSERT_TRUE(checker.Check());
+        for (const CCheckFinding& finding : checker.Findings()) {
+            bool matched = false;
+            for (Expected& e : expected)
+                if (!e.found && e.line == finding.Line && e.severity == finding.Severity &&
+                    finding.Text.find(e.text) != std::string::npos) {
+                    e.found = matched = true;
+                    break;
+                }
+            EXPECT_TRUE(matched) << "unexpected: " << CScriptChecker::Format(finding);
+            EXPECT_EQ(finding.File, "SETUP.OIF") << CScriptChecker::Format(finding);
+        }
+        for (const Expected& e : expected)
+            EXPECT_TRUE(e.found) << "line " << e.line << " not reported: " << e.text
+                                 << "\nfindings:\n"
+                                 << Listing(checker.Findings());
+    }
+}
+
 // Mistakes of a few lines each, with the line and text of the one finding
 // expected of each (the lines are those of the script as written).
 TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
@@ -157,7 +223,7 @@ TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
         {"action script not on the medium",
          head + "[P]\nButton1=a,,\"Q,EXTRA.OIF\"\n[Q]\nActionMode=QUIT\n", 5, kCheckError,
          "script 'EXTRA.OIF' of action 'Q' is not on the medium"},
-        {"dialog without a known Type", head + "[P]\nButton1=a,,Ask\n[Ask.Dialog]\nType=WARN\n", 5,
+        {"dialog without a known Type", head + "[P]\nButton1=a,,Ask\n[Ask.Dialog]\nType=WARN\n", 7,
          kCheckError, "the dialog section [Ask.Dialog] has no Type ASK, INFO, LA or ABOUT"},
         {"action section without ActionMode", head + "[P]\nButton1=a,,Q\n[Q]\nNextAction=P\n", 0,
          kCheckError, "action section [Q] has no ActionMode"},
@@ -184,17 +250,25 @@ TEST(ScriptChecker, SmallScriptsWithOneMistakeEach)
     }
 }
 
+// What the program does without a script: no main script, nothing to
+// check; no resource script (or an empty one), the program runs on the
+// main script alone, which is a note, not an error.
 TEST(ScriptChecker, MediaThatCannotBeCheckedWhole)
 {
     struct Case {
         const char* name;
-        bool withMain, withResource;
+        bool withMain;
+        const char* resource;  // the resource script's bytes; none: no file
         bool opened;
+        CheckSeverity severity;
         const char* text;
     } cases[] = {
-        {"no scripts", false, false, false, "no main script on the medium"},
-        {"no resource script", true, false, true,
-         "the resource script SETUPRES.OIF is not on the medium"},
+        {"no scripts", false, nullptr, false, kCheckError, "no main script on the medium"},
+        {"no resource script", true, nullptr, true, kCheckNote,
+         "there is no resource script SETUPRES.OIF; the program runs without it"},
+        {"empty resource script", true, "", true, kCheckNote,
+         "the resource script SETUPRES.OIF is empty or cannot be read; the program runs without "
+         "it"},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir;
@@ -203,23 +277,26 @@ TEST(ScriptChecker, MediaThatCannotBeCheckedWhole)
             testsupport::ReadFile(testsupport::DataPath("../samples/medium/SETUP.OIF"), bytes));
         if (c.withMain)
             testsupport::WriteFile(dir.File("SETUP.OIF"), bytes);
+        if (c.resource != nullptr)
+            testsupport::WriteFile(dir.File("SETUPRES.OIF"), c.resource);
         CScriptChecker checker(dir.Path());
         EXPECT_EQ(checker.Check(), c.opened) << c.name;
         bool found = false;
         for (const CCheckFinding& finding : checker.Findings())
-            found = found || (finding.Severity == kCheckError && finding.Line == 0 &&
-                              finding.Text == c.text);
+            found = found ||
+                    (finding.Severity == c.severity && finding.Line == 0 && finding.Text == c.text);
         EXPECT_TRUE(found) << c.name << "\n" << Listing(checker.Findings());
     }
 }
 
 TEST(ScriptChecker, FindingsReadAsCompilersWriteThem)
 {
-    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"D:\\SETUP.OIF", 123, kCheckWarning, "text"}),
-              "D:\\SETUP.OIF(123): warning: text");
-    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 0, kCheckError, "text"}),
+    EXPECT_EQ(
+        CScriptChecker::Format(CCheckFinding{"D:\\SETUP.OIF", 123, kCheckWarning, "text", ""}),
+        "D:\\SETUP.OIF(123): warning: text");
+    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 0, kCheckError, "text", ""}),
               "SETUP.OIF: error: text");
-    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 7, kCheckNote, "text"}),
+    EXPECT_EQ(CScriptChecker::Format(CCheckFinding{"SETUP.OIF", 7, kCheckNote, "text", ""}),
               "SETUP.OIF(7): note: text");
 }
 

@@ -64,6 +64,24 @@ TEST(FileCopy, CopiesAndLeavesTheDestinationWritable)
     RemoveDirectoryA(dir.File("made").c_str());
 }
 
+// A file copied from a CD is read-only there, and a plain copy keeps the
+// attribute: the copy on the hard disk must be writable all the same.
+TEST(FileCopy, CopyOfAReadOnlySourceIsWritable)
+{
+    TempDir dir;
+    std::string source = dir.File("fromcd.txt");
+    std::string destination = dir.File("copied.txt");
+    ASSERT_TRUE(testsupport::WriteFile(source, "pressed"));
+    ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(CProcessUtil::CopyFile(source.c_str(), destination.c_str()));
+    EXPECT_EQ("pressed", ReadText(destination));
+    DWORD attributes = GetFileAttributesA(destination.c_str());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+    EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // The shell refusing the copy is a failure, even though the old
 // destination's attribute could still be cleared.
 TEST(FileCopy, FailedCopyIsNoSuccess)
