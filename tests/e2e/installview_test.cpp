@@ -540,6 +540,15 @@ TEST(InstallView, TheSampleMediumInstalledByKeys)
     screen::RunHost("xdotool key Return");
     EXPECT_EQ(0u, run.WaitExit(15000)) << "Return closes the finish panel\n"
                                        << medium.LogText().substr(finish);
+    // What the sample installers noted goes again: the test prefix is shared.
+    char programFiles[MAX_PATH] = "";
+    DWORD n = GetEnvironmentVariableA("ProgramFiles", programFiles, sizeof programFiles);
+    if (n > 0 && n < sizeof programFiles) {
+        std::string folder = std::string(programFiles) + "\\Sample Device";
+        for (const char* name : {"DRIVER.txt", "UTILITY.txt"})
+            DeleteFileA((folder + "\\" + name).c_str());
+        RemoveDirectoryA(folder.c_str());
+    }
 }
 
 TEST(InstallView, InstallRunShowsEachInstallerStartingAndEnding)
