@@ -130,8 +130,8 @@ int main(int argc, char** argv)
     }
     std::string floor = argv[2];
     int rounds = argc > 3 ? std::atoi(argv[3]) : 20;
-    // Further builds are measured in the same rounds, each after the floor,
-    // so that they can be compared with each other.
+    // Further builds are measured in the same rounds, after the floor, so
+    // that they can be compared with each other.
     std::vector<Build> builds;
     for (int i = 1; i < argc; i = i == 1 ? 4 : i + 1) {
         Build build;
@@ -151,7 +151,10 @@ int main(int argc, char** argv)
             continue;
         }
         floorMs.push_back(f);
-        for (Build& build : builds) {
+        // The builds take turns to start right after the floor: whichever
+        // started first measured about 7 % slower in the same rounds.
+        for (size_t k = 0; k < builds.size(); ++k) {
+            Build& build = builds[(k + static_cast<size_t>(round)) % builds.size()];
             double s = FirstPaint("\"" + build.Path + "\"", build.Folder, true);
             if (s <= 0) {
                 std::printf("round %d: no painted window of %s\n", round, build.Path.c_str());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/installrules.h"
+#include "system/textformat.h"
 
 namespace exitcodes {
 
@@ -19,7 +20,7 @@ void Add(ExitOutcome& outcome, int level, const char* format, ...)
     char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    sys::FormatTextV(text, sizeof text, format, args);
     va_end(args);
     outcome.Trace.push_back({level, text});
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "system/mbcs.h"
+#include "system/textformat.h"
 
 long ReadProfileInt(const std::string& file, const char* section, const char* key, long fallback)
 {
@@ -22,7 +23,7 @@ BOOL WriteProfileInt(const std::string& file, const char* section, const std::st
                      long value)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%ld", value);
+    sys::FormatText(text, sizeof text, "%ld", value);
     return WriteProfileString(file, section, key, text);
 }
 

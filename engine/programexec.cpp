@@ -13,6 +13,7 @@
 #include "system/messagewait_win32.h"
 #include "system/platform.h"
 #include "system/processlauncher_win32.h"
+#include "system/textformat.h"
 #include "system/tracelog.h"
 
 namespace {
@@ -66,8 +67,8 @@ std::string InfoText(const std::string& format, const CProgramEntry& entry, unsi
 {
     // Room for both texts whole, however long a script made them.
     std::vector<char> text(format.size() + entry.Program.size() + entry.Arguments.size() + 32);
-    std::snprintf(text.data(), text.size(), format.c_str(), entry.Program.c_str(),
-                  entry.Arguments.c_str(), static_cast<unsigned>(flag));
+    sys::FormatText(text.data(), text.size(), format.c_str(), entry.Program.c_str(),
+                    entry.Arguments.c_str(), static_cast<unsigned>(flag));
     return text.data();
 }
 

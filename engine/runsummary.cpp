@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "system/handles_win32.h"
+#include "system/textformat.h"
 #include "system/tracelog.h"
 
 namespace runsummary {
@@ -18,30 +19,30 @@ std::string Timestamp(const LocalTime& time)
 {
     int offset = time.OffsetMinutes < 0 ? -time.OffsetMinutes : time.OffsetMinutes;
     char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", time.Year,
-                  time.Month, time.Day, time.Hour, time.Minute, time.Second,
-                  time.OffsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
+    sys::FormatText(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", time.Year,
+                    time.Month, time.Day, time.Hour, time.Minute, time.Second,
+                    time.OffsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
     return text;
 }
 
 std::string Seconds(unsigned long milliseconds)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%lu.%03lu", milliseconds / 1000, milliseconds % 1000);
+    sys::FormatText(text, sizeof text, "%lu.%03lu", milliseconds / 1000, milliseconds % 1000);
     return text;
 }
 
 std::string SignedCode(unsigned long code)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(code));
+    sys::FormatText(text, sizeof text, "%ld", static_cast<long>(code));
     return text;
 }
 
 std::string HexCode(unsigned long code)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", code);
+    sys::FormatText(text, sizeof text, "0x%08lX", code);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include "script/programpath.h"
 #include "system/platform.h"
 #include "system/registry_win32.h"
+#include "system/textformat.h"
 #include "system/tracelog.h"
 
 namespace startupentry {
@@ -20,7 +21,7 @@ const char kRunStartup[] = "CSetupDoc::RunActionStartup()";
 std::string ValueName(unsigned long n)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "CDINSTALLER%lu", n);
+    sys::FormatText(name, sizeof name, "CDINSTALLER%lu", n);
     return name;
 }
 

@@ -62,24 +62,19 @@ FieldRole RoleOf(int mode, unsigned position)
     }
 }
 
-// Puts the walker on the entry for key in the first of the sections that
-// has one.
-bool FindEntry(CInfWalkInfo& walker, std::initializer_list<std::string> sections,
-               const std::string& key)
+// Puts the walker on the entry for key in "<panel>.<name>" or, when that
+// has none and the common section counts, in "<name>".
+bool FindEntry(CInfWalkInfo& walker, const std::string& panel, const char* name,
+               const std::string& key, bool common)
 {
-    for (const std::string& section : sections)
-        if (walker.FindKey(section.c_str(), key.c_str()))
-            return true;
-    return false;
+    std::string section = panel + "." + name;
+    return walker.FindKey(section.c_str(), key.c_str()) ||
+           (common && walker.FindKey(name, key.c_str()));
 }
 
-// Field 1 of the first entry found, as an action reference; 0 when there
-// is none or it is empty.
-ActionID EventAction(CInfWalkInfo& walker, std::initializer_list<std::string> sections,
-                     const std::string& key)
+// Field 1 of the walker's entry as an action reference; 0 when it is empty.
+ActionID ActionHere(CInfWalkInfo& walker)
 {
-    if (!FindEntry(walker, sections, key))
-        return 0;
     std::string reference = Field(walker, 1);
     return reference.empty() ? 0 : ParseActionReference(walker, reference);
 }
@@ -316,12 +311,13 @@ BOOL CMenuItemActionSectionKeyParser::Parse(CInfWalkInfo& walker, const std::str
     if (itemKey.empty())
         return HasTarget();
     const bool software = IsSoftwarePanel(panelSection);
-    const std::string category = software ? "InstallableSoftware" : "ClickableItem";
+    const char* category = software ? "InstallableSoftware" : "ClickableItem";
     const std::string& p = panelSection;
+    const char* key = itemKey.c_str();
     std::unique_ptr<CAction> action;
     {
         CSavedPosition saved(&walker);
-        if (!FindEntry(walker, {p + "." + category, category}, itemKey))
+        if (!FindEntry(walker, p, category, itemKey, true))
             return HasTarget();
         CExecList programs;
         CExecListParser(panelType_, &programs).Parse(walker);
@@ -338,23 +334,27 @@ BOOL CMenuItemActionSectionKeyParser::Parse(CInfWalkInfo& walker, const std::str
                                  &action->MonitorModule};
         const char* names[] = {"MonitorClass", "MonitorWindow", "MonitorModule"};
         for (int i = 0; i < 3; ++i)
-            if (FindEntry(walker, {p + "." + names[i], names[i]}, itemKey))
+            if (FindEntry(walker, p, names[i], itemKey, true))
                 CMonitorListParser(lists[i]).Parse(walker);
     }
     if (software) {
         CSavedPosition saved(&walker);
         CActionSoftware& entry = static_cast<CActionSoftware&>(*action);
-        const std::string panelBefore[] = {p + ".InstallBeforeAction", p + ".BeforeInstallAction"};
+        // The panel's own entry under either name first, then the common one.
         entry.InstallBeforeAction =
-            FindEntry(walker, {panelBefore[0], panelBefore[1]}, itemKey)
-                ? EventAction(walker, {panelBefore[0], panelBefore[1]}, itemKey)
-                : EventAction(walker, {"InstallBeforeAction", "BeforeInstallAction"}, itemKey);
-        entry.DiskChange = FindEntry(walker, {p + ".DiskChange"}, itemKey)
-                               ? EventAction(walker, {p + ".DiskChange"}, itemKey)
-                               : EventAction(walker, {"DiskChange"}, itemKey);
-        entry.InstallingPanelAction = EventAction(walker, {"InstallingPanelAction"}, itemKey);
-        entry.TimeoutAction = EventAction(walker, {"TimeoutAction"}, itemKey);
-        entry.ConnectedPanelAction = EventAction(walker, {"ConnectedPanelAction"}, itemKey);
+            FindEntry(walker, p, "InstallBeforeAction", itemKey, false) ||
+                    FindEntry(walker, p, "BeforeInstallAction", itemKey, false) ||
+                    walker.FindKey("InstallBeforeAction", key) ||
+                    walker.FindKey("BeforeInstallAction", key)
+                ? ActionHere(walker)
+                : 0;
+        entry.DiskChange =
+            FindEntry(walker, p, "DiskChange", itemKey, true) ? ActionHere(walker) : 0;
+        entry.InstallingPanelAction =
+            walker.FindKey("InstallingPanelAction", key) ? ActionHere(walker) : 0;
+        entry.TimeoutAction = walker.FindKey("TimeoutAction", key) ? ActionHere(walker) : 0;
+        entry.ConnectedPanelAction =
+            walker.FindKey("ConnectedPanelAction", key) ? ActionHere(walker) : 0;
     }
     AdoptTarget(action.release());
     return TRUE;

@@ -6,6 +6,7 @@
 #include "script/infwalkinfo.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
+#include "system/textformat.h"
 #include "system/tracelog.h"
 
 namespace {
@@ -346,7 +347,7 @@ static void AppendAfterEach(std::string& text, const std::string& marker, const 
 void InsertWindowHandle(std::string& text, unsigned long handle)
 {
     char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ":%lu", handle);
+    sys::FormatText(suffix, sizeof suffix, ":%lu", handle);
     for (const char* marker : {"/W32", "-W32", "/W16", "-W16"})
         AppendAfterEach(text, marker, suffix);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "system/platform.h"
+#include "system/textformat.h"
 
 namespace {
 
@@ -176,21 +177,24 @@ CLayoutRect DiskSpaceRect(const CTextPlace& place, CLayoutSize size, int buttonL
     return rect;
 }
 
+CLayoutRect LayoutRectOf(const CScriptRect& frame)
+{
+    CLayoutRect rect;
+    rect.Left = Coordinate(frame.Left);
+    rect.Top = Coordinate(frame.Top);
+    rect.Width = NotNegative(Coordinate(frame.Right) - rect.Left);
+    rect.Height = NotNegative(Coordinate(frame.Bottom) - rect.Top);
+    return rect;
+}
+
 CLayoutRect MenuListRect(const CDialogInfo& panel, int buttonLine, const CTextPlace& title,
                          const CLayoutRect& titleRect, const CTextPlace& message,
                          const CLayoutRect& messageRect, const CTextPlace& diskSpace,
                          const CLayoutRect& diskSpaceRect)
 {
+    if (panel.MenuList.Frame)
+        return LayoutRectOf(*panel.MenuList.Frame);
     CLayoutRect rect;
-    if (panel.MenuList.Frame) {
-        const CScriptRect& frame = *panel.MenuList.Frame;
-        // Edges in the wrong order give an empty list.
-        rect.Left = Coordinate(frame.Left);
-        rect.Top = Coordinate(frame.Top);
-        rect.Width = NotNegative(Coordinate(frame.Right) - rect.Left);
-        rect.Height = NotNegative(Coordinate(frame.Bottom) - rect.Top);
-        return rect;
-    }
     int top = kLowestTop;
     if (message.Shown && !message.Explicit)
         top = messageRect.Bottom() + 10;
@@ -259,7 +263,7 @@ CDiskSpaceText FormatDiskSpace(double kilobytes, int firstUnitId)
     } else {
         // Halves go up (1.5 MB shows as 2), whatever the C library rounds.
         char number[64];
-        std::snprintf(number, sizeof number, "%.0f", std::floor(kilobytes + 0.5));
+        sys::FormatText(number, sizeof number, "%.0f", std::floor(kilobytes + 0.5));
         text.Number = number;
     }
     text.UnitId = firstUnitId + divisions;

@@ -82,6 +82,10 @@ CTextPlace DiskSpacePlace(const CDialogInfo& panel, int fontHeight);
 // right-aligned at x = 620 with its bottom on the button line (at most 430).
 CLayoutRect DiskSpaceRect(const CTextPlace& place, CLayoutSize size, int buttonLine);
 
+// A rectangle of the script (edges) as the layout places it: its edges in
+// the kept range, an empty one when they are in the wrong order.
+CLayoutRect LayoutRectOf(const CScriptRect& frame);
+
 // The menu list's rectangle; message, title and disk space are the places
 // and the rectangles their controls took (a hidden one is not Shown).
 CLayoutRect MenuListRect(const CDialogInfo& panel, int buttonLine, const CTextPlace& title,

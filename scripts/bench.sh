@@ -58,10 +58,23 @@ if [ "${BENCH_WINE:-1}" != 0 ]; then
         mkdir -p "$medium/$software"
         cp "$win/sampleinstaller.exe" "$medium/$software/SETUP.EXE"
     done
+    # BENCH_COMPARE names another SETUP.EXE (an earlier build): it runs on a
+    # copy of the same medium in the same rounds, after the floor.
+    compare=()
+    if [ -n "${BENCH_COMPARE:-}" ]; then
+        rm -rf "$medium-compare"
+        cp -r "$medium" "$medium-compare"
+        i686-w64-mingw32-strip -o "$medium-compare/SETUP.EXE" "$BENCH_COMPARE"
+        compare=("Z:$medium-compare/SETUP.EXE")
+    fi
+    echo "== SETUP.EXE size"
+    python3 "$root/bench/sizereport.py" "$win/SETUP.EXE" "$win/SETUP.map" 15
     echo "== firstpanelbench (Windows, under Wine)"
     echo "SETUP.EXE: $(stat -c %s "$win/SETUP.EXE") bytes as built, $(stat -c %s "$medium/SETUP.EXE") stripped"
+    [ -n "${BENCH_COMPARE:-}" ] &&
+        echo "compared with $BENCH_COMPARE: $(stat -c %s "$medium-compare/SETUP.EXE") stripped"
     $pin wine "$win/firstpanelbench.exe" "Z:$medium/SETUP.EXE" "Z:$win/floorwindow.exe" \
-        "${BENCH_ROUNDS:-30}"
+        "${BENCH_ROUNDS:-30}" "${compare[@]}"
     [ "$own_display" = 1 ] && stop_xvfb
     wineserver -k >/dev/null 2>&1 </dev/null || true
 fi

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "system/textformat.h"
+
 namespace sizeformat {
 
 std::string FormatSize(double kilobytes, unsigned& unitTextId)
@@ -22,9 +24,9 @@ std::string FormatSize(double kilobytes, unsigned& unitTextId)
     // exponent form.
     double shown = std::ceil(value);
     if (shown < 1e20)
-        std::snprintf(text, sizeof text, "%0.0f", shown);
+        sys::FormatText(text, sizeof text, "%0.0f", shown);
     else
-        std::snprintf(text, sizeof text, "%g", shown);
+        sys::FormatText(text, sizeof text, "%g", shown);
     return text;
 }
 

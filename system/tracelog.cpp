@@ -13,6 +13,7 @@
 
 #include "system/mbcs.h"
 #include "system/platform.h"
+#include "system/textformat.h"
 
 const char* const kTraceSeparator = "****************************************";
 
@@ -140,14 +141,14 @@ void WriteLine(const char* level, const char* format, va_list args)
 
     sys::LocalTime t = sys::GetLocalTimeNow();
     char stamp[32];
-    snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
-             t.hour, t.minute, t.second, t.milliseconds);
+    sys::FormatText(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%03d", t.year, t.month,
+                    t.day, t.hour, t.minute, t.second, t.milliseconds);
     unsigned long threadId = sys::CurrentThreadId();
     ComputePaths();
 
     char head[160];
-    snprintf(head, sizeof head, "%s %s [0x%04lX]%s: ", stamp, g_programFileName.c_str(), threadId,
-             level);
+    sys::FormatText(head, sizeof head, "%s %s [0x%04lX]%s: ", stamp, g_programFileName.c_str(),
+                    threadId, level);
     AppendLine(g_logPath, head + text);
 }
 

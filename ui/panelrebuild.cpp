@@ -233,8 +233,13 @@ void CSetupDlg::UpdateButtonStates()
         else if (routes_[i] == kButtonRouteCustomInstall)
             enabled = customOpen;
         HWND button = buttons_[i].GetSafeHwnd();
-        if ((IsWindowEnabled(button) != FALSE) != enabled)
+        if ((IsWindowEnabled(button) != FALSE) != enabled) {
+            // A disabled window that has the keyboard leaves the thread
+            // without one: the panel takes it first.
+            if (!enabled && GetFocus() == button)
+                SetFocus(GetSafeHwnd());
             EnableWindow(button, enabled);
+        }
     }
 }
 
@@ -392,8 +397,8 @@ void CSetupDlg::LayoutScrollBoxArea()
         return;
     }
     SetWindowTextA(box, EditText(info->Text).c_str());
-    const CScriptRect& r = info->Rect;
-    SetWindowPos(box, nullptr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top,
+    CLayoutRect r = LayoutRectOf(info->Rect);
+    SetWindowPos(box, nullptr, r.Left, r.Top, r.Width, r.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_SHOWWINDOW);
 }
 
@@ -443,10 +448,8 @@ void CSetupDlg::LayoutProgressBar()
         return;
     }
     // Sized first: the back buffer is made for the window's size.
-    const CScriptRect& r = info->Rect;
-    int width = r.Right > r.Left ? r.Right - r.Left : 0;
-    int height = r.Bottom > r.Top ? r.Bottom - r.Top : 0;
-    SetWindowPos(bar, nullptr, r.Left, r.Top, width, height,
+    CLayoutRect r = LayoutRectOf(info->Rect);
+    SetWindowPos(bar, nullptr, r.Left, r.Top, r.Width, r.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     std::vector<const CStatusWindowSoftware*> entries;
     host_.StatusEntries(entries);
