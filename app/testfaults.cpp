@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef SETUP_TEST_FAULTS
 static DWORD WINAPI EndAtOnce(void*) { return 0; }
+#endif
 
 CTestFaults::CTestFaults()
 {
+#ifdef SETUP_TEST_FAULTS
     char value[64] = "";
     DWORD n = GetEnvironmentVariableA("SETUP_TEST_FAULT", value, sizeof value);
     if (n == 0 || n >= sizeof value)
@@ -27,6 +30,7 @@ CTestFaults::CTestFaults()
         if (deadThread_)
             WaitForSingleObject(deadThread_.Get(), INFINITE);
     }
+#endif
 }
 
 bool CTestFaults::TakeReadyPostFailure()

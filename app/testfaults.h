@@ -1,7 +1,8 @@
 // Test seam: faults that the end-to-end tests provoke in the real program,
-// so that its ways out of a failed start can be seen for real. Only tests
-// set SETUP_TEST_FAULT; without it (every real run) nothing here has any
-// effect. Recognised values:
+// so that its ways out of a failed start can be seen for real. Only the
+// test copy of the program (SETUP-TESTFAULTS.EXE, this file's .cpp built
+// with SETUP_TEST_FAULTS) reads SETUP_TEST_FAULT; in SETUP.EXE every fault
+// stays off whatever the environment holds. Recognised values:
 //
 //   dialog-create      the panel dialog is created from a template that does
 //                      not exist, so CreateDialogParam fails
@@ -21,7 +22,8 @@
 
 class CTestFaults {
 public:
-    // Reads SETUP_TEST_FAULT from the environment.
+    // In the test copy, reads SETUP_TEST_FAULT from the environment; in
+    // SETUP.EXE, reads nothing.
     CTestFaults();
     CTestFaults(const CTestFaults&) = delete;
     CTestFaults& operator=(const CTestFaults&) = delete;
