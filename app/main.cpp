@@ -2,8 +2,12 @@
 
 #include "app/setupapp.h"
 
-// The one application object. It is built before WinMain runs, so the
-// Control key is read as early as the process allows.
-static CSetupApp theApp;
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return theApp.Main(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    // Control held while the program starts traces the whole run: read
+    // before anything else, so that a short press still counts.
+    const bool traceRun = (GetAsyncKeyState(VK_CONTROL) & 0xA000) != 0;
+    // The one application object, for the life of the process.
+    CSetupApp app(traceRun);
+    return app.Main();
+}

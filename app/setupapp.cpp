@@ -17,14 +17,13 @@
 #include "system/platform.h"
 #include "system/tracelog.h"
 
-CSetupApp::CSetupApp()
+CSetupApp::CSetupApp(bool traceRun)
     : instanceName_(MakeInstanceName(sys::ModuleFilePath())),
       activationEvent_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
       appThreadId_(GetCurrentThreadId())
 {
     sys::HardenDllSearch();
-    // Control held while the program starts traces the whole run.
-    if (GetAsyncKeyState(VK_CONTROL) & 0xA000)
+    if (traceRun)
         EnableTrace();
     // Registered here, while this is the only thread: the UI thread reads the
     // id for every message it handles.

@@ -18,7 +18,8 @@ class CSetupDoc;
 
 class CSetupApp : public IDialogHost, public IControllerHost {
 public:
-    CSetupApp();
+    // traceRun: trace the whole run (Control was held at the start).
+    explicit CSetupApp(bool traceRun = false);
     ~CSetupApp() override;
     CSetupApp(const CSetupApp&) = delete;
     CSetupApp& operator=(const CSetupApp&) = delete;

@@ -14,10 +14,8 @@ struct LoadedModule {
     HMODULE module;  // NULL: the DLL is missing, which does not change in a process
 };
 
-// Built before any other static object: the application object's
-// constructor already looks functions up.
-Lock g_modulesLock __attribute__((init_priority(101)));
-std::vector<LoadedModule> g_modules __attribute__((init_priority(101)));
+Lock g_modulesLock;
+std::vector<LoadedModule> g_modules;
 
 HMODULE SystemModule(const char* name)
 {

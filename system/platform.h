@@ -13,8 +13,9 @@
 namespace sys {
 
 namespace detail {
-// 1 for the lead bytes of the active ANSI code page; filled before any
-// other static object is built (the code page never changes in a process).
+// 1 for the lead bytes of the active ANSI code page; filled while the static
+// objects are built, before main or WinMain runs, so no static object may
+// read it (the code page never changes in a process).
 extern unsigned char leadBytes[256];
 }  // namespace detail
 

@@ -18,7 +18,7 @@ struct LeadByteTable {
         for (int c = 0; c < 256; ++c)
             detail::leadBytes[c] = IsDBCSLeadByte(static_cast<BYTE>(c)) ? 1 : 0;
     }
-} g_leadByteTable __attribute__((init_priority(101)));
+} g_leadByteTable;
 
 }  // namespace
 

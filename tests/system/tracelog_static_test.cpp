@@ -6,8 +6,8 @@
 
 namespace {
 
-// Traces from a static constructor, as the application object does when
-// Control is held at start: the trace lock must already exist by then.
+// Traces from a static constructor, which any static object of a program
+// may do: the trace lock must already exist by then.
 struct TracesEarly {
     TracesEarly()
     {
