@@ -9,8 +9,10 @@
 #include <string>
 
 #include "messagedialogs.h"
+#include "samplemedium.h"
 #include "setuprun.h"
 #include "system/setupmessages.h"
+#include "windowshot.h"
 
 namespace {
 
@@ -112,11 +114,16 @@ TEST(Controller, TheSampleMediumOpensItsFirstPanel)
             << file;
         ASSERT_TRUE(medium.Write(file, text));
     }
+    ASSERT_TRUE(samplemedium::MakeImages(medium)) << "the sample's pictures";
     SetupRun run(medium, "");
     ASSERT_TRUE(run.Started());
     HWND panel = WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr) << medium.LogText();
     EXPECT_TRUE(medium.WaitForLog("LV3: !CHANGEPANEL! Welcome")) << medium.LogText();
+    // The sample's dark body and the face of its first button.
+    EXPECT_EQ("",
+              screen::DrawnOnScreen(panel, "e2e-controller-welcome-screen",
+                                    {{320, 300, RGB(17, 40, 94)}, {305, 405, RGB(40, 80, 160)}}));
     char caption[128] = "";
     GetWindowTextA(panel, caption, sizeof caption);
     EXPECT_STREQ(caption, "Sample Device Setup") << "the script's window caption";
@@ -192,6 +199,9 @@ TEST(Controller, NoScriptShowsTheInformationFileError)
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << medium.LogText();
     EXPECT_EQ(setuprun::DialogText(box), kNoScriptText);
+    EXPECT_EQ(
+        "", screen::DrawnOnScreen(box, "e2e-controller-noscript-screen",
+                                  {{100, 40, RGB(255, 255, 255)}, {20, 100, RGB(224, 228, 248)}}));
     EXPECT_EQ(WaitForWindow(run.Pid(), true, 200), nullptr) << "no panel behind the error";
     EXPECT_TRUE(setuprun::ClickDialogButton(box, 0)) << "its OK button";
     EXPECT_EQ(run.WaitExit(15000), 0u);

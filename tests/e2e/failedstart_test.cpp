@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/setupprocess.h"
+#include "e2e/windowshot.h"
 
 namespace {
 
@@ -107,6 +108,9 @@ TEST(FailedStart, EndsByItselfAndReleasesTheProgram)
         HWND panel = WaitForWindow(next.Pid(), true);
         EXPECT_NE(panel, nullptr) << c.name << ": the program could not start again";
         if (panel != nullptr) {
+            EXPECT_EQ("", screen::DrawnOnScreen(panel, "e2e-failedstart-again-screen",
+                                                {{320, 300, GetSysColor(COLOR_BTNFACE)}}))
+                << c.name;
             EXPECT_EQ(ClosePanel(next, panel), 0u) << c.name;
         }
     }

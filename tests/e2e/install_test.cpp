@@ -13,6 +13,7 @@
 
 #include "setuprun.h"
 #include "support/filetime_win32.h"
+#include "windowshot.h"
 
 namespace {
 
@@ -151,6 +152,8 @@ TEST(Install, ClickedInstallRunsTheMediumAndOpensItsFinishPanel)
     HWND panel = setuprun::WaitForWindow(run.Pid(), true);
     ASSERT_NE(panel, nullptr) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    EXPECT_EQ("", screen::DrawnOnScreen(panel, "e2e-install-custom-screen",
+                                        {{600, 40, GetSysColor(COLOR_BTNFACE)}}));
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish.Immediate.InstMsi", 120000))
         << medium.LogText();

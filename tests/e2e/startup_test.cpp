@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/setupprocess.h"
+#include "e2e/windowshot.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ TEST(Startup, ControlHeldTracesTheWholeRun)
     HWND panel = WaitForWindow(child.Pid(), true);
     PressControl(false);
     ASSERT_NE(panel, nullptr) << "no panel window";
+    EXPECT_EQ("", screen::DrawnOnScreen(panel, "e2e-startup-panel-screen",
+                                        {{320, 300, GetSysColor(COLOR_BTNFACE)}}));
     EXPECT_EQ(ClosePanel(child, panel), 0u);
 
     std::string text;
@@ -177,6 +180,10 @@ TEST(Startup, WindowsVersions)
         char text[256] = "";
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
         EXPECT_STREQ(text, kUnsupportedText) << c.version;
+        EXPECT_EQ("",
+                  screen::DrawnOnScreen(box, std::string("e2e-startup-") + c.version + "-screen",
+                                        {{5, 95, GetSysColor(COLOR_BTNFACE)}}))
+            << c.version;
         EXPECT_EQ(WaitForWindow(child.Pid(), true, 200), nullptr) << c.version;
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(child.WaitExit(15000), 0u) << c.version;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/setupprocess.h"
+#include "e2e/windowshot.h"
 #include "system/setupmessages.h"
 
 namespace {
@@ -32,6 +33,8 @@ TEST(ValueFeedE2E, PeerHandsValuesToTheRunningPanel)
     HWND panel = WaitForWindow(setup.Pid(), true);
     PressControl(false);
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ("", screen::DrawnOnScreen(panel, "e2e-valuefeed-panel-screen",
+                                        {{320, 300, GetSysColor(COLOR_BTNFACE)}}));
 
     // Without a value block the panel answers FALSE.
     DWORD_PTR answer = 99;
