@@ -2,12 +2,14 @@
 """Writes the sample medium's pictures (uncompressed BMP files, standard
 library only) into a folder:
 
-BACK.BMP      640 x 480 background of every panel, 256 colours: a title band
-              (the title stands at 40,30), the body the message is written on
-              (40,90), a light frame for the menu list (40,150 560 x 200), the
-              disk-space text below it (40,362), a band for the buttons at the
+BACK.BMP      640 x 480 background of the panels without a menu list, 256
+              colours: a title band (the title stands at 40,30), the body the
+              message is written on (40,90), a band for the buttons at the
               bottom (their bottoms at 420), and the medium's logo at the top
               right.
+LISTBACK.BMP  the same with a light frame for the menu list (40,150 560 x
+              200), one plain colour, so that the list's lines of any height
+              sit on it alike; the disk-space text stands below it (40,362).
 BARBACK.BMP,  the progress bar: background, moving segment, part done.
 BARSEG.BMP,
 BARDONE.BMP
@@ -68,6 +70,14 @@ def blend(a, b, t):
 
 
 def background(x, y):
+    return panel_background(x, y, False)
+
+
+def list_background(x, y):
+    return panel_background(x, y, True)
+
+
+def panel_background(x, y, list_frame):
     # The logo: a gold ring around a white disc with a hole, a medium.
     dx, dy = x - 590, y - 40
     d2 = dx * dx + dy * dy
@@ -86,10 +96,10 @@ def background(x, y):
             return (90, 120, 180)
         return blend((20, 40, 90), (8, 20, 52), ((y - 384) // 3) / 32)
     # The menu list's frame, a little larger than the list.
-    if 36 <= x < 604 and 146 <= y < 354:
+    if list_frame and 36 <= x < 604 and 146 <= y < 354:
         if x in (36, 603) or y in (146, 353):
             return (150, 170, 210)
-        return (236, 240, 248) if ((y - 150) // 25) % 2 == 0 else (226, 232, 244)
+        return (236, 240, 248)
     return blend((30, 66, 136), (12, 30, 78), ((y - 80) // 10) / 31)
 
 
@@ -138,6 +148,7 @@ def icon(x, y):
 def main(folder):
     pictures = {
         "BACK.BMP": bmp8(640, 480, background),
+        "LISTBACK.BMP": bmp8(640, 480, list_background),
         "BARBACK.BMP": bmp8(16, 16, lambda x, y: (40, 48, 70) if y in (0, 15) else (70, 80, 110)),
         "BARSEG.BMP": bmp8(16, 16, lambda x, y: (120, 200, 255) if (x // 4) % 2 else (80, 160, 240)),
         "BARDONE.BMP": bmp8(16, 16, lambda x, y: blend((90, 210, 120), (40, 150, 70), y / 15)),

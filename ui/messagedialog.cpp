@@ -7,6 +7,7 @@
 #include "schema/actiondialog.h"
 #include "schema/specs.h"
 #include "system/dynload_win32.h"
+#include "system/types.h"
 #include "system/tracelog.h"
 #include "ui/bitmap.h"
 #include "ui/commoncontrols.h"
@@ -97,6 +98,19 @@ CButtonLook MessageButtonLook(const CButtonInfo& info)
     // The key the script binds works with or without a ButtonSpec.
     look.KeyBinding = CButtonCtl::LookFromInfo(info).KeyBinding;
     return look;
+}
+
+void BindSystemKeys(std::vector<CButtonLook>& looks)
+{
+    for (const CButtonLook& look : looks)
+        if (look.KeyBinding != kBindingNone)
+            return;
+    for (CButtonLook& look : looks) {
+        if (look.Command == kSystemActionOK)
+            look.KeyBinding = kBindingReturn;
+        else if (look.Command == kSystemActionCancel)
+            look.KeyBinding = kBindingEscape;
+    }
 }
 
 CMessageLayout MessageLayoutFor(const CMessageLayoutInput& input,
@@ -302,6 +316,7 @@ CMessageEx::CMessageEx(HWND parent, const CActionDialog& dialog)
         looks_.push_back(MessageButtonLook(*dialog.ButtonOK));
     if (dialog.ButtonCancel)
         looks_.push_back(MessageButtonLook(*dialog.ButtonCancel));
+    BindSystemKeys(looks_);
     if (kind_ == kDialogTypeAbout) {
         const CAboutString& about = dialog.AboutString;
         if (!about.Text1.empty() || !about.Text2.empty()) {
@@ -508,15 +523,16 @@ LRESULT CMessageEx::OnCtlColor(HDC dc, HWND control, bool& handled)
 
 BOOL CMessageEx::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) {
+    const MSG key = PlainKeyMessage(*msg);
+    if (key.message == WM_KEYDOWN || key.message == WM_KEYUP) {
         for (const auto& button : buttons_) {
-            if (!KeyMatchesBinding(button->Look().KeyBinding, *msg))
+            if (!KeyMatchesBinding(button->Look().KeyBinding, key))
                 continue;
-            if (msg->message == WM_KEYUP && !button->IsKeyPressed())
+            if (key.message == WM_KEYUP && !button->IsKeyPressed())
                 continue;
             if (!IsWindowEnabled(button->GetSafeHwnd()))
                 break;
-            if (msg->message == WM_KEYDOWN)
+            if (key.message == WM_KEYDOWN)
                 return button->KeyDown();
             if (button->KeyUp()) {
                 EndDialog(static_cast<INT_PTR>(button->Look().Command));

@@ -61,6 +61,11 @@ LOGFONTA MessageLogFont(const CMessageFont& font);
 // The look of a message button: as a panel button's with a ButtonSpec,
 // otherwise the dialogs' own blue colours at 12 points.
 CButtonLook MessageButtonLook(const CButtonInfo& info);
+// The program's own dialogs (their buttons answer the system's OK and
+// Cancel) bind no key in a script: their OK answers Return and their Cancel
+// Escape, as a person expects of such a dialog. A dialog of which a button
+// has a key of the script's keeps the script's keys alone.
+void BindSystemKeys(std::vector<CButtonLook>& looks);
 
 // What the layout needs to know, and what it decides.
 struct CMessageLayoutInput {

@@ -229,8 +229,13 @@ void CSetupDlg::UpdateButtonStates()
         else if (host_.LeadsToCustomInstall(info->Action))
             enabled = customOpen;
         HWND button = buttons_[i].GetSafeHwnd();
-        if ((IsWindowEnabled(button) != FALSE) != enabled)
+        if ((IsWindowEnabled(button) != FALSE) != enabled) {
+            // A disabled window that has the keyboard leaves the thread
+            // without one: the panel takes it first.
+            if (!enabled && GetFocus() == button)
+                SetFocus(GetSafeHwnd());
             EnableWindow(button, enabled);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "schema/specs.h"
 #include "schema/uiinfo.h"
 #include "system/handles_win32.h"
+#include "system/tracelog.h"
 #include "ui/fonts.h"
 
 namespace {
@@ -73,6 +74,10 @@ void CPanelText::Fill(HDC dc, const CTextInfo* info, int maxWidth, int maxHeight
     rect_.right = size.cx < maxWidth ? size.cx : maxWidth;
     rect_.bottom = size.cy < maxHeight ? size.cy : maxHeight;
     shown_ = true;
+    // Support staff read what a panel said from the trace, as for the
+    // texts that are controls of their own.
+    TraceLV4("%s[0x%08X] Title=%s", "CTextCtl::CreateCtlByTextInfo()",
+             static_cast<unsigned>(reinterpret_cast<UINT_PTR>(WindowFromDC(dc))), text_.c_str());
 }
 
 void CPanelText::MoveTo(int x, int y) { OffsetRect(&rect_, x - rect_.left, y - rect_.top); }

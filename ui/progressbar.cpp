@@ -114,6 +114,10 @@ void CProgressBarCtl::Redraw(const CStatusEntries& entries, bool withBackground)
 
 void CProgressBarCtl::OnTimer()
 {
+    if (!Seen()) {
+        SetTicking(false);
+        return;
+    }
     HBITMAP picture = static_cast<HBITMAP>(segmentPicture_.Get());
     SIZE size = PictureSize(picture);
     if (size.cx <= 0)
@@ -124,9 +128,47 @@ void CProgressBarCtl::OnTimer()
         offset_ = 0;
 }
 
-void CProgressBarCtl::StartTimer() { SetTimer(GetSafeHwnd(), kProgressTimer, period_, nullptr); }
+bool CProgressBarCtl::Seen() const
+{
+    HWND hwnd = GetSafeHwnd();
+    if (hwnd == nullptr || !IsWindowVisible(hwnd))
+        return false;
+    for (HWND w = hwnd; w != nullptr; w = GetParent(w))
+        if (IsIconic(w))
+            return false;
+    return true;
+}
 
-void CProgressBarCtl::StopTimer() { KillTimer(GetSafeHwnd(), kProgressTimer); }
+void CProgressBarCtl::SetTicking(bool on)
+{
+    HWND hwnd = GetSafeHwnd();
+    if (on && !ticking_ && hwnd != nullptr)
+        ticking_ = SetTimer(hwnd, kProgressTimer, period_, nullptr) != 0;
+    else if (!on && ticking_) {
+        KillTimer(hwnd, kProgressTimer);
+        ticking_ = false;
+    }
+}
+
+void CProgressBarCtl::StartTimer()
+{
+    // Made again: the period may have changed with the panel.
+    wanted_ = true;
+    SetTicking(false);
+    Wake();
+}
+
+void CProgressBarCtl::StopTimer()
+{
+    wanted_ = false;
+    SetTicking(false);
+}
+
+void CProgressBarCtl::Wake()
+{
+    if (wanted_ && Seen())
+        SetTicking(true);
+}
 
 LRESULT CProgressBarCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

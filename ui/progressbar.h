@@ -27,8 +27,13 @@ public:
     // draws the bar with its background.
     void SetUp(const CProgressBarInfo& info, const CStatusEntries& entries);
     void Redraw(const CStatusEntries& entries, bool withBackground = false);
+    // The segment moves while the timer is wanted and someone can see the
+    // bar: a bar in a hidden window (silent mode) or a minimised one uses
+    // no time. Wake starts it again once its window shows.
     void StartTimer();
     void StopTimer();
+    void Wake();
+    bool IsAnimating() const { return ticking_; }
 
     UINT Period() const { return period_; }
     int Offset() const { return offset_; }
@@ -40,6 +45,8 @@ protected:
 private:
     void Tile(HBITMAP picture, int left, int right, int sourceX);
     void OnTimer();
+    bool Seen() const;
+    void SetTicking(bool on);
 
     sys::GdiObject back_;
     sys::GdiObject segmentPicture_;
@@ -52,4 +59,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     RECT segment_ = {0, 0, 0, 0};
+    bool wanted_ = false;
+    bool ticking_ = false;
 };

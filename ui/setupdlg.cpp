@@ -131,7 +131,8 @@ BOOL CSetupDlg::PreTranslateMessage(MSG* msg)
 {
     if (accelerators_ != nullptr && TranslateAcceleratorA(GetSafeHwnd(), accelerators_, msg))
         return TRUE;
-    if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && TranslateKeyBinding(*msg))
+    const MSG key = PlainKeyMessage(*msg);
+    if ((key.message == WM_KEYDOWN || key.message == WM_KEYUP) && TranslateKeyBinding(key))
         return TRUE;
     if (msg->message == WM_KEYDOWN) {
         bool repeat = (msg->lParam & 0x40000000) != 0;
@@ -247,6 +248,7 @@ LRESULT CSetupDlg::OnDialogShow(WPARAM show)
             ForceForeground();
             RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
+        progressBar_.Wake();
         // Only the window in front realises its palette into the display's
         // own; Wine does not always ask with WM_QUERYNEWPALETTE when a
         // window comes to the front.
@@ -442,6 +444,11 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_ACTIVATEAPP:
         if (!wParam)
             ResetHoverOfChildren();
+        return false;
+    case WM_SIZE:
+        // Restored from the task bar: the progress bar moves again.
+        if (wParam != SIZE_MINIMIZED)
+            progressBar_.Wake();
         return false;
     case WM_SETUP_DIALOGSHOW: result = OnDialogShow(wParam); return true;
     case WM_SETUP_ENABLECLOSE: result = OnEnableClose(static_cast<BOOL>(wParam)); return true;

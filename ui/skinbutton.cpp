@@ -156,6 +156,17 @@ BOOL KeyMatchesBinding(int binding, const MSG& msg)
     return KeyMatchesBinding(binding, msg.message, msg.wParam, msg.lParam, held);
 }
 
+MSG PlainKeyMessage(const MSG& msg)
+{
+    MSG key = msg;
+    const bool alt = (msg.lParam & 0x20000000) != 0;
+    if (msg.message == WM_SYSKEYDOWN && !alt)
+        key.message = WM_KEYDOWN;
+    else if (msg.message == WM_SYSKEYUP && !alt)
+        key.message = WM_KEYUP;
+    return key;
+}
+
 // ---------------------------------------------------------------- CUIInfoButton
 
 BOOL CUIInfoButton::KeyDown()

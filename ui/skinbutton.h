@@ -76,6 +76,11 @@ const COLORREF kDefaultFrame = RGB(255, 180, 160);
 BOOL KeyMatchesBinding(int binding, UINT message, WPARAM key, LPARAM flags, bool modifiersHeld);
 // The same with the keys held now.
 BOOL KeyMatchesBinding(int binding, const MSG& msg);
+// A key as the key bindings see it: while no window of the thread has the
+// keyboard (the focused button was disabled, or the focus was not given
+// back after another program's window) keys arrive as system keys; those
+// pressed without Alt are the plain key-down and key-up they stand for.
+MSG PlainKeyMessage(const MSG& msg);
 
 // What a button needs of the window that shows it.
 class IButtonHost {

@@ -1,5 +1,9 @@
 #include "ui/window.h"
 
+#include <exception>
+
+#include "system/tracelog.h"
+
 namespace {
 
 const char kObjectProperty[] = "SetupWindowObject";
@@ -74,7 +78,22 @@ LRESULT CALLBACK CSubclassedWindow::Procedure(HWND hwnd, UINT message, WPARAM wP
         self->Unsubclass();
         return CallWindowProcA(previous, hwnd, message, wParam, lParam);
     }
-    return self->WindowProc(message, wParam, lParam);
+    // An exception cannot travel through the system's code that called us:
+    // it is traced here, and the message gets its class's own handling (a
+    // paint left unanswered would come again and again).
+    try {
+        return self->WindowProc(message, wParam, lParam);
+    } catch (const std::exception& e) {
+        TraceLV1("%s caught an exception. type=[%s] Message=0x%04X",
+                 "CSubclassedWindow::Procedure()", e.what(), message);
+    } catch (...) {
+        TraceLV1("%s caught an exception. type=[unknown] Message=0x%04X",
+                 "CSubclassedWindow::Procedure()", message);
+    }
+    self = FromHandle(hwnd);
+    if (self == nullptr)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    return CallWindowProcA(self->previous_, hwnd, message, wParam, lParam);
 }
 
 BOOL WindowAnswers(HWND window, UINT timeoutMs)

@@ -31,7 +31,7 @@ expect_status() {
 sample="$work/sample"
 mkdir -p "$sample/IMAGES"
 cp "$source/samples/medium/"* "$sample/"
-for picture in BACK BARBACK BARSEG BARDONE; do echo BM >"$sample/IMAGES/$picture.BMP"; done
+for picture in BACK LISTBACK BARBACK BARSEG BARDONE; do echo BM >"$sample/IMAGES/$picture.BMP"; done
 for software in DRIVER UTILITY; do mkdir -p "$sample/$software"; echo MZ >"$sample/$software/SETUP.EXE"; done
 mkdir -p "$sample/MANUAL"; echo package >"$sample/MANUAL/MANUAL.MSI"
 out=$(run "$(arg "$sample")" | tr -d '\r'); status=$?

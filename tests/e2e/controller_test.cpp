@@ -208,14 +208,16 @@ TEST(Controller, AScriptWhoseFirstPanelCannotOpenIsNoScript)
     HWND box = WaitForWindow(run.Pid(), false);
     ASSERT_NE(box, nullptr) << medium.LogText();
     EXPECT_EQ(setuprun::DialogText(box), kNoScriptText);
-    // Its OK button is bound to no key: Return leaves the choice to it.
+    // The program's own dialog: its OK answers Return, as a person expects.
     RECT r = screen::ScreenRect(box);
     screen::RunHost("xdotool mousemove " + std::to_string(r.left) + " " +
                     std::to_string((r.top + r.bottom) / 2) + " click 1 key Return");
-    screen::PumpFor(500);
-    EXPECT_TRUE(IsWindow(box)) << "Return alone does not answer";
-    EXPECT_TRUE(setuprun::ClickDialogButton(box, 0));
+    EXPECT_TRUE(screen::PumpUntil([&] { return !IsWindow(box); }, 8000))
+        << "Return answers its OK button";
     EXPECT_EQ(run.WaitExit(15000), 0u);
+    EXPECT_NE(medium.LogText().find("!ACTION! CActionOK::Run()"), std::string::npos)
+        << "answered OK\n"
+        << medium.LogText();
 }
 
 TEST(Controller, SilentModeOnAPanelThatCannotInstall)

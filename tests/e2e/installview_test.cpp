@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "messagedialogs.h"
 #include "resources/resource.h"
+#include "samplemedium.h"
 #include "setuprun.h"
 #include "ui/bmpfile.h"
 #include "ui/screen.h"
+#include "windowshot.h"
 
 namespace {
 
@@ -422,6 +425,132 @@ RECT StatusLine(HWND status, int i, int n)
     return line;
 }
 
+// Return and Escape pressed as a person presses them (xdotool, nothing
+// else gives the panel the keyboard first) on the install panels of the
+// sample medium, after check-box clicks that grey the Install button out
+// and back in: the keys keep working, and the licence dialog that Return
+// opens answers Escape.
+TEST(InstallView, KeysKeepWorkingAfterCheckBoxClicks)
+{
+    struct Case {
+        const char* name;
+        int welcomeButton;  // the Welcome button that opens the panel
+        const char* panel;
+        bool changeable;  // its boxes can be cleared (an EasyInstall's are fixed)
+        const char* key;  // Return opens the licence dialog, Escape quits
+    } cases[] = {
+        {"easy, Return", 1, "EasyInstall", false, "Return"},
+        {"easy, Escape", 1, "EasyInstall", false, "Escape"},
+        {"custom, Return", 2, "CustomInstall", true, "Return"},
+        {"custom, Escape", 2, "CustomInstall", true, "Escape"},
+    };
+    for (const Case& c : cases) {
+        Medium medium;
+        ASSERT_TRUE(samplemedium::Write(medium));
+        SetupRun run(medium, "");
+        ASSERT_TRUE(run.Started());
+        HWND panel = WaitForWindow(run.Pid(), true);
+        ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
+        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << c.name;
+        ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, c.welcomeButton)) << c.name;
+        ASSERT_TRUE(medium.WaitForLog(std::string("!CHANGEPANEL! ") + c.panel)) << c.name;
+        ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()")) << c.name;
+        HWND install = GetDlgItem(panel, IDC_BUTTON_1);
+        ASSERT_TRUE(screen::PumpUntil([&] { return IsWindowEnabled(install) != FALSE; })) << c.name;
+        if (c.changeable) {
+            // Every line cleared (the driver may take the utility with it).
+            ASSERT_TRUE(ClickCheckBox(medium, panel, 0)) << c.name;
+            if (IsWindowEnabled(install)) {
+                ASSERT_TRUE(ClickCheckBox(medium, panel, 1)) << c.name;
+            }
+            EXPECT_TRUE(screen::PumpUntil([&] { return !IsWindowEnabled(install); }, 4000))
+                << c.name << ": Install greys out with nothing chosen";
+            ASSERT_TRUE(ClickCheckBox(medium, panel, 0)) << c.name;
+            EXPECT_TRUE(screen::PumpUntil([&] { return IsWindowEnabled(install) != FALSE; }, 4000))
+                << c.name << ": Install comes back with a line chosen";
+        } else {
+            // A click on a fixed box changes nothing, and must not take the keys.
+            RECT box = ScreenRect(CheckBoxWindow(panel, 0));
+            screen::MouseMove((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+            screen::MouseDown();
+            screen::MouseUp();
+            screen::PumpFor(300);
+        }
+        screen::MouseMove(2, 2);
+
+        size_t from = medium.LogText().size();
+        screen::RunHost(std::string("xdotool key ") + c.key);
+        if (std::string(c.key) == "Return") {
+            HWND box = setuprun::WaitForMessageDialog(run.Pid(), 8000);
+            ASSERT_NE(box, nullptr) << c.name << ": Return opens the licence\n"
+                                    << medium.LogText().substr(from);
+            EXPECT_EQ("", screen::DrawnOnScreen(box, "e2e-keys-licence-screen",
+                                                {{3, 3, RGB(0, 64, 128)}}))
+                << c.name;
+            screen::RunHost("xdotool key Escape");
+        }
+        EXPECT_EQ(0u, run.WaitExit(15000)) << c.name << ": ends by Escape\n"
+                                           << medium.LogText().substr(from);
+    }
+}
+
+// The sample medium installed as a person does it: Return on Welcome and
+// on EasyInstall, the licence agreed by the mouse, the install panel with
+// each software's texts in their fields (the installing title says what is
+// being installed, the line being installed its name), and Return on the
+// finish panel ends the program.
+TEST(InstallView, TheSampleMediumInstalledByKeys)
+{
+    Medium medium;
+    ASSERT_TRUE(samplemedium::Write(medium));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupDlg::OnDialogShow()")) << medium.LogText();
+    screen::RunHost("xdotool key Return");
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! EasyInstall")) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000,
+                                  medium.LogText().find("!CHANGEPANEL! EasyInstall")));
+    screen::RunHost("xdotool key Return");
+    HWND box = setuprun::WaitForMessageDialog(run.Pid(), 8000);
+    ASSERT_NE(box, nullptr) << medium.LogText();
+    EXPECT_EQ("", screen::DrawnOnScreen(box, "e2e-sample-licence-screen",
+                                        {{3, 3, RGB(0, 64, 128)}, {3, 20, RGB(255, 255, 255)}}));
+    ASSERT_TRUE(setuprun::ClickDialogButton(box, 0));
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Finish", 60000)) << medium.LogText();
+    size_t finish = medium.LogText().find("!CHANGEPANEL! Finish");
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 15000, finish));
+
+    std::string log = medium.LogText();
+    std::string placed = Lines(log, "CTextCtl::CreateCtlByTextInfo()");
+    for (const char* title : {"Installing Device driver...", "Installing Device utility..."})
+        EXPECT_NE(std::string::npos, placed.find(std::string(" Title=") + title)) << title << "\n"
+                                                                                  << placed;
+    EXPECT_EQ(std::string::npos, placed.find(" installed\n")) << placed;
+    // The line being installed and the one waiting after it, by their names.
+    EXPECT_NE(
+        std::string::npos,
+        Lines(log, "CSetupDlg::RefreshInstallStatus() Entry")
+            .find("Entry 1 State=1 Visible=1 Device driver\nCSetupDlg::RefreshInstallStatus() "
+                  "Entry 2 State=0 Visible=1 Device utility"))
+        << Lines(log, "CSetupDlg::RefreshInstallStatus() Entry");
+
+    screen::RunHost("xdotool key Return");
+    EXPECT_EQ(0u, run.WaitExit(15000)) << "Return closes the finish panel\n"
+                                       << medium.LogText().substr(finish);
+    // What the sample installers noted goes again: the test prefix is shared.
+    char programFiles[MAX_PATH] = "";
+    DWORD n = GetEnvironmentVariableA("ProgramFiles", programFiles, sizeof programFiles);
+    if (n > 0 && n < sizeof programFiles) {
+        std::string folder = std::string(programFiles) + "\\Sample Device";
+        for (const char* name : {"DRIVER.txt", "UTILITY.txt"})
+            DeleteFileA((folder + "\\" + name).c_str());
+        RemoveDirectoryA(folder.c_str());
+    }
+}
+
 TEST(InstallView, InstallRunShowsEachInstallerStartingAndEnding)
 {
     InstallMedium medium;
@@ -537,6 +666,12 @@ TEST(InstallView, InstallRunShowsEachInstallerStartingAndEnding)
           "State=1"})
         EXPECT_NE(std::string::npos, entries.find(expected)) << expected << "\n" << entries;
     EXPECT_NE(std::string::npos, log.find("CInstallStatusCtl::Refresh()")) << log;
+    // The installing title the panel drew is traced as it was placed.
+    std::string placed = Lines(log, "CTextCtl::CreateCtlByTextInfo()");
+    for (const char* name : {"Driver", "Utility", "Manual"})
+        EXPECT_NE(std::string::npos, placed.find(std::string(" Title=Now: Installing ") + name))
+            << name << "\n"
+            << placed;
     EXPECT_EQ("driver_0.exe [/wait:" + medium.File("release-Driver") + "]\r\ndriver_0.exe end\r\n" +
                   "utility_0.exe [/wait:" + medium.File("release-Utility") +
                   "]\r\nutility_0.exe end\r\n" + "manual_0.exe [/wait:" +

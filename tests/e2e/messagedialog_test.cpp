@@ -74,26 +74,24 @@ RECT ClientOnScreen(HWND hwnd)
 
 using screen::Count;
 
-// Shots of the dialog's window until it has painted its stripe, its
-// message and its icon (the children paint after the bands); the last one
-// is kept under name, with one of the whole screen beside it.
+// Shots of the screen until the dialog's rectangle there shows its stripe,
+// its message and its icon (the children paint after the bands); the last
+// one is kept as name-screen.
 bool ShotOfDialog(screen::CWindowShot& shot, const std::string& name, HWND box, COLORREF stripe)
 {
     HWND text = GetDlgItem(box, setuprun::kDialogTextId);
     HWND icon = GetDlgItem(box, setuprun::kDialogIconId);
     auto painted = [&] {
         RECT c = ClientOnScreen(box);
-        return shot.Take(name, box) && shot.At(c.left + 3, c.top + 3) == stripe &&
+        return shot.Take(name + "-screen", box) && shot.Drawn() &&
+               shot.At(c.left + 3, c.top + 3) == stripe &&
                (text == nullptr || Count(shot, screen::ScreenRect(text), RGB(0, 0, 0)) > 20) &&
                (icon == nullptr || Count(shot, screen::ScreenRect(icon), kBody) < 32 * 32);
     };
     bool shown = screen::PumpUntil(painted, 8000);
     // Once everything has begun to show, one more for the whole of it.
     screen::PumpFor(200);
-    shown = painted() && shown;
-    screen::CShot whole;
-    whole.Take(name + "-screen");
-    return shown;
+    return painted() && shown;
 }
 
 // Opens the dialog with the panel's first button and waits for it.
@@ -361,7 +359,10 @@ TEST(MessageDialog, LicenceFromTheMedium)
         RECT e = screen::ScreenRect(edit);
         // A long text may take a moment more to be drawn.
         screen::PumpUntil(
-            [&] { return shot.Take(shotName, box) && Count(shot, e, RGB(0, 0, 0)) > 50; }, 8000);
+            [&] {
+                return shot.Take(shotName + "-screen", box) && Count(shot, e, RGB(0, 0, 0)) > 50;
+            },
+            8000);
         EXPECT_GT(Count(shot, e, RGB(0, 0, 0)), 50) << c.name << ": the licence is drawn";
         EXPECT_GT(Count(shot, e, kBody), (e.right - e.left) * (e.bottom - e.top) / 2)
             << c.name << ": on the white middle";
@@ -377,7 +378,7 @@ TEST(MessageDialog, LicenceFromTheMedium)
             }
             EXPECT_GT(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1000) << c.name;
             screen::MouseMove(2, 2);
-            EXPECT_TRUE(shot.Take("e2e-licence-long-end", box));
+            EXPECT_TRUE(shot.Take("e2e-licence-long-end-screen", box) && shot.Drawn());
         }
 
         size_t from = medium.LogText().size();

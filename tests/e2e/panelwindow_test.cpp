@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "messagedialogs.h"
 #include "samplemedium.h"
 #include "schema/actionparsers.h"
 #include "schema/panellayout.h"
@@ -21,6 +22,7 @@
 #include "system/setupmessages.h"
 #include "system/handles_win32.h"
 #include "ui/screen.h"
+#include "windowshot.h"
 
 namespace {
 
@@ -278,6 +280,16 @@ TEST(PanelWindow, EveryPanelOfTheSampleMedium)
         EXPECT_EQ(ColorText(back.At(5, 470)), ColorText(shot.At(corner.x, corner.y))) << c.panel;
         EXPECT_TRUE(AnyPixel(shot, view, titleBand, kTitleColor))
             << c.panel << ": no title at 40,30";
+        bool hasList =
+            std::string(c.panel) == "EasyInstall" || c.panel == std::string("CustomInstall");
+        if (!hasList) {
+            // No empty list frame where a panel has no list: the body there.
+            POINT body = view.Screen(320, 300);
+            COLORREF shown = shot.At(body.x, body.y);
+            EXPECT_EQ(ColorText(back.At(320, 300)), ColorText(shown)) << c.panel;
+            EXPECT_LT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 3 * 128)
+                << c.panel << ": a light frame without a list " << ColorText(shown);
+        }
         for (int b = 1; b <= 3; ++b) {
             RECT r = view.Button(b);
             if (b > c.buttons) {
@@ -470,6 +482,117 @@ TEST(PanelWindow, PathByMouseAndKeyboard)
     EXPECT_NE(std::string::npos, actions.find("CActionJump::Run()")) << actions;
     EXPECT_NE(std::string::npos, actions.find("CActionBack::Run()")) << actions;
     EXPECT_NE(std::string::npos, actions.find("CActionQuit::Run()")) << actions;
+}
+
+// The texts the panel draws itself are traced as they are placed, with
+// the panel's window and the text as shown: support staff read what a
+// panel said (its disk-space figure) from the trace.
+TEST(PanelWindow, TheTextsThePanelDrawsAreTraced)
+{
+    Medium medium;
+    ASSERT_TRUE(samplemedium::Write(medium));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
+    ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1));
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! EasyInstall")) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 15000,
+                                  medium.LogText().find("!CHANGEPANEL! EasyInstall")));
+    char window[16];
+    std::snprintf(window, sizeof window, "[0x%08X]",
+                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(panel)));
+    std::string log = medium.LogText();
+    for (const char* text :
+         {"Welcome", "This medium installs the driver", "Easy installation",
+          "The recommended software will be installed.", "Disk space needed: 2MB"}) {
+        std::string line =
+            std::string("CTextCtl::CreateCtlByTextInfo()") + window + " Title=" + text;
+        EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << Lines(log, "Title=");
+    }
+    EXPECT_EQ(0u, setuprun::ClosePanel(run, panel));
+}
+
+// The keys after a button that runs a program, and in the program's own
+// error dialog, pressed as a person presses them (xdotool only): Run
+// starts a tool whose window takes the front until it ends; then Return
+// (Next's key) opens Next, whose Return jumps to a panel that does not
+// exist; the information-file error that follows ends by Return, and
+// Escape (Quit's key) ends the program.
+TEST(PanelWindow, KeysAfterARunProgramAndInTheErrorDialog)
+{
+    Medium medium;
+    ASSERT_TRUE(
+        medium.Write("SETUP.OIF",
+                     "[Main]\r\nDefPanelSection = Start\r\n\r\n"
+                     "[OptionSpec]\r\nToolOpt = \"window SetupExecTool tool 800\"\r\n\r\n"
+                     "[Start]\r\nTitleString = \"Start\"\r\nScreenColor = \"0,0,96\"\r\n"
+                     "Button1 = \"Run\", , RunTool, \"10,420\"\r\n"
+                     "Button2 = \"Next\", , ToNext, \"110,420\", , , RETURN\r\n"
+                     "Button3 = \"Quit\", , Quit, \"210,420\", , , ESC\r\n\r\n"
+                     "[Next]\r\nTitleString = \"Next\"\r\nScreenColor = \"0,96,0\"\r\n"
+                     "Button1 = \"Broken\", , ToMissing, \"10,420\", , , RETURN\r\n"
+                     "Button2 = \"Quit\", , Quit, \"210,420\", , , ESC\r\n\r\n"
+                     "[RunTool]\r\nActionMode = EXEC\r\nExec = TOOLS\\TOOL.EXE, ToolOpt\r\n\r\n"
+                     "[ToNext]\r\nActionMode = JUMP\r\nInfSection = , Next\r\n\r\n"
+                     "[ToMissing]\r\nActionMode = JUMP\r\nInfSection = , Missing\r\n\r\n"
+                     "[Quit]\r\nActionMode = QUIT\r\n"));
+    ASSERT_TRUE(medium.Write("TOOLS\\TOOL.EXE", ""));
+    ASSERT_TRUE(CopyFileA(testsupport::BinPath("tests/childmodes.exe").c_str(),
+                          medium.File("TOOLS\\TOOL.EXE").c_str(), FALSE));
+    SetupRun run(medium, "");
+    ASSERT_TRUE(run.Started());
+    HWND panel = WaitForWindow(run.Pid(), true);
+    ASSERT_NE(panel, nullptr) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start")) << medium.LogText();
+    ASSERT_TRUE(medium.WaitForLog("CSetupDlg::OnDialogShow()")) << medium.LogText();
+    CPanelView view = ViewOf(panel);
+
+    // Run, by the mouse; the tool comes and goes.
+    size_t from = medium.LogText().size();
+    RECT r = view.Button(1);
+    POINT p = view.Screen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    screen::MouseMove(p.x, p.y);
+    screen::PumpFor(100);
+    screen::MouseDown();
+    screen::MouseUp();
+    // The run's trace line ends with "end" once the tool has ended.
+    auto toolEnded = [&] {
+        std::string log = medium.LogText();
+        for (size_t at = log.find("SetupExecTool tool 800", from); at != std::string::npos;
+             at = log.find("SetupExecTool tool 800", at + 1)) {
+            size_t eol = log.find_first_of("\r\n", at);
+            if (eol != std::string::npos && log.compare(eol - 4, 4, " end") == 0)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(screen::PumpUntil(toolEnded, 15000)) << medium.LogText().substr(from);
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000,
+                                  medium.LogText().rfind("CProcessUtil::Execute() ")));
+    screen::MouseMove(2, 2);
+
+    from = medium.LogText().size();
+    screen::RunHost("xdotool key Return");
+    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Next", 8000, from))
+        << "Return after the program\n"
+        << medium.LogText().substr(from);
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000, from));
+
+    from = medium.LogText().size();
+    screen::RunHost("xdotool key Return");
+    HWND box = setuprun::WaitForMessageDialog(run.Pid(), 8000);
+    ASSERT_NE(box, nullptr) << "the error of a missing panel\n" << medium.LogText().substr(from);
+    EXPECT_EQ("", screen::DrawnOnScreen(box, "keys-error-dialog-screen", {}));
+    screen::RunHost("xdotool key Return");
+    EXPECT_TRUE(screen::PumpUntil([&] { return !IsWindow(box); }, 8000))
+        << "the error dialog answers Return";
+    ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000, from));
+
+    from = medium.LogText().size();
+    screen::RunHost("xdotool key Escape");
+    EXPECT_EQ(0u, run.WaitExit(15000)) << "Escape quits\n" << medium.LogText().substr(from);
 }
 
 // A dialog pointer sent by another program (WM_APP+1) is not taken.

@@ -96,18 +96,19 @@ void ExpectInstallingState(const CPicture& picture)
     EXPECT_NE(done, installing);
     EXPECT_NE(installing, waiting);
     EXPECT_NE(done, waiting);
-    // Dark text pixels in the list's three lines and in the title's line.
-    auto darkIn = [&](int top, int bottom) {
-        long dark = 0;
+    // Light text pixels on the dark body in the list's three lines and in
+    // the title's line.
+    auto lightIn = [&](int top, int bottom) {
+        long light = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = 40; x < 300; ++x) {
                 COLORREF c = picture.At(x, y);
-                dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+                light += GetRValue(c) + GetGValue(c) + GetBValue(c) > 450;
             }
-        return dark;
+        return light;
     };
-    EXPECT_GT(darkIn(150, 200), 50) << "no status lines";
-    EXPECT_GT(darkIn(105, 130), 20) << "no installing title";
+    EXPECT_GT(lightIn(150, 200), 50) << "no status lines";
+    EXPECT_GT(lightIn(105, 130), 20) << "no installing title";
 }
 
 // Every panel of the sample medium: its preview, named after its section,
@@ -254,10 +255,10 @@ TEST(Previews, FindingsAreListedUnderTheirPanel)
         return index.substr(at, end == std::string::npos ? std::string::npos : end - at);
     };
     std::string easy = part("EasyInstall"), custom = part("CustomInstall");
-    EXPECT_NE(std::string::npos, easy.find("SETUP.OIF(77): error: program 'UTILITY\\SETUP.EXE'"))
+    EXPECT_NE(std::string::npos, easy.find("SETUP.OIF(80): error: program 'UTILITY\\SETUP.EXE'"))
         << easy;
-    EXPECT_EQ(std::string::npos, easy.find("SETUP.OIF(107)")) << easy;
-    EXPECT_NE(std::string::npos, custom.find("SETUP.OIF(107): error: program 'UTILITY\\SETUP.EXE'"))
+    EXPECT_EQ(std::string::npos, easy.find("SETUP.OIF(110)")) << easy;
+    EXPECT_NE(std::string::npos, custom.find("SETUP.OIF(110): error: program 'UTILITY\\SETUP.EXE'"))
         << custom;
     EXPECT_NE(std::string::npos, part("Welcome").find("No findings concern this panel."));
     // Named relative to the medium, not by the folder Wine shows it in.

@@ -27,8 +27,8 @@ inline bool MakeImages(setuprun::Medium& medium)
             return false;
     }
     CreateDirectoryA(medium.File("IMAGES").c_str(), nullptr);
-    for (const char* name :
-         {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP", "BUTTON.BMP", "ICON.BMP"}) {
+    for (const char* name : {"BACK.BMP", "LISTBACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP",
+                             "BUTTON.BMP", "ICON.BMP"}) {
         if (!CopyFileA((folder + "\\" + name).c_str(),
                        medium.File(std::string("IMAGES\\") + name).c_str(), FALSE))
             return false;

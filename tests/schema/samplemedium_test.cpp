@@ -52,7 +52,8 @@ TEST_F(SampleMediumTest, StylesAndSystemSections)
     ASSERT_NE(licence->LASpec, nullptr);
     EXPECT_TRUE(script->FileExists(licence->LASpec->File, 0)) << licence->LASpec->File;
     EXPECT_EQ(licence->Style, script->GetDialogSpec("Blue"));
-    EXPECT_EQ(licence->Message.Font, body);
+    // Dark on the dialog's white middle.
+    EXPECT_EQ(licence->Message.Font, script->GetFontSpec("Item"));
     EXPECT_FALSE(licence->Message.Text.empty());
     ASSERT_NE(licence->ButtonOK, nullptr);
     ASSERT_NE(licence->ButtonCancel, nullptr);

@@ -93,8 +93,10 @@ TEST_F(SamplePanelsTest, EveryPanel)
     CStatusWindowSoftwareParser status;
     ASSERT_TRUE(status.Parse(&script, "Utility"));
     EXPECT_EQ(status.Target()->Text1, "Device utility");
-    EXPECT_EQ(status.Target()->Text2, "installing...");
-    EXPECT_EQ(status.Target()->Text3, "Device utility installed");
+    // The line waiting or done names the item; the installing title says
+    // what is being installed.
+    EXPECT_EQ(status.Target()->Text2, "Device utility");
+    EXPECT_EQ(status.Target()->Text3, "Installing Device utility...");
 }
 
 }  // namespace

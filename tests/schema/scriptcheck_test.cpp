@@ -29,7 +29,8 @@ public:
     explicit SampleImages(const std::string& medium)
         : folder_(medium + scripttest::SubDir::Sep() + "IMAGES")
     {
-        for (const char* name : {"BACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP"})
+        for (const char* name :
+             {"BACK.BMP", "LISTBACK.BMP", "BARBACK.BMP", "BARSEG.BMP", "BARDONE.BMP"})
             folder_.Write(name, "BM");
     }
 
@@ -62,7 +63,7 @@ TEST(ScriptChecker, SampleMediumWithoutAnInstallerReportsItsLine)
             << CScriptChecker::Format(finding);
         lines.push_back(finding.Line);
     }
-    EXPECT_EQ(lines, (std::vector<unsigned>{77, 107})) << Listing(checker.Findings());
+    EXPECT_EQ(lines, (std::vector<unsigned>{80, 110})) << Listing(checker.Findings());
 }
 
 struct Expected {

@@ -406,9 +406,10 @@ TEST(SampleMedium, PicturesLoadAndTheButtonStripSplits)
         const char* name;
         int width, height, bits;
     };
-    const Row rows[] = {{"BACK.BMP", 640, 480, 8},   {"BARBACK.BMP", 16, 16, 8},
-                        {"BARSEG.BMP", 16, 16, 8},   {"BARDONE.BMP", 16, 16, 8},
-                        {"BUTTON.BMP", 384, 28, 24}, {"ICON.BMP", 24, 24, 24}};
+    const Row rows[] = {{"BACK.BMP", 640, 480, 8},  {"LISTBACK.BMP", 640, 480, 8},
+                        {"BARBACK.BMP", 16, 16, 8}, {"BARSEG.BMP", 16, 16, 8},
+                        {"BARDONE.BMP", 16, 16, 8}, {"BUTTON.BMP", 384, 28, 24},
+                        {"ICON.BMP", 24, 24, 24}};
     for (const Row& row : rows) {
         sys::GdiObject picture(LoadBmpFile((folder + "\\" + row.name).c_str()));
         DIBSECTION dib;

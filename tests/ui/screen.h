@@ -151,17 +151,31 @@ inline int MouseMove(int x, int y)
 inline int MouseDown() { return RunHost("xdotool mousedown 1"); }
 inline int MouseUp() { return RunHost("xdotool mouseup 1"); }
 
-// Saves an X image (xwd's "-root" or "-id N") in the shot folder as
-// name.png, for a person to look at, and as name.ppm, read back by the
-// tests; reads the picture's size and its RGB triples.
+// Saves an X image in the shot folder as name.png, for a person to look
+// at, and as name.ppm, read back by the tests; reads the picture's size and
+// its RGB triples. what is "-root" for the screen as a person sees it, or
+// xwd's "-id N" for one X window's own image. A true-colour screen is read
+// by ImageMagick's import, one plain read of the frame buffer: there xwd's
+// picture of the root window is put together window by window, and it
+// leaves black where a window lies inside another of the same size or
+// larger (a message dialog over its panel), though the screen shows the
+// window. A 256-colour screen is read by xwd (import reads it all black).
 inline bool SaveXImage(const std::string& what, const std::string& name, int& width, int& height,
                        std::string& pixels)
 {
     std::string base = HostPath(ShotFolder()) + "/" + name;
     pixels.clear();
-    if (RunHost("xwd " + what + " -silent > '" + base + ".xwd' && convert '" + base + ".xwd' '" +
-                base + ".png' && convert '" + base + ".xwd' -depth 8 '" + base +
-                ".ppm'; r=$?; rm -f '" + base + ".xwd'; exit $r") != 0)
+    HDC screenDc = GetDC(nullptr);
+    bool palette = GetDeviceCaps(screenDc, BITSPIXEL) <= 8;
+    ReleaseDC(nullptr, screenDc);
+    std::string command = what == "-root" && !palette
+                              ? "import -silent -window root '" + base + ".png' && convert '" +
+                                    base + ".png' -depth 8 '" + base + ".ppm'"
+                              : "xwd " + what + " -silent > '" + base + ".xwd' && convert '" +
+                                    base + ".xwd' '" + base + ".png' && convert '" + base +
+                                    ".xwd' -depth 8 '" + base + ".ppm'; r=$?; rm -f '" + base +
+                                    ".xwd'; exit $r";
+    if (RunHost(command) != 0)
         return false;
     std::string data;
     if (!testsupport::ReadFile(ShotFolder() + "\\" + name + ".ppm", data) ||

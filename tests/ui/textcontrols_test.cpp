@@ -295,6 +295,47 @@ TEST_F(TextControlsScreen, ProgressBarFillsAndMoves)
     DeleteFileA(done.c_str());
 }
 
+// A bar nobody can see (its panel hidden, as in silent mode, or
+// minimised) does not move: it would use the processor for nothing. Shown
+// again, it moves.
+TEST_F(TextControlsScreen, ProgressBarRestsWhileNobodySeesIt)
+{
+    std::string segment = testsupport::BinPath("bar-segment-hidden.bmp");
+    ASSERT_TRUE(testsupport::WriteFile(segment, ctltest::SolidBmp(8, 8, RGB(0, 0, 255))));
+    CProgressBarInfo info;
+    info.SegmentImage = segment;
+    info.Period = 10;
+    std::vector<CStatusWindowSoftware> entries = Entries({2, 1, 0, 0});
+    HWND panel =
+        CreateWindowExA(0, "STATIC", "hidden panel", WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX, 0, 0,
+                        640, 480, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, panel);
+    {
+        CProgressBarCtl bar;
+        ASSERT_TRUE(
+            bar.Create("STATIC", "", WS_CHILD | WS_VISIBLE, 100, 300, 400, 16, panel, 1301));
+        bar.SetUp(info, View(entries));
+        bar.StartTimer();
+        ctltest::PumpFor(200);
+        EXPECT_EQ(0, bar.Offset()) << "moved in a hidden window";
+        EXPECT_FALSE(bar.IsAnimating());
+
+        ShowWindow(panel, SW_SHOWNOACTIVATE);
+        bar.Wake();
+        EXPECT_TRUE(ctltest::PumpUntil([&] { return bar.Offset() >= 3; })) << "shown, it moves";
+
+        ShowWindow(panel, SW_SHOWMINNOACTIVE);
+        EXPECT_TRUE(ctltest::PumpUntil([&] { return !bar.IsAnimating(); }))
+            << "minimised, it rests";
+        int offset = bar.Offset();
+        ctltest::PumpFor(100);
+        EXPECT_EQ(offset, bar.Offset());
+        bar.StopTimer();
+    }
+    DestroyWindow(panel);
+    DeleteFileA(segment.c_str());
+}
+
 TEST_F(TextControlsScreen, ScrollBoxShowsItsLines)
 {
     CFontSpec font;
