@@ -41,16 +41,16 @@ public:
     UINT GetActivateMessage() const override { return 0; }
     void SignalActivation() override {}
     void DialogWindowChanged(HWND hwnd) override;
-    const CDialogInfo* CurrentPanel() override { return Panel; }
-    unsigned long PanelSerial() override { return Serial; }
-    std::string WindowCaption() override { return "Preview"; }
-    BOOL IsPendingActionDialog(LPARAM) override { return FALSE; }
-    BOOL IsBusy() override { return FALSE; }
-    BOOL IsSilentMode() override { return FALSE; }
+    // The panel change being sent, as the controller's own.
+    CPanelChange Change;
+    BOOL IsControllerSend(LPARAM lParam) override
+    {
+        return lParam == reinterpret_cast<LPARAM>(&Change);
+    }
     // A progress panel is shown as it is while an installation runs, with
     // the status list and the progress bar; the other panels as they are
     // when they are opened.
-    int InstallMode() override
+    int InstallMode() const
     {
         if (Panel == nullptr)
             return 0;
@@ -58,10 +58,16 @@ public:
                : Panel->PanelType == kPanelInstallDriverInstall ? 2
                                                                 : 0;
     }
-    BOOL AboutItem(std::string&, ActionID&) override { return FALSE; }
-    BOOL LeadsToInstall(ActionID) override { return FALSE; }
-    BOOL LeadsToCustomInstall(ActionID) override { return FALSE; }
-    BOOL IsCustomRouteClosed() override { return FALSE; }
+    // Sends the panel change of Panel to the preview window.
+    void SendPanelChange()
+    {
+        Change = CPanelChange();
+        Change.Panel = Panel;
+        Change.Serial = Serial;
+        Change.Caption = "Preview";
+        Change.State.InstallMode = InstallMode();
+        SendMessageA(Window, WM_SETUP_DIALOGCHANGE, 0, reinterpret_cast<LPARAM>(&Change));
+    }
     void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) override
     {
         entries.clear();
@@ -71,7 +77,7 @@ public:
     // The install-status entries of the medium, one done, one installing
     // and the rest waiting, as in the middle of an installation.
     std::vector<CStatusWindowSoftware> Status;
-    BOOL QueryEndSession() override { return TRUE; }
+    BOOL QueryEndSession(BOOL, BOOL) override { return TRUE; }
     BOOL OnSetValue(WPARAM, LPARAM) override { return FALSE; }
     LRESULT OnDeviceopSkip(WPARAM, LPARAM) override { return 0; }
     LRESULT OnKickModule(WPARAM) override { return 0; }
@@ -245,7 +251,7 @@ void CALLBACK RunPreviews(HWND, UINT, UINT_PTR timer, DWORD)
     for (const CCheckedPanel& panel : run.Checker->Panels()) {
         run.Host->Panel = panel.Info.get();
         ++run.Host->Serial;
-        SendMessageA(hwnd, WM_SETUP_DIALOGCHANGE, 0, 0);
+        run.Host->SendPanelChange();
         UpdateWindow(hwnd);
         Settle(100);
         std::string path = run.OutDir + "\\" + FileNameOf(panel.Section);
@@ -258,12 +264,12 @@ void CALLBACK RunPreviews(HWND, UINT, UINT_PTR timer, DWORD)
         }
     }
     run.Host->Panel = nullptr;
-    SendMessageA(hwnd, WM_SETUP_DIALOGCHANGE, 0, 0);
+    run.Host->SendPanelChange();
     // The dialogs over the first panel, as they open over a panel.
     if (!run.Checker->Panels().empty()) {
         run.Host->Panel = run.Checker->Panels().front().Info.get();
         ++run.Host->Serial;
-        SendMessageA(hwnd, WM_SETUP_DIALOGCHANGE, 0, 0);
+        run.Host->SendPanelChange();
         UpdateWindow(hwnd);
     }
     std::vector<std::string> done;

@@ -192,86 +192,63 @@ void CSetupApp::DispatchAppMessage(MSG& msg)
 
 // The controller is made before the UI thread starts and destroyed after it
 // ended, so the dialog's calls always find it.
-const CDialogInfo* CSetupApp::CurrentPanel()
+CDialogState CSetupApp::MakeDialogState(CSetupDoc& doc)
 {
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr ? doc->CurrentPanel() : nullptr;
+    CDialogState state;
+    state.Silent = doc.IsSilentMode();
+    state.Busy = doc.IsBusy();
+    const CMenubar* menubar = doc.Files() != nullptr ? doc.Files()->Menubar() : nullptr;
+    if (menubar != nullptr) {
+        state.HasAbout = TRUE;
+        state.AboutText = menubar->Caption;
+        state.AboutAction = menubar->Action;
+    }
+    state.InstallMode = doc.InstallMode();
+    const CCommandOptionInfo& options = doc.GetEffectiveOptions();
+    state.NoRebootDeny = options.NoRebootDeny;
+    state.PreventReboot = options.PreventReboot;
+    return state;
 }
 
-unsigned long CSetupApp::PanelSerial()
+CPanelChange CSetupApp::MakePanelChange(CSetupDoc& doc)
 {
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr ? doc->PanelSerial() : 0;
+    CPanelChange change;
+    change.Panel = doc.CurrentPanel();
+    change.Serial = doc.PanelSerial();
+    change.Caption = doc.WindowCaption();
+    if (change.Panel != nullptr) {
+        for (int i = 0; i < kPanelButtonCount; ++i) {
+            const CButtonInfo* button = change.Panel->Buttons[i].get();
+            if (button == nullptr)
+                continue;
+            if (::LeadsToInstall(doc, button->Action, nullptr))
+                change.Routes[i] = kButtonRouteInstall;
+            else if (::LeadsToCustomInstall(doc, button->Action))
+                change.Routes[i] = kButtonRouteCustomInstall;
+        }
+        if (change.Panel->PanelType == kPanelEasyInstall)
+            change.CustomRouteClosed = IsCustomRouteClosed(doc);
+    }
+    change.State = MakeDialogState(doc);
+    return change;
 }
 
-std::string CSetupApp::WindowCaption()
+BOOL CSetupApp::IsCustomRouteClosed(CSetupDoc& doc)
 {
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr ? doc->WindowCaption() : std::string();
-}
-
-BOOL CSetupApp::IsPendingActionDialog(LPARAM dialog)
-{
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr && doc->IsPendingActionDialog(dialog);
-}
-
-BOOL CSetupApp::IsBusy()
-{
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr && doc->IsBusy();
-}
-
-BOOL CSetupApp::IsSilentMode()
-{
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr && doc->IsSilentMode();
-}
-
-int CSetupApp::InstallMode()
-{
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr ? doc->InstallMode() : 0;
-}
-
-BOOL CSetupApp::AboutItem(std::string& text, ActionID& action)
-{
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    const CMenubar* menubar =
-        doc != nullptr && doc->Files() != nullptr ? doc->Files()->Menubar() : nullptr;
-    if (menubar == nullptr)
-        return FALSE;
-    text = menubar->Caption;
-    action = menubar->Action;
-    return TRUE;
-}
-
-BOOL CSetupApp::LeadsToInstall(ActionID action)
-{
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr && ::LeadsToInstall(*doc, action, nullptr);
-}
-
-BOOL CSetupApp::LeadsToCustomInstall(ActionID action)
-{
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc != nullptr && ::LeadsToCustomInstall(*doc, action);
-}
-
-BOOL CSetupApp::IsCustomRouteClosed()
-{
-    CSetupDoc* doc = CSetupDoc::GetInstance();
-    if (doc == nullptr)
-        return FALSE;
-    const CCommandOptionInfo& options = doc->GetEffectiveOptions();
+    const CCommandOptionInfo& options = doc.GetEffectiveOptions();
     if (options.NoAdvance)
         return TRUE;
     // FirstEasyOnly holds until the first installation ran (the state
     // file's installed flag), and not at all under option STANDARD.
-    if (doc->Files() == nullptr || !doc->Files()->FirstEasyOnly() || options.Standard)
+    if (doc.Files() == nullptr || !doc.Files()->FirstEasyOnly() || options.Standard)
         return FALSE;
-    CInstallStateFile* state = doc->StateFile();
+    CInstallStateFile* state = doc.StateFile();
     return state == nullptr || !state->IsInstalled();
+}
+
+BOOL CSetupApp::IsControllerSend(LPARAM lParam)
+{
+    return lParam != 0 && pendingSend_.load() == lParam;
 }
 
 void CSetupApp::StatusEntries(std::vector<const CStatusWindowSoftware*>& entries)
@@ -286,13 +263,14 @@ void CSetupApp::StatusEntries(std::vector<const CStatusWindowSoftware*>& entries
         entries.push_back(&entry);
 }
 
-BOOL CSetupApp::QueryEndSession()
+BOOL CSetupApp::QueryEndSession(BOOL noRebootDeny, BOOL preventReboot)
 {
     // Asked on the UI thread while an installer may be restarting the
-    // machine: the installation runner decides (under its own lock) and
-    // records the answer as the running software's status.
+    // machine: the installation runner decides under its own lock, from the
+    // dialog's copy of the options, and records the answer as the running
+    // software's status.
     CSetupDoc* doc = CSetupDoc::GetInstance();
-    return doc == nullptr || doc->QueryEndSession();
+    return doc == nullptr || doc->QueryEndSession(noRebootDeny, preventReboot);
 }
 
 BOOL CSetupApp::OnSetValue(WPARAM sender, LPARAM param)
@@ -315,7 +293,28 @@ LRESULT CSetupApp::OnKickModule(WPARAM status)
 
 LRESULT CSetupApp::SendToDialog(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return uiThread_ != nullptr ? uiThread_->SendToDialog(message, wParam, lParam) : 0;
+    if (uiThread_ == nullptr)
+        return 0;
+    // A panel change and a busy change carry the copy of the state the
+    // dialog keeps; it is made here, on this thread, for this send.
+    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CPanelChange change;
+    CDialogState state;
+    if (doc != nullptr && message == WM_SETUP_DIALOGCHANGE) {
+        change = MakePanelChange(*doc);
+        lParam = reinterpret_cast<LPARAM>(&change);
+    } else if (doc != nullptr && message == WM_SETUP_BUSYCHANGED) {
+        state = MakeDialogState(*doc);
+        lParam = reinterpret_cast<LPARAM>(&state);
+    } else if (message == WM_SETUP_STATUSCHANGED) {
+        // Only this send may have the dialog read the status list.
+        lParam = reinterpret_cast<LPARAM>(&state);
+    }
+    // Sends nest only when the dialog sends back to this thread.
+    LPARAM outer = pendingSend_.exchange(lParam);
+    LRESULT result = uiThread_->SendToDialog(message, wParam, lParam);
+    pendingSend_.store(outer);
+    return result;
 }
 
 HWND CSetupApp::GetDialogWindow() const

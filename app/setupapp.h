@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "app/testfaults.h"
@@ -12,6 +13,8 @@
 #include "engine/controllerhost.h"
 #include "system/handles_win32.h"
 #include "ui/dialoghost.h"
+
+class CSetupDoc;
 
 class CSetupApp : public IDialogHost, public IControllerHost {
 public:
@@ -56,20 +59,10 @@ public:
     void SignalActivation() override;
     void DialogWindowChanged(HWND hwnd) override;
 
-    // The controller's answers, for the dialog.
-    const CDialogInfo* CurrentPanel() override;
-    unsigned long PanelSerial() override;
-    std::string WindowCaption() override;
-    BOOL IsPendingActionDialog(LPARAM dialog) override;
-    BOOL IsBusy() override;
-    BOOL IsSilentMode() override;
-    int InstallMode() override;
-    BOOL AboutItem(std::string& text, ActionID& action) override;
-    BOOL LeadsToInstall(ActionID action) override;
-    BOOL LeadsToCustomInstall(ActionID action) override;
-    BOOL IsCustomRouteClosed() override;
+    // What the dialog is handed inside the controller's sends.
+    BOOL IsControllerSend(LPARAM lParam) override;
     void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) override;
-    BOOL QueryEndSession() override;
+    BOOL QueryEndSession(BOOL noRebootDeny, BOOL preventReboot) override;
     BOOL OnSetValue(WPARAM sender, LPARAM param) override;
     LRESULT OnDeviceopSkip(WPARAM sender, LPARAM reason) override;
     LRESULT OnKickModule(WPARAM status) override;
@@ -93,9 +86,16 @@ private:
     // The application thread's loop; FALSE when it ended because the UI
     // thread ended without being asked to.
     BOOL RunMessageLoop();
+    // The copies of the controller's state handed to the dialog, made on
+    // the application thread.
+    static CDialogState MakeDialogState(CSetupDoc& doc);
+    static CPanelChange MakePanelChange(CSetupDoc& doc);
+    static BOOL IsCustomRouteClosed(CSetupDoc& doc);
     void OnDialogReady();
     void OnQuit();
 
+    // The lParam of the controller's send under way, 0 outside one.
+    std::atomic<LPARAM> pendingSend_{0};
     volatile LONG dlgLocked_ = 0;
     volatile LONG checkLocked_ = 0;
     sys::KernelHandle instanceMutex_;

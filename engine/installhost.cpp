@@ -405,15 +405,7 @@ BOOL CSetupInstallHost::RunPrograms(CAction& action)
     return !run.Exec.empty();
 }
 
-void CSetupInstallHost::OnStatusReport(long code)
-{
-    runner_.SetCurrentInstallResult(code);
-    if (code == 2 && InterlockedCompareExchange(&runningExec_, 0, 0) != 0) {
-        CAction* action = current_;
-        if (action != nullptr)
-            action->Result = kResultFail;
-    }
-}
+void CSetupInstallHost::OnStatusReport(long code) { runner_.SetCurrentInstallResult(code); }
 
 BOOL CSetupInstallHost::ShowInfoBeforeStart()
 {
@@ -458,7 +450,14 @@ void CSetupInstallHost::SetRunningProgram(const CProgramRun* run)
     bool exec =
         run != nullptr && (run->Kind == exitcodes::kKindExec || run->Kind == exitcodes::kKindHide ||
                            run->Kind == exitcodes::kKindQuit);
-    InterlockedExchange(&runningExec_, exec ? 1 : 0);
+    if (run != nullptr) {
+        runner_.BeginProgramWait(exec ? TRUE : FALSE);
+        return;
+    }
+    // The wait has returned: a report to finish at once that came during it
+    // marks the action whose program it was.
+    if (runner_.EndProgramWait() && current_ != nullptr)
+        current_->Result = kResultFail;
 }
 
 void CSetupInstallHost::SetInstallStatus(int status) { runner_.SetInstallState(status); }

@@ -37,7 +37,9 @@ public:
     CActionObject* Install(ActionID target, BOOL skip);
     // The programs of an action.
     BOOL RunPrograms(CAction& action);
-    // A status report from an installer (UI thread).
+    // A status report from an installer (UI thread): recorded by the
+    // runner under its lock; what it means for the action whose program is
+    // waited for is applied on the application thread when the wait ends.
     void OnStatusReport(long code);
     // MESSAGE: FALSE when the chain stops here.
     BOOL BroadcastMessage(long value, ActionID next);
@@ -111,10 +113,7 @@ private:
     std::unique_ptr<CActionSoftware> software_;
     std::unique_ptr<CActionObject> captured_;
     std::vector<CStatusWindowSoftware> statusList_;
-    // The action whose programs run now, and whether it is an EXEC, HIDE or
-    // QUIT (status report 2 then marks it); written on the application
-    // thread, read by the UI thread's status reports.
-    CAction* volatile current_ = nullptr;
-    volatile LONG runningExec_ = 0;
+    // The action whose programs run now (application thread only).
+    CAction* current_ = nullptr;
     BOOL mediumGone_ = FALSE;
 };

@@ -35,7 +35,7 @@ ActionID CInstallRunner::OpenFinish(int runStatus)
 {
     long finish = installrules::CombineFinishStatus(runStatus, carried_);
     installrules::FinishPlan plan = installrules::FinishSections(FinishBase(), finish);
-    installPanelOpen_ = FALSE;
+    SetInstallPanelOpen(FALSE);
     lastRunStatus_ = runStatus;
     // A run in which an entry failed opens the failure panel when the
     // script has one; scripts with none keep their finish panels.
@@ -86,8 +86,8 @@ ActionID CInstallRunner::Stopped(size_t entriesRun)
         sys::LockGuard guard(lock_);
         entries_.clear();
         running_ = FALSE;
+        installPanelOpen_ = FALSE;
     }
-    installPanelOpen_ = FALSE;
     stopped_ = TRUE;
     return kInstallNextNone;
 }
@@ -141,7 +141,7 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
         host_.EnableClose(TRUE);
         return kInstallNextNone;
     }
-    installPanelOpen_ = TRUE;
+    SetInstallPanelOpen(TRUE);
     if (host_.Option(kOptionNoSW)) {
         host_.ShowMainWindow(FALSE);
         hidForNoSW = TRUE;
@@ -294,15 +294,15 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
         if (!host_.Option(kOptionImmediateReboot) && !host_.Option(kOptionPreventReboot)) {
             if (RebootRuleHolds(snapshot)) {
                 host_.SetRebootRequested();
-                running_ = FALSE;
+                SetRunning(FALSE);
                 return kInstallNextReboot;
             }
             if (StopRuleHolds(snapshot))
                 break;
         }
         if (captured != 0) {
-            running_ = FALSE;
-            installPanelOpen_ = FALSE;
+            SetRunning(FALSE);
+            SetInstallPanelOpen(FALSE);
             return captured;
         }
         if (host_.HasMainWindow())
@@ -334,11 +334,53 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
     return kInstallNextNone;
 }
 
+void CInstallRunner::SetRunning(BOOL running)
+{
+    sys::LockGuard guard(lock_);
+    running_ = running;
+}
+
+void CInstallRunner::SetInstallPanelOpen(BOOL open)
+{
+    sys::LockGuard guard(lock_);
+    installPanelOpen_ = open;
+}
+
+BOOL CInstallRunner::IsRunning()
+{
+    sys::LockGuard guard(lock_);
+    return running_;
+}
+
+BOOL CInstallRunner::InstallPanelOpen()
+{
+    sys::LockGuard guard(lock_);
+    return installPanelOpen_;
+}
+
+void CInstallRunner::BeginProgramWait(BOOL exec)
+{
+    sys::LockGuard guard(lock_);
+    execWaiting_ = exec;
+    finishNowReported_ = FALSE;
+}
+
+BOOL CInstallRunner::EndProgramWait()
+{
+    sys::LockGuard guard(lock_);
+    BOOL reported = finishNowReported_;
+    execWaiting_ = FALSE;
+    finishNowReported_ = FALSE;
+    return reported;
+}
+
 void CInstallRunner::SetCurrentInstallResult(long code)
 {
     ActionID post = 0;
     {
         sys::LockGuard guard(lock_);
+        if (code == installrules::kStatusFinishImmediately && execWaiting_)
+            finishNowReported_ = TRUE;
         if (!current_)
             return;
         if (code == installrules::kStatusConnected && current_->ConnectedPanelAction != 0 &&
@@ -358,6 +400,11 @@ void CInstallRunner::SetCurrentInstallResult(long code)
 
 BOOL CInstallRunner::CanReboot()
 {
+    return CanReboot(host_.Option(kOptionNoRebootDeny), host_.Option(kOptionPreventReboot));
+}
+
+BOOL CInstallRunner::CanReboot(BOOL noRebootDeny, BOOL preventReboot)
+{
     installrules::SessionEndFacts facts;
     std::vector<installrules::Entry> entries;
     {
@@ -374,8 +421,8 @@ BOOL CInstallRunner::CanReboot()
         }
         entries = entries_;
     }
-    facts.NoRebootDeny = host_.Option(kOptionNoRebootDeny) != FALSE;
-    facts.PreventReboot = host_.Option(kOptionPreventReboot) != FALSE;
+    facts.NoRebootDeny = noRebootDeny != FALSE;
+    facts.PreventReboot = preventReboot != FALSE;
     BOOL answer = installrules::CanReboot(facts, entries) ? TRUE : FALSE;
     TraceLV3("%s CanReboot = %ld", "CSetupDoc::CanReboot()", static_cast<long>(answer));
     return answer;
@@ -383,7 +430,12 @@ BOOL CInstallRunner::CanReboot()
 
 BOOL CInstallRunner::QueryEndSession()
 {
-    BOOL answer = CanReboot();
+    return QueryEndSession(host_.Option(kOptionNoRebootDeny), host_.Option(kOptionPreventReboot));
+}
+
+BOOL CInstallRunner::QueryEndSession(BOOL noRebootDeny, BOOL preventReboot)
+{
+    BOOL answer = CanReboot(noRebootDeny, preventReboot);
     sys::LockGuard guard(lock_);
     if (current_)
         current_->InstallState = answer ? installrules::kStatusSessionEndAllowed

@@ -147,11 +147,22 @@ public:
     // that action; skip opens no progress panel. The next action.
     ActionID Install(ActionID target, BOOL skip);
 
-    // A status report (message 0x7FF1, or an installer's exit code).
+    // A status report (message 0x7FF1, or an installer's exit code). A
+    // report to finish at once that comes while an EXEC, HIDE or QUIT
+    // program is waited for is kept for the end of that wait.
     void SetCurrentInstallResult(long code);
-    // The system asks whether the session may end.
+    // The wait for a program starts (exec: an EXEC, HIDE or QUIT program)
+    // and ends; the end tells whether a report to finish at once came
+    // meanwhile. Called on the application thread.
+    void BeginProgramWait(BOOL exec);
+    BOOL EndProgramWait();
+    // The system asks whether the session may end: with the options in
+    // effect (application thread), or with the options given (the UI
+    // thread's copy).
     BOOL CanReboot();
+    BOOL CanReboot(BOOL noRebootDeny, BOOL preventReboot);
     BOOL QueryEndSession();
+    BOOL QueryEndSession(BOOL noRebootDeny, BOOL preventReboot);
 
     // The running software's state, for its programs.
     BOOL HasCurrentSoftware();
@@ -166,13 +177,13 @@ public:
     ActionID CarryOverAction();
     unsigned long CurrentFlags();
 
-    BOOL IsRunning() const { return running_; }
+    BOOL IsRunning();
     // The last run: an entry failed; it was stopped by a quit; its run
     // status (finish code 1 to 5, 0 before any run opened its finish).
     BOOL LastRunFailed() const { return runFailed_; }
     BOOL LastRunStopped() const { return stopped_; }
     int LastRunStatus() const { return lastRunStatus_; }
-    BOOL InstallPanelOpen() const { return installPanelOpen_; }
+    BOOL InstallPanelOpen();
     long CarriedStatus() const { return carried_; }
     void SetCarriedStatus(long status) { carried_ = status; }
 
@@ -183,16 +194,23 @@ private:
     ActionID OpenFinish(int runStatus);
     // Ends a run that a quit stopped: no finish panel opens.
     ActionID Stopped(size_t entriesRun);
+    // The flags the end-session query reads, written under its lock.
+    void SetRunning(BOOL running);
+    void SetInstallPanelOpen(BOOL open);
 
     IInstallHost& host_;
-    // The run's entries and the current software are read by the UI thread
-    // (end-session query, status reports) while the run changes them.
+    // The run's entries, the current software, the flags below and the
+    // program wait are read and written by the UI thread (end-session
+    // query, status reports) while the run changes them: only under the
+    // lock.
     sys::Lock lock_;
     std::vector<installrules::Entry> entries_;
     std::unique_ptr<CCurrentSoftware> current_;
     BOOL running_ = FALSE;
     BOOL installPanelOpen_ = FALSE;
     BOOL panelHasDescription_ = TRUE;
+    BOOL execWaiting_ = FALSE;
+    BOOL finishNowReported_ = FALSE;
     int panelType_ = kInstallPanelNone;
     long carried_ = 0;
     BOOL runFailed_ = FALSE;

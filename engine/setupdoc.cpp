@@ -93,7 +93,20 @@ CSetupDoc::~CSetupDoc()
 
 LRESULT CSetupDoc::SendToDialog(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return host_ != nullptr ? host_->SendToDialog(message, wParam, lParam) : 0;
+    if (host_ == nullptr)
+        return 0;
+    InterlockedIncrement(&sendsUnderWay_);
+    LRESULT result = host_->SendToDialog(message, wParam, lParam);
+    InterlockedDecrement(&sendsUnderWay_);
+    return result;
+}
+
+void CSetupDoc::CheckReader(const char* reader) const
+{
+    DWORD thread = GetCurrentThreadId();
+    if (thread != ownerThread_ && InterlockedCompareExchange(&sendsUnderWay_, 0, 0) == 0)
+        TraceLV1("%s read on thread %lu outside the controller's send", reader,
+                 static_cast<unsigned long>(thread));
 }
 
 BOOL CSetupDoc::IsMainWindowVisible() const
@@ -468,12 +481,14 @@ void CSetupDoc::OnQuitDuringWait(int exitCode)
 
 const CDialogInfo* CSetupDoc::CurrentPanel() const
 {
+    CheckReader("CSetupDoc::CurrentPanel()");
     const CDialogEntry* top = files_ ? files_->TopPanel() : nullptr;
     return top != nullptr ? PanelEntry(top)->Description() : nullptr;
 }
 
 const CCommandOptionInfo* CSetupDoc::CurrentPanelOptions() const
 {
+    CheckReader("CSetupDoc::CurrentPanelOptions()");
     const CDialogEntry* top = files_ ? files_->TopPanel() : nullptr;
     return top != nullptr ? PanelEntry(top)->Options() : nullptr;
 }
@@ -999,6 +1014,11 @@ BOOL CSetupDoc::CallDiagLibrary(const CDiagLibrary& library, long& result)
 BOOL CSetupDoc::CanReboot() { return install_->Runner().CanReboot(); }
 
 BOOL CSetupDoc::QueryEndSession() { return install_->Runner().QueryEndSession(); }
+
+BOOL CSetupDoc::QueryEndSession(BOOL noRebootDeny, BOOL preventReboot)
+{
+    return install_->Runner().QueryEndSession(noRebootDeny, preventReboot);
+}
 
 const std::vector<CStatusWindowSoftware>& CSetupDoc::StatusWindowList() const
 {

@@ -127,7 +127,11 @@ public:
     const CCommandOptionInfo* CurrentPanelOptions() const;
     unsigned long PanelSerial() const { return panelSerial_; }
     std::string WindowCaption() const;
-    BOOL IsBusy() const { return busy_; }
+    BOOL IsBusy() const
+    {
+        CheckReader("CSetupDoc::IsBusy()");
+        return busy_;
+    }
     int InstallMode() const;
     // TRUE when lParam is the dialog the controller is showing right now.
     BOOL IsPendingActionDialog(LPARAM dialog) const;
@@ -139,7 +143,11 @@ public:
     // The script stack's language, else N:, else the user's default locale.
     unsigned long GetLanguageId();
     CKeyValueList& Variables() { return variables_; }
-    CInfWalkList* Files() const { return files_.get(); }
+    CInfWalkList* Files() const
+    {
+        CheckReader("CSetupDoc::Files()");
+        return files_.get();
+    }
     // The install-state file, opened on first use; none when the root
     // script names none.
     CInstallStateFile* StateFile();
@@ -219,6 +227,9 @@ public:
     // installer is restarting the machine.
     BOOL CanReboot();
     BOOL QueryEndSession();
+    // The same with the options given: the UI thread's copy of them, so
+    // that the query reads nothing of the panels.
+    BOOL QueryEndSession(BOOL noRebootDeny, BOOL preventReboot);
     // The install-status list of the running installation, for the dialog.
     const std::vector<CStatusWindowSoftware>& StatusWindowList() const;
 
@@ -240,12 +251,19 @@ private:
     BOOL CanInstallSilently();
     CActionObject* BuildAction(ActionID action);
     LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
+    // The panels, options and flags belong to the thread that made the
+    // controller; another thread may read them only while the controller
+    // waits in a send to the dialog. A read outside one is traced.
+    void CheckReader(const char* reader) const;
     BOOL IsMainWindowVisible() const;
     void AnnouncePanelChange();
     CMenuListLine* CurrentCheckLine(unsigned long serial, size_t line) const;
     void NotBuilt(const char* operation) const;
 
     IControllerHost* host_ = nullptr;
+    const DWORD ownerThread_ = GetCurrentThreadId();
+    // Sends to the dialog under way.
+    mutable volatile LONG sendsUnderWay_ = 0;
     std::unique_ptr<CCommandOptionInfo> commandOptions_;
     std::unique_ptr<CInfWalkList> files_;
     BOOL rebootRequested_ = FALSE;

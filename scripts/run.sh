@@ -99,7 +99,9 @@ fi
 
 if [ "$own_display" = 1 ]; then
     sleep 4
-    xwd -root -silent -display "$DISPLAY" | convert xwd:- "$run/screenshot.png"
+    # import reads the frame buffer as it is; xwd builds its root picture
+    # window by window and leaves black where a dialog lies over the panel.
+    import -silent -display "$DISPLAY" -window root "$run/screenshot.png"
     echo "screenshot: $run/screenshot.png"
     # Escape closes the panel as a user would.
     xdotool key --clearmodifiers Escape || true

@@ -1,17 +1,67 @@
 // What the panel dialog needs from the application object, so that the
 // dialog layer does not depend on the application layer above it.
+//
+// The dialog runs on the UI thread and never reads the controller's live
+// objects from its own handlers: the application thread hands it a copy of
+// what it needs inside the controller's send (a panel change, a busy
+// change), and the dialog keeps that copy until the next one. Outside those
+// sends the dialog only posts, signals, or passes on installers' messages.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "schema/uiinfo.h"
 #include "system/setupmessages.h"
 
-class CDialogInfo;
 struct CStatusWindowSoftware;
+
+// The controller's state the dialog's handlers need, as it was when the
+// copy was made (lParam of WM_SETUP_BUSYCHANGED).
+struct CDialogState {
+    // In silent mode panels are built but never shown.
+    BOOL Silent = FALSE;
+    // An action runs: buttons, list and about item are off.
+    BOOL Busy = FALSE;
+    // The about item of the system menu: none when no script has one.
+    BOOL HasAbout = FALSE;
+    std::string AboutText;
+    ActionID AboutAction = 0;
+    // 1 while the install panel is an "Install" panel, 2 for a driver
+    // install panel, else 0.
+    int InstallMode = 0;
+    // The options the end-session answer depends on (NOREBOOTDENY,
+    // PREVENTREBOOT of the options in effect).
+    BOOL NoRebootDeny = FALSE;
+    BOOL PreventReboot = FALSE;
+};
+
+// Where a panel button's action chain can lead, without running it.
+enum ButtonRoute {
+    kButtonRoutePlain = 0,
+    kButtonRouteInstall = 1,
+    kButtonRouteCustomInstall = 2,
+};
+
+// A panel change (lParam of WM_SETUP_DIALOGCHANGE): the panel to build and
+// the state that goes with it.
+struct CPanelChange {
+    // The description of the topmost panel (the controller's, alive until
+    // the next panel change); none while none is open.
+    const CDialogInfo* Panel = nullptr;
+    // Changes with every panel change; check-box clicks carry it.
+    unsigned long Serial = 0;
+    std::string Caption;
+    std::array<ButtonRoute, kPanelButtonCount> Routes{};
+    // TRUE while the route from an EasyInstall panel to the CustomInstall
+    // panel is closed (the FirstEasyOnly rule or option NOADVANCE).
+    BOOL CustomRouteClosed = FALSE;
+    CDialogState State;
+};
 
 class IDialogHost {
 public:
@@ -37,37 +87,22 @@ public:
     // The dialog's window was created (hwnd) or is being destroyed (NULL).
     virtual void DialogWindowChanged(HWND hwnd) = 0;
 
-    // The controller's answers for the panel: read while the controller
-    // waits in a send to the dialog, or from the dialog's own handlers.
-    virtual const CDialogInfo* CurrentPanel() = 0;
-    // Changes with every panel change; check-box clicks carry it.
-    virtual unsigned long PanelSerial() = 0;
-    virtual std::string WindowCaption() = 0;
-    // TRUE when lParam of WM_SETUP_ACTIONDIALOG is the dialog the
-    // controller sent: the message is accepted from nobody else.
-    virtual BOOL IsPendingActionDialog(LPARAM dialog) = 0;
-
-    // The controller's state for the panel's controls.
-    virtual BOOL IsBusy() = 0;
-    virtual BOOL IsSilentMode() = 0;
-    // 1 while the install panel is an "Install" panel, 2 for a driver
-    // install panel, else 0.
-    virtual int InstallMode() = 0;
-    // The about item of the system menu: FALSE when no script has one.
-    virtual BOOL AboutItem(std::string& text, ActionID& action) = 0;
-    // Where a button's action chain can lead, without running it.
-    virtual BOOL LeadsToInstall(ActionID action) = 0;
-    virtual BOOL LeadsToCustomInstall(ActionID action) = 0;
-    // TRUE while the route from an EasyInstall panel to the CustomInstall
-    // panel is closed (the FirstEasyOnly rule or option NOADVANCE).
-    virtual BOOL IsCustomRouteClosed() = 0;
+    // TRUE when lParam is what the controller is sending to the dialog
+    // right now (a panel change, a state or an action dialog): such
+    // messages are accepted from nobody else, their pointers could point
+    // anywhere.
+    virtual BOOL IsControllerSend(LPARAM lParam) = 0;
     // The entries of the install status list, in list order; empty
-    // outside an installation.
+    // outside an installation. Asked only inside the controller's send of
+    // a panel change or a status change.
     virtual void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) = 0;
-    // The system asks whether the session may end now.
-    virtual BOOL QueryEndSession() = 0;
 
-    // Messages of cooperating installers, handled on the UI thread.
+    // The system asks whether the session may end now; the options are
+    // the dialog's copy. The installation's own state is kept under its
+    // lock.
+    virtual BOOL QueryEndSession(BOOL noRebootDeny, BOOL preventReboot) = 0;
+    // Messages of cooperating installers: recorded for the application
+    // thread, under their own guards.
     virtual BOOL OnSetValue(WPARAM sender, LPARAM param) = 0;
     virtual LRESULT OnDeviceopSkip(WPARAM sender, LPARAM reason) = 0;
     virtual LRESULT OnKickModule(WPARAM status) = 0;

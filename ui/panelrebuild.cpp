@@ -84,13 +84,20 @@ void CSetupDlg::FreeBackground()
     overlays_.clear();
 }
 
-LRESULT CSetupDlg::OnDialogChange()
+LRESULT CSetupDlg::OnDialogChange(LPARAM lParam)
 {
-    const CDialogInfo* panel = host_.CurrentPanel();
-    if (panel == nullptr)
+    if (!host_.IsControllerSend(lParam)) {
+        TraceLV1("%s not a panel change of this program: ignored", "CSetupDlg::OnDialogChange()");
         return 0;
-    panel_ = panel;
-    panelSerial_ = host_.PanelSerial();
+    }
+    const CPanelChange& change = *reinterpret_cast<const CPanelChange*>(lParam);
+    state_ = change.State;
+    if (change.Panel == nullptr)
+        return 0;
+    panel_ = change.Panel;
+    panelSerial_ = change.Serial;
+    routes_ = change.Routes;
+    customRouteClosed_ = change.CustomRouteClosed != FALSE;
     HWND hwnd = GetSafeHwnd();
     SetFocus(hwnd);
 
@@ -101,7 +108,7 @@ LRESULT CSetupDlg::OnDialogChange()
     LayoutTitle();
     LayoutMessage();
     LayoutMenuList();
-    if (host_.InstallMode() == 1 || host_.InstallMode() == 2) {
+    if (state_.InstallMode == 1 || state_.InstallMode == 2) {
         RefreshInstallStatus();
     } else {
         HideControl(IDC_INSTALLSTATUS);
@@ -110,11 +117,8 @@ LRESULT CSetupDlg::OnDialogChange()
     LayoutScrollBoxArea();
     LayoutMovieArea();
     LayoutProgressBar();
-    SetWindowTextA(hwnd, host_.WindowCaption().c_str());
-    std::string aboutText;
-    ActionID aboutAction = 0;
-    bool hasAbout = host_.AboutItem(aboutText, aboutAction) != FALSE;
-    UpdateSystemMenu(hasAbout ? &aboutText : nullptr);
+    SetWindowTextA(hwnd, change.Caption.c_str());
+    UpdateSystemMenu();
 
     RedrawWindow(hwnd, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -215,8 +219,8 @@ void CSetupDlg::UpdateButtonStates()
         for (const auto& line : panel_->MenuList.Lines)
             chosen = chosen || (line->Checked != 0 && line->Visible != 0);
     }
-    bool customOpen = type != kPanelEasyInstall || !host_.IsCustomRouteClosed();
-    bool busy = host_.IsBusy() != FALSE;
+    bool customOpen = type != kPanelEasyInstall || !customRouteClosed_;
+    bool busy = state_.Busy != FALSE;
     for (int i = 0; i < kPanelButtonCount; ++i) {
         const CButtonInfo* info = panel_->Buttons[i].get();
         if (info == nullptr)
@@ -224,9 +228,9 @@ void CSetupDlg::UpdateButtonStates()
         bool enabled = true;
         if (busy)
             enabled = false;
-        else if (host_.LeadsToInstall(info->Action))
+        else if (routes_[i] == kButtonRouteInstall)
             enabled = chosen;
-        else if (host_.LeadsToCustomInstall(info->Action))
+        else if (routes_[i] == kButtonRouteCustomInstall)
             enabled = customOpen;
         HWND button = buttons_[i].GetSafeHwnd();
         if ((IsWindowEnabled(button) != FALSE) != enabled) {
@@ -309,7 +313,7 @@ void CSetupDlg::LayoutMenuList()
     SetWindowPos(list, nullptr, menuListRect_.Left, menuListRect_.Top, menuListRect_.Width,
                  menuListRect_.Height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     menuList_.Fill(&panel_->MenuList, panelSerial_);
-    EnableWindow(list, !host_.IsBusy());
+    EnableWindow(list, !state_.Busy);
 }
 
 void CSetupDlg::RefreshInstallStatus()
@@ -435,7 +439,7 @@ void CSetupDlg::LayoutMovieArea()
 void CSetupDlg::LayoutProgressBar()
 {
     const CProgressBarInfo* info = panel_->ProgressBar.get();
-    int mode = host_.InstallMode();
+    int mode = state_.InstallMode;
     HWND bar = progressBar_.GetSafeHwnd();
     if (info == nullptr || (mode != 1 && mode != 2) || bar == nullptr) {
         progressBar_.StopTimer();
@@ -457,10 +461,10 @@ void CSetupDlg::LayoutProgressBar()
     progressBar_.StartTimer();
 }
 
-void CSetupDlg::UpdateSystemMenu(const std::string* aboutText)
+void CSetupDlg::UpdateSystemMenu()
 {
-    hasAbout_ = aboutText != nullptr;
-    aboutText_ = hasAbout_ ? *aboutText : std::string();
+    hasAbout_ = state_.HasAbout != FALSE;
+    aboutText_ = hasAbout_ ? state_.AboutText : std::string();
     HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
     if (menu == nullptr)
         return;
@@ -469,7 +473,7 @@ void CSetupDlg::UpdateSystemMenu(const std::string* aboutText)
     if (!hasAbout_)
         return;
     AppendMenuA(menu, MF_SEPARATOR, kAboutSeparator, nullptr);
-    AppendMenuA(menu, MF_STRING | (host_.IsBusy() ? MF_GRAYED : MF_ENABLED), kAboutCommand,
+    AppendMenuA(menu, MF_STRING | (state_.Busy ? MF_GRAYED : MF_ENABLED), kAboutCommand,
                 aboutText_.c_str());
 }
 

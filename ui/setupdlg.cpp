@@ -167,7 +167,7 @@ BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         host_.PostToAppThread(WM_QUIT, 0, 0);
     } else if (id == ID_ENABLE_TRACE) {
         EnableTrace();
-    } else if (id == ID_SHOW_ABOUT && host_.IsBusy()) {
+    } else if (id == ID_SHOW_ABOUT && state_.Busy) {
         MessageBeep(MB_OK);
     } else {
         PostActionId(CommandToAction(id));
@@ -177,11 +177,8 @@ BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 ActionID CSetupDlg::CommandToAction(WORD id)
 {
-    if (id == ID_SHOW_ABOUT || id == kAboutCommand) {
-        std::string text;
-        ActionID about = 0;
-        return panel_ != nullptr && host_.AboutItem(text, about) ? about : 0;
-    }
+    if (id == ID_SHOW_ABOUT || id == kAboutCommand)
+        return panel_ != nullptr && state_.HasAbout ? state_.AboutAction : 0;
     // The five buttons of the template stand for the panel's Button1 to
     // Button5; a click while an action runs is refused by PostAction.
     if (id < IDC_BUTTON_1 || id > IDC_BUTTON_5)
@@ -287,7 +284,7 @@ LRESULT CSetupDlg::OnActionDialog(LPARAM lParam)
 {
     // The pointer is the controller's own: from any other sender it could
     // point anywhere.
-    if (!host_.IsPendingActionDialog(lParam)) {
+    if (!host_.IsControllerSend(lParam)) {
         TraceLV1("%s not a dialog of this program: ignored", "CSetupDlg::OnActionDialog()");
         return 0;
     }
@@ -296,6 +293,24 @@ LRESULT CSetupDlg::OnActionDialog(LPARAM lParam)
     const CActionDialog& dialog = *reinterpret_cast<const CActionDialog*>(lParam);
     // The end code is the ActionID of the button pressed, 0 for none.
     return static_cast<LRESULT>(RunMessageDialog(GetSafeHwnd(), dialog));
+}
+
+LRESULT CSetupDlg::OnBusyChanged(LPARAM lParam)
+{
+    if (!host_.IsControllerSend(lParam)) {
+        TraceLV1("%s not a state of this program: ignored", "CSetupDlg::OnBusyChanged()");
+        return 0;
+    }
+    state_ = *reinterpret_cast<const CDialogState*>(lParam);
+    EnableWindow(menuList_.GetSafeHwnd(), !state_.Busy);
+    UpdateButtonStates();
+    if (hasAbout_) {
+        HMENU menu = GetSystemMenu(GetSafeHwnd(), FALSE);
+        if (menu != nullptr)
+            EnableMenuItem(menu, kAboutCommand,
+                           MF_BYCOMMAND | (state_.Busy ? MF_GRAYED : MF_ENABLED));
+    }
+    return 1;
 }
 
 void CSetupDlg::PumpOwnMessages()
@@ -407,13 +422,13 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         return true;
     case WM_WINDOWPOSCHANGING:
         // In silent mode panels are built but never shown.
-        if (suppressShow_ || host_.IsSilentMode())
+        if (suppressShow_ || state_.Silent)
             reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
         return false;
     case WM_QUERYDRAGICON: result = reinterpret_cast<LRESULT>(icon_.Get()); return true;
     case WM_QUERYENDSESSION:
         TraceLV2("CSetupDlg::OnQueryEndSession()");
-        result = host_.QueryEndSession();
+        result = host_.QueryEndSession(state_.NoRebootDeny, state_.PreventReboot);
         return true;
     case WM_ENDSESSION:
         TraceLV2("%s bEnding = %ld", "CSetupDlg::OnEndSession()", static_cast<long>(wParam));
@@ -465,7 +480,7 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_SETUP_ACTIONDIALOG: result = OnActionDialog(lParam); return true;
     case WM_SETUP_DIALOGCHANGE:
         TraceLV2("CSetupDlg::OnDialogChange()");
-        result = OnDialogChange();
+        result = OnDialogChange(lParam);
         return true;
     case WM_SETUP_SELECTIONCHANGED:
         if (panel_ != nullptr) {
@@ -481,21 +496,13 @@ bool CSetupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         SendMessageA(hwnd, WM_SETUP_SELECTIONCHANGED, 0, 0);
         return true;
     case WM_SETUP_STATUSCHANGED:
-        if (panel_ != nullptr)
+        // The status list is the runner's: read only while it waits in
+        // this send.
+        if (panel_ != nullptr && host_.IsControllerSend(lParam))
             RefreshInstallStatus();
         result = 1;
         return true;
-    case WM_SETUP_BUSYCHANGED:
-        EnableWindow(menuList_.GetSafeHwnd(), !host_.IsBusy());
-        UpdateButtonStates();
-        if (hasAbout_) {
-            HMENU menu = GetSystemMenu(hwnd, FALSE);
-            if (menu != nullptr)
-                EnableMenuItem(menu, kAboutCommand,
-                               MF_BYCOMMAND | (host_.IsBusy() ? MF_GRAYED : MF_ENABLED));
-        }
-        result = 1;
-        return true;
+    case WM_SETUP_BUSYCHANGED: result = OnBusyChanged(lParam); return true;
     case WM_SETUP_PUMPMESSAGES:
         PumpOwnMessages();
         result = 1;

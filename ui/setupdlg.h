@@ -90,7 +90,7 @@ private:
     void FreeBackground();
 
     // The rebuild of a panel change, in this order.
-    LRESULT OnDialogChange();
+    LRESULT OnDialogChange(LPARAM change);
     void BuildBackground();
     void LayoutButtons();
     void UpdateButtonStates();
@@ -102,7 +102,8 @@ private:
     void LayoutScrollBoxArea();
     void LayoutMovieArea();
     void LayoutProgressBar();
-    void UpdateSystemMenu(const std::string* aboutText);
+    void UpdateSystemMenu();
+    LRESULT OnBusyChanged(LPARAM state);
     void HideControl(UINT id);
 
     IDialogHost& host_;
@@ -118,8 +119,14 @@ private:
     HIMC previousIme_ = nullptr;
     bool imeSwitchedOff_ = false;
 
-    // The panel last taken from the controller (not owned).
+    // The panel last taken from the controller (not owned), and the copy
+    // of the controller's state handed over with it or with the last busy
+    // change: the handlers read only these.
     const CDialogInfo* panel_ = nullptr;
+    std::array<ButtonRoute, kPanelButtonCount> routes_{};
+    bool customRouteClosed_ = false;
+    CDialogState state_;
+    // The about item as it is in the system menu.
     bool hasAbout_ = false;
     std::string aboutText_;
     std::array<CButtonCtl, kPanelButtonCount> buttons_;

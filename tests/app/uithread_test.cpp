@@ -48,22 +48,12 @@ public:
             throw std::bad_alloc();
     }
     BOOL PostCheckItem(unsigned long, size_t) override { return TRUE; }
-    const CDialogInfo* CurrentPanel() override { return nullptr; }
-    unsigned long PanelSerial() override { return 0; }
-    std::string WindowCaption() override { return std::string(); }
-    BOOL IsPendingActionDialog(LPARAM) override { return FALSE; }
-    BOOL IsBusy() override { return FALSE; }
-    BOOL IsSilentMode() override { return FALSE; }
-    int InstallMode() override { return 0; }
-    BOOL AboutItem(std::string&, ActionID&) override { return FALSE; }
-    BOOL LeadsToInstall(ActionID) override { return FALSE; }
-    BOOL LeadsToCustomInstall(ActionID) override { return FALSE; }
-    BOOL IsCustomRouteClosed() override { return FALSE; }
+    BOOL IsControllerSend(LPARAM) override { return FALSE; }
     void StatusEntries(std::vector<const CStatusWindowSoftware*>& entries) override
     {
         entries.clear();
     }
-    BOOL QueryEndSession() override { return TRUE; }
+    BOOL QueryEndSession(BOOL, BOOL) override { return TRUE; }
     BOOL OnSetValue(WPARAM, LPARAM) override { return FALSE; }
     LRESULT OnDeviceopSkip(WPARAM, LPARAM) override { return 0; }
     LRESULT OnKickModule(WPARAM) override { return 0; }

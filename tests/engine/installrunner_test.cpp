@@ -537,6 +537,72 @@ TEST(InstallRunner, StatusReports)
     EXPECT_FALSE(f.runner.HasCurrentSoftware());
 }
 
+// A report to finish at once that comes while an EXEC, HIDE or QUIT
+// program is waited for is kept for the end of that wait (the application
+// thread applies it to its action then); other reports and other waits
+// keep nothing, and the end of a wait clears what it kept.
+TEST(InstallRunner, AReportToFinishAtOnceIsKeptForTheEndOfAnExecWait)
+{
+    struct Case {
+        const char* name;
+        BOOL exec;
+        std::vector<long> reports;
+        BOOL kept;
+    };
+    const Case cases[] = {
+        {"exec wait, finish at once", TRUE, {2}, TRUE},
+        {"exec wait, twice", TRUE, {2, 2}, TRUE},
+        {"exec wait, other reports", TRUE, {0, 101, 7}, FALSE},
+        {"exec wait, no report", TRUE, {}, FALSE},
+        {"software wait, finish at once", FALSE, {2}, FALSE},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.runner.BeginProgramWait(c.exec);
+        for (long code : c.reports)
+            f.runner.SetCurrentInstallResult(code);
+        EXPECT_EQ(f.runner.EndProgramWait(), c.kept) << c.name;
+        // Ended: a report that comes late belongs to no wait.
+        f.runner.SetCurrentInstallResult(2);
+        f.runner.BeginProgramWait(TRUE);
+        EXPECT_FALSE(f.runner.EndProgramWait()) << c.name;
+    }
+}
+
+// The end-session query answers from the options it is given (the panel
+// dialog's copy of them), not from the options the host has now.
+TEST(InstallRunner, SessionEndQueryTakesTheOptionsGiven)
+{
+    struct Case {
+        const char* name;
+        BOOL noRebootDeny;
+        BOOL preventReboot;
+        BOOL answer;
+    };
+    const Case cases[] = {
+        {"an entry that refuses", FALSE, FALSE, FALSE},
+        {"NOREBOOTDENY", TRUE, FALSE, TRUE},
+        {"PREVENTREBOOT", FALSE, TRUE, FALSE},
+    };
+    Fixture f;
+    f.host.Add("first_0.exe", 0x100);
+    // The host's options say otherwise: they must not be read.
+    f.host.options = {kOptionNoRebootDeny};
+    std::vector<BOOL> canReboot, query;
+    f.host.duringRun = [&](TestSoftware&) {
+        for (const Case& c : cases) {
+            canReboot.push_back(f.runner.CanReboot(c.noRebootDeny, c.preventReboot));
+            query.push_back(f.runner.QueryEndSession(c.noRebootDeny, c.preventReboot));
+        }
+    };
+    f.runner.Install(0, FALSE);
+    ASSERT_EQ(query.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(canReboot[i], cases[i].answer) << cases[i].name;
+        EXPECT_EQ(query[i], cases[i].answer) << cases[i].name;
+    }
+}
+
 TEST(InstallRunner, DeviceSetupSkipNotice)
 {
     Fixture f;
