@@ -59,39 +59,40 @@ std::string ExitMeaning(const exitcodes::ExitInput& input)
     unsigned long code = input.ExitCode;
     // Each install flag reads the code its own way; a meaning that one of
     // them gives wins over "unknown" and "other" of another.
-    std::vector<std::string> readings;
+    const char* readings[3];
+    size_t count = 0;
     if ((input.ControlFlag & kFlagInstallerResult) != 0) {
         if (code == kCodeSuccess)
-            readings.push_back("success");
+            readings[count++] = "success";
         else if (code == kCodeRebootRequired)
-            readings.push_back("success-restart-needed");
+            readings[count++] = "success-restart-needed";
         else if (code == kCodeWrongOS)
-            readings.push_back("wrong-os");
+            readings[count++] = "wrong-os";
         else
-            readings.push_back("unknown");
+            readings[count++] = "unknown";
     }
     if ((input.ControlFlag & kFlagEasyInstall) != 0) {
         if (code == kCodeEasyRebootNeeded)
-            readings.push_back("restart-needed");
+            readings[count++] = "restart-needed";
         else if (code == kCodeEasyBroken)
-            readings.push_back("broken-off");
+            readings[count++] = "broken-off";
         else
-            readings.push_back("other");
+            readings[count++] = "other";
     }
     if ((input.ControlFlag & kFlagDeviceSetup) != 0) {
         if (code == 1)
-            readings.push_back(input.HasCarryOver ? "carried-over" : "timeout");
+            readings[count++] = input.HasCarryOver ? "carried-over" : "timeout";
         else if (code == 2)
-            readings.push_back(input.HasCarryOver ? "carried-over" : "other");
+            readings[count++] = input.HasCarryOver ? "carried-over" : "other";
         else
-            readings.push_back("other");
+            readings[count++] = "other";
     }
-    if (readings.empty())
+    if (count == 0)
         return "not-interpreted";
-    for (const std::string& reading : readings)
-        if (reading != "unknown" && reading != "other")
-            return reading;
-    return readings.front();
+    for (size_t i = 0; i < count; ++i)
+        if (std::strcmp(readings[i], "unknown") != 0 && std::strcmp(readings[i], "other") != 0)
+            return readings[i];
+    return readings[0];
 }
 
 std::string StatusName(int status)
@@ -233,12 +234,14 @@ BOOL CRunSummary::Open(const std::string& file, const std::string& program,
     DWORD size = sizeof computer;
     if (!GetComputerNameA(computer, &size))
         computer[0] = '\0';
-    startRecord_ = runsummary::Record("start", {{"start", std::to_string(start_)},
-                                                {"time", Now()},
-                                                {"computer", computer},
-                                                {"program", program},
-                                                {"arguments", arguments},
-                                                {"continued", previous.Continue ? "1" : "0"}});
+    runsummary::CRecordLine line("start");
+    line.AddNumber("start", start_);
+    line.Add("time", Now());
+    line.Add("computer", computer);
+    line.Add("program", program);
+    line.Add("arguments", arguments);
+    line.Add("continued", previous.Continue ? "1" : "0");
+    startRecord_ = line.Done();
     TraceLV2("%s %s (start %lu)", "CRunSummary::Open()", path.c_str(), start_);
     Write();
     return TRUE;
@@ -366,9 +369,11 @@ void CRunSummary::Restart(BOOL accepted)
 {
     if (!IsOpen())
         return;
-    restart_ = runsummary::Record("restart", {{"start", std::to_string(start_)},
-                                              {"time", Now()},
-                                              {"result", accepted ? "requested" : "refused"}});
+    runsummary::CRecordLine line("restart");
+    line.AddNumber("start", start_);
+    line.Add("time", Now());
+    line.Add("result", accepted ? "requested" : "refused");
+    restart_ = line.Done();
     Write();
 }
 
@@ -378,9 +383,12 @@ void CRunSummary::Notice(const std::string& kind, const std::string& text)
         return;
     if (kind == "medium-missing" && runOpen_ && !runs_.empty())
         runs_.back().MediumMissing = true;
-    notices_ += runsummary::Record(
-        "notice",
-        {{"start", std::to_string(start_)}, {"time", Now()}, {"kind", kind}, {"text", text}});
+    runsummary::CRecordLine line("notice");
+    line.AddNumber("start", start_);
+    line.Add("time", Now());
+    line.Add("kind", kind);
+    line.Add("text", text);
+    notices_ += line.Done();
     Write();
 }
 
@@ -398,74 +406,81 @@ void CRunSummary::ProcessEnded(int exitCode, BOOL quitRequested, const std::stri
         }
         RunEnded(quitRequested ? "quit" : "interrupted");
     }
-    std::vector<runsummary::Field> fields = {{"start", std::to_string(start_)}, {"time", Now()}};
+    runsummary::CRecordLine line("end");
+    line.AddNumber("start", start_);
+    line.Add("time", Now());
     if (!outcome.empty())
-        fields.push_back({"outcome", outcome});
+        line.Add("outcome", outcome);
     // Last on the line and last in the file: what a deployment tool reads.
-    fields.push_back({"exitcode", std::to_string(exitCode)});
-    end_ = runsummary::Record("end", fields);
+    line.AddSigned("exitcode", exitCode);
+    end_ = line.Done();
     Write();
 }
 
 std::string CRunSummary::EntryRecord(const Entry& entry) const
 {
     using namespace runsummary;
-    std::vector<Field> fields = {{"start", std::to_string(start_)},
-                                 {"run", std::to_string(entry.Run)},
-                                 {"entry", std::to_string(entry.Number)},
-                                 {"item", entry.Item},
-                                 {"outcome", entry.Outcome}};
+    CRecordLine line("entry");
+    line.AddNumber("start", start_);
+    line.AddNumber("run", entry.Run);
+    line.AddNumber("entry", entry.Number);
+    line.Add("item", entry.Item);
+    line.Add("outcome", entry.Outcome);
     if (entry.HasTime) {
-        fields.push_back({"started", entry.Started});
+        line.Add("started", entry.Started);
         if (entry.Outcome != "running")
-            fields.push_back({"duration", Seconds(entry.Milliseconds)});
+            line.Add("duration", Seconds(entry.Milliseconds));
     }
-    fields.push_back({"programs", std::to_string(entry.Programs.size())});
+    line.AddNumber("programs", entry.Programs.size());
     for (size_t i = 0; i < entry.Programs.size(); ++i) {
         // The first program's keys are plain, the others' carry its number.
         const Program& program = entry.Programs[i];
-        std::string suffix = i == 0 ? std::string() : "." + std::to_string(i + 1);
-        fields.push_back({"command" + suffix, program.CommandLine});
+        char suffix[24] = "";
+        if (i != 0)
+            sys::FormatText(suffix, sizeof suffix, ".%lu", static_cast<unsigned long>(i + 1));
+        line.Add("command", program.CommandLine, suffix);
         if (program.Ended) {
-            fields.push_back({"exitcode" + suffix, SignedCode(program.Input.ExitCode)});
-            fields.push_back({"exithex" + suffix, HexCode(program.Input.ExitCode)});
-            fields.push_back({"meaning" + suffix, ExitMeaning(program.Input)});
+            line.Add("exitcode", SignedCode(program.Input.ExitCode), suffix);
+            line.Add("exithex", HexCode(program.Input.ExitCode), suffix);
+            line.Add("meaning", ExitMeaning(program.Input), suffix);
         }
     }
     bool failed = false;
     for (const Program& program : entry.Programs)
         failed = failed || (program.Ended && exitcodes::IsFailure(program.Input));
     if (failed || entry.Outcome == "not-software")
-        fields.push_back({"failed", "1"});
+        line.Add("failed", "1");
     if (entry.Outcome != "waiting" && entry.Outcome != "not-run" && entry.Outcome != "running") {
-        fields.push_back({"status", std::to_string(entry.Rules.Status)});
-        fields.push_back({"statusname", StatusName(entry.Rules.Status)});
+        line.AddSigned("status", entry.Rules.Status);
+        line.Add("statusname", StatusName(entry.Rules.Status));
     }
-    return Record("entry", fields);
+    return line.Done();
 }
 
 std::string CRunSummary::RunRecord(const Run& run) const
 {
     using namespace runsummary;
-    std::vector<Field> fields = {{"start", std::to_string(start_)},
-                                 {"run", std::to_string(run.Number)},
-                                 {"started", run.Started},
-                                 {"entries", std::to_string(run.Count)},
-                                 {"end", run.End}};
+    CRecordLine line("run");
+    line.AddNumber("start", start_);
+    line.AddNumber("run", run.Number);
+    line.Add("started", run.Started);
+    line.AddNumber("entries", run.Count);
+    line.Add("end", run.End);
     if (run.End != "running") {
-        fields.push_back({"duration", Seconds(run.Milliseconds)});
-        fields.push_back({"status", std::to_string(run.Status)});
-        fields.push_back({"statusname", RunStatusName(run.Status)});
-        fields.push_back({"finish", run.Finish});
-        fields.push_back({"reboot", RebootDecision(run.Status, run.End)});
+        line.Add("duration", Seconds(run.Milliseconds));
+        line.AddSigned("status", run.Status);
+        line.Add("statusname", RunStatusName(run.Status));
+        line.Add("finish", run.Finish);
+        line.Add("reboot", RebootDecision(run.Status, run.End));
     }
-    return Record("run", fields);
+    return line.Done();
 }
 
 std::string CRunSummary::Text() const
 {
-    std::string text =
-        runsummary::Record("summary", {{"format", std::to_string(runsummary::kFormat)}});
+    runsummary::CRecordLine header("summary");
+    header.AddSigned("format", runsummary::kFormat);
+    std::string text = header.Done();
     text += kept_;
     text += startRecord_;
     for (const Run& run : runs_) {

@@ -1,5 +1,6 @@
 #include "schema/summaryrecords.h"
 
+#include <cstring>
 #include <vector>
 
 namespace runsummary {
@@ -49,23 +50,28 @@ std::string ValueOf(const std::string& line, const std::string& key)
     return Unescape(line.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
 }
 
-}  // namespace
-
-std::string Escape(const std::string& value)
+void AppendEscaped(std::string& out, const char* value, size_t size)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        unsigned char byte = static_cast<unsigned char>(c);
+    for (size_t i = 0; i < size; ++i) {
+        unsigned char byte = static_cast<unsigned char>(value[i]);
         if (NeedsEscape(byte)) {
             out += '%';
             out += kHex[byte >> 4];
             out += kHex[byte & 0x0F];
         } else {
-            out += c;
+            out += value[i];
         }
     }
+}
+
+}  // namespace
+
+std::string Escape(const std::string& value)
+{
+    std::string out;
+    out.reserve(value.size());
+    AppendEscaped(out, value.data(), value.size());
     return out;
 }
 
@@ -86,10 +92,48 @@ std::string Unescape(const std::string& value)
 
 std::string Record(const std::string& type, const std::vector<Field>& fields)
 {
-    std::string line = type;
+    CRecordLine line(type.c_str());
     for (const Field& field : fields)
-        line += "\t" + field.Key + "=" + Escape(field.Value);
-    return line + "\r\n";
+        line.Add(field.Key.c_str(), field.Value);
+    return line.Done();
+}
+
+void CRecordLine::AddKey(const char* key, const char* suffix)
+{
+    line_ += '\t';
+    line_ += key;
+    line_ += suffix;
+    line_ += '=';
+}
+
+void CRecordLine::Add(const char* key, const std::string& value, const char* suffix)
+{
+    AddKey(key, suffix);
+    AppendEscaped(line_, value.data(), value.size());
+}
+
+void CRecordLine::Add(const char* key, const char* value, const char* suffix)
+{
+    AddKey(key, suffix);
+    AppendEscaped(line_, value, std::strlen(value));
+}
+
+void CRecordLine::AddNumber(const char* key, unsigned long value)
+{
+    AddKey(key, "");
+    line_ += std::to_string(value);
+}
+
+void CRecordLine::AddSigned(const char* key, long value)
+{
+    AddKey(key, "");
+    line_ += std::to_string(value);
+}
+
+std::string CRecordLine::Done()
+{
+    line_ += "\r\n";
+    return line_;
 }
 
 Previous ReadPrevious(const std::string& text)

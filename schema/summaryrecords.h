@@ -22,6 +22,24 @@ struct Field {
 // "type<TAB>key=value<TAB>..." with every value escaped, ended by CR LF.
 std::string Record(const std::string& type, const std::vector<Field>& fields);
 
+// The same line built field by field, each written straight into it.
+class CRecordLine {
+public:
+    explicit CRecordLine(const char* type) : line_(type) {}
+    // "<TAB>key" suffix "=" and the value escaped; suffix may be empty.
+    void Add(const char* key, const std::string& value, const char* suffix = "");
+    void Add(const char* key, const char* value, const char* suffix = "");
+    // The value in decimal.
+    void AddNumber(const char* key, unsigned long value);
+    void AddSigned(const char* key, long value);
+    // The line with its CR LF.
+    std::string Done();
+
+private:
+    void AddKey(const char* key, const char* suffix);
+    std::string line_;
+};
+
 // What the summary file already holds, for a new start.
 struct Previous {
     bool Usable = true;     // missing, empty or a summary: it may be written

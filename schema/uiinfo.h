@@ -54,7 +54,7 @@ const int kDefaultKeyEscape = kKeyCodeEscape;
 class CUIInfo {
 public:
     explicit CUIInfo(int type) : Type(type) {}
-    virtual ~CUIInfo() = default;
+    virtual ~CUIInfo();
     CUIInfo(const CUIInfo&) = delete;
     CUIInfo& operator=(const CUIInfo&) = delete;
 
@@ -65,26 +65,29 @@ public:
 
 class CTextInfo : public CUIInfo {
 public:
-    CTextInfo() : CUIInfo(kUIText) {}
+    CTextInfo();
+    ~CTextInfo() override;
 
     std::string Text;
     CFontSpec* Font = nullptr;
     std::optional<CScriptPoint> Position;
 
 protected:
-    explicit CTextInfo(int type) : CUIInfo(type) {}
+    explicit CTextInfo(int type);
 };
 
 class CClickableTextInfo : public CTextInfo {
 public:
-    CClickableTextInfo() : CTextInfo(kUIClickableText) {}
+    CClickableTextInfo();
+    ~CClickableTextInfo() override;
 
     ActionID Action = 0;
 };
 
 class CButtonInfo : public CUIInfo {
 public:
-    CButtonInfo() : CUIInfo(kUIButton) {}
+    CButtonInfo();
+    ~CButtonInfo() override;
 
     std::string Caption;
     CButtonSpec* ButtonSpec = nullptr;
@@ -105,7 +108,8 @@ struct CCheckboxGroup {
 // One line of a panel's menu list: one item of its MenuItem section.
 class CMenuListLine : public CUIInfo {
 public:
-    explicit CMenuListLine(int panelType) : CUIInfo(kUIMenuListLine), ListLineType(panelType) {}
+    explicit CMenuListLine(int panelType);
+    ~CMenuListLine() override;
 
     int ListLineType;     // the panel type of the panel the line belongs to
     std::string ItemKey;  // the item's key as the script writes it
@@ -126,7 +130,8 @@ public:
 
 class CMenuList : public CUIInfo {
 public:
-    CMenuList() : CUIInfo(kUIMenuList) {}
+    CMenuList();
+    ~CMenuList() override;
 
     std::optional<CScriptRect> Frame;
     std::optional<std::string> BackgroundImage;
@@ -142,7 +147,8 @@ const int kAlignCenter = 2;
 
 class CTextAreaInfo : public CUIInfo {
 public:
-    CTextAreaInfo() : CUIInfo(kUITextArea) {}
+    CTextAreaInfo();
+    ~CTextAreaInfo() override;
 
     std::string Text;
     CFontSpec* Font = nullptr;
@@ -155,7 +161,8 @@ typedef std::vector<std::unique_ptr<CTextAreaInfo>> CTextAreaInfoList;
 
 class CScrollBoxAreaInfo : public CUIInfo {
 public:
-    CScrollBoxAreaInfo() : CUIInfo(kUIScrollBoxArea) {}
+    CScrollBoxAreaInfo();
+    ~CScrollBoxAreaInfo() override;
 
     std::string Text;
     CScrollBoxAreaSpec* Spec = nullptr;
@@ -164,7 +171,8 @@ public:
 
 class CMovieAreaInfo : public CUIInfo {
 public:
-    CMovieAreaInfo() : CUIInfo(kUIScrollBoxArea) {}
+    CMovieAreaInfo();
+    ~CMovieAreaInfo() override;
 
     std::string File;  // the animation file
     CScriptPoint Position;
@@ -174,7 +182,8 @@ const int kDefaultProgressPeriod = 20;  // milliseconds
 
 class CProgressBarInfo : public CUIInfo {
 public:
-    CProgressBarInfo() : CUIInfo(kUIProgressBar) {}
+    CProgressBarInfo();
+    ~CProgressBarInfo() override;
 
     std::string BackImage;     // background
     std::string SegmentImage;  // the current segment
@@ -230,9 +239,8 @@ const int kPanelButtonCount = 5;
 // A whole panel: its section's keys and its menu lines.
 class CDialogInfo : public CUIInfo {
 public:
-    explicit CDialogInfo(int panelType = kPanelOrdinary) : CUIInfo(kUIDialog), PanelType(panelType)
-    {
-    }
+    explicit CDialogInfo(int panelType = kPanelOrdinary);
+    ~CDialogInfo() override;
 
     int PanelType;
     std::unique_ptr<CTextInfo> Title;
