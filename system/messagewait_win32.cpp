@@ -29,26 +29,42 @@ bool QuitPending()
     return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
+// Waits for the handle (none when null) or for messages of wakeMask, within
+// what is left of timeout since start. True when messages arrived; otherwise
+// result says how the wait ended.
+static bool WaitForMessages(HANDLE handle, DWORD start, DWORD timeout, DWORD wakeMask,
+                            WaitResult& result)
+{
+    DWORD left = INFINITE;
+    if (timeout != INFINITE) {
+        DWORD passed = GetTickCount() - start;
+        if (passed >= timeout) {
+            result = kWaitTimedOut;
+            return false;
+        }
+        left = timeout - passed;
+    }
+    DWORD count = handle != nullptr ? 1 : 0;
+    DWORD woke = MsgWaitForMultipleObjects(count, handle != nullptr ? &handle : nullptr, FALSE,
+                                           left, wakeMask);
+    if (count == 1 && woke == WAIT_OBJECT_0)
+        result = kWaitSignalled;
+    else if (woke == WAIT_TIMEOUT)
+        result = kWaitTimedOut;
+    else if (woke == WAIT_FAILED)
+        result = kWaitFailed;
+    else
+        return true;  // WAIT_OBJECT_0 + count: messages arrived.
+    return false;
+}
+
 WaitResult WaitKeepingPosted(HANDLE handle, DWORD timeout)
 {
     DWORD start = GetTickCount();
     for (;;) {
-        DWORD left = INFINITE;
-        if (timeout != INFINITE) {
-            DWORD passed = GetTickCount() - start;
-            if (passed >= timeout)
-                return kWaitTimedOut;
-            left = timeout - passed;
-        }
-        DWORD count = handle != nullptr ? 1 : 0;
-        DWORD woke = MsgWaitForMultipleObjects(count, handle != nullptr ? &handle : nullptr, FALSE,
-                                               left, QS_SENDMESSAGE);
-        if (count == 1 && woke == WAIT_OBJECT_0)
-            return kWaitSignalled;
-        if (woke == WAIT_TIMEOUT)
-            return kWaitTimedOut;
-        if (woke == WAIT_FAILED)
-            return kWaitFailed;
+        WaitResult result;
+        if (!WaitForMessages(handle, start, timeout, QS_SENDMESSAGE, result))
+            return result;
         // A look at the queue delivers the sent messages and removes nothing.
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -75,23 +91,9 @@ WaitResult WaitDispatching(HANDLE handle, DWORD timeout)
             else
                 DispatchPlain(msg);
         }
-        DWORD left = INFINITE;
-        if (timeout != INFINITE) {
-            DWORD passed = GetTickCount() - start;
-            if (passed >= timeout)
-                return kWaitTimedOut;
-            left = timeout - passed;
-        }
-        DWORD count = handle != nullptr ? 1 : 0;
-        DWORD woke = MsgWaitForMultipleObjects(count, handle != nullptr ? &handle : nullptr, FALSE,
-                                               left, QS_ALLINPUT);
-        if (count == 1 && woke == WAIT_OBJECT_0)
-            return kWaitSignalled;
-        if (woke == WAIT_TIMEOUT)
-            return kWaitTimedOut;
-        if (woke == WAIT_FAILED)
-            return kWaitFailed;
-        // WAIT_OBJECT_0 + count: messages arrived.
+        WaitResult result;
+        if (!WaitForMessages(handle, start, timeout, QS_ALLINPUT, result))
+            return result;
     }
 }
 
