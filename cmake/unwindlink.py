@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Links SETUP.EXE without the unwind records of its dead functions (see
+"""Links SETUP.EXE without the unwind records of its dead functions, and
+with one common header for the records of its inline functions (see
 cmake/unwindtrim.cmake).
 
     unwindlink.py PROBE.map WORKDIR -- LINK COMMAND...
@@ -14,11 +15,21 @@ such sections, a copy is written to WORKDIR whose .eh_frame lacks their
 records (and a common header no record uses any more); the link then runs
 on the copies, and its own --gc-sections drops those functions.
 
+An inline (link-once) function has its record in a section of its own,
+.eh_frame$NAME, with a common header (CIE) of its own: the link takes the
+first copy of each. Where the probe kept this object's copy of the
+function, the copy moves the record into the object's shared .eh_frame,
+beside a common header the same as its own, and leaves .eh_frame$NAME
+empty (still the copy the link takes, so the other objects' copies go).
+
 A function can still be kept by something the probe did not keep (code
-that only another object's unwind records kept): the link's map (the
-command's -Map=FILE) is read after each link, and any kept function whose
-record was dropped gets it back in a new link. A function whose record
-is missing would end the program on an exception through it.
+that only another object's unwind records kept), and a link could take
+another copy of an inline function than the probe did: the link's map
+(the command's -Map=FILE) is read after each link, and a kept function
+whose record was dropped gets it back, an inline function whose copy the
+link did not take keeps its record where it was, in a new link. A
+function whose record is missing would end the program on an exception
+through it.
 """
 import os
 import re
@@ -124,20 +135,11 @@ class CoffObject:
             return None
         return self.sections[symbol["section"] - 1]["name"]
 
-    def drop_records(self, dead):
-        """Removes from .eh_frame the records of functions in sections named
-        in dead, and the common headers no record uses then. Returns the names
-        of the sections whose records went."""
-        eh = [s for s in self.sections if s["name"] == ".eh_frame"]
-        if not eh or not dead:
-            return set()
-        eh = eh[0]
-        index = self.sections.index(eh) + 1
-        for symbol in self.symbols.values():
-            if symbol["section"] == index and (symbol["value"] or symbol["storage"] != 3):
-                raise ValueError("%s: a symbol inside .eh_frame" % self.label)
-        body = bytes(self.data[eh["pointer"]:eh["pointer"] + eh["size"]])
-        relocs = self.relocations(eh)
+    def records(self, section):
+        """The records of an unwind section: [dict(start, end, cie, relocs)],
+        cie the start of an FDE's common header (None for a header)."""
+        body = bytes(self.data[section["pointer"]:section["pointer"] + section["size"]])
+        relocs = self.relocations(section)
         records = []
         at = 0
         while at + 4 <= len(body):
@@ -146,61 +148,128 @@ class CoffObject:
                 break
             end = at + 4 + length
             if end > len(body):
-                raise ValueError("%s: a record runs past .eh_frame" % self.label)
+                raise ValueError("%s: a record runs past %s" % (self.label, section["name"]))
             cie_pointer = struct.unpack_from("<I", body, at + 4)[0]
-            own = [r for r in relocs if at <= r[0] < end]
-            records.append(dict(start=at, end=end, cie=None if cie_pointer == 0 else
-                                at + 4 - cie_pointer, relocs=own))
+            records.append(dict(start=at, end=end, body=body[at:end],
+                                cie=None if cie_pointer == 0 else at + 4 - cie_pointer,
+                                relocs=[r for r in relocs if at <= r[0] < end]))
             at = end
-        tail = body[at:]
-        if any(r[0] >= at for r in relocs):
-            raise ValueError("%s: a relocation after the last record" % self.label)
+        if any(r[0] >= at for r in relocs) or any(body[at:]):
+            raise ValueError("%s: data after the last record of %s" % (self.label,
+                                                                     section["name"]))
         starts = {r["start"] for r in records}
+        for record in records:
+            if record["cie"] is not None and record["cie"] not in starts:
+                raise ValueError("%s: a record whose common header is not found" % self.label)
+        return records
+
+    def header_key(self, record):
+        """What makes two common headers the same: their bytes and what their
+        relocations point at."""
+        return (record["body"], tuple((o - record["start"], self.symbols[s]["name"], t)
+                                      for o, s, t in record["relocs"]))
+
+    def function_of(self, record):
+        pc_begin = [r for r in record["relocs"] if r[0] == record["start"] + 8]
+        if len(pc_begin) != 1:
+            raise ValueError("%s: a record without its function" % self.label)
+        return self.target_section(pc_begin[0][1])
+
+    def rewrite_records(self, dead, gather):
+        """Removes from .eh_frame the records of functions in sections named
+        in dead, moves into it the records of the inline functions named in
+        gather (from their own .eh_frame$NAME sections, which are left empty),
+        sharing one common header among records whose headers are the same,
+        and drops the headers no record uses then. Returns the names of the
+        sections whose records went and of those whose records moved."""
+        shared = [s for s in self.sections if s["name"] == ".eh_frame"]
+        if not shared:
+            return set(), set()
+        shared = shared[0]
+        index = self.sections.index(shared) + 1
+        for symbol in self.symbols.values():
+            if symbol["section"] == index and (symbol["value"] or symbol["storage"] != 3):
+                raise ValueError("%s: a symbol inside .eh_frame" % self.label)
+        records = self.records(shared)
         dropped = set()
         for record in records:
-            if record["cie"] is None:
+            if record["cie"] is not None and self.function_of(record) in dead:
+                record["drop"] = True
+                dropped.add(self.function_of(record))
+        moved, sources = set(), []
+        for section in self.sections:
+            name = section["name"]
+            if not name.startswith(".eh_frame$") or name[len(".eh_frame$"):] not in gather:
                 continue
-            if record["cie"] not in starts:
-                raise ValueError("%s: a record whose common header is not found" % self.label)
-            pc_begin = [r for r in record["relocs"] if r[0] == record["start"] + 8]
-            if len(pc_begin) != 1:
-                raise ValueError("%s: a record without its function" % self.label)
-            function = self.target_section(pc_begin[0][1])
-            if function in dead:
-                record["drop"] = True
-                dropped.add(function)
-        if not dropped:
-            return set()
+            own = self.records(section)
+            fdes = [r for r in own if r["cie"] is not None]
+            if not fdes or any(self.function_of(r) != ".text$" + name[10:] for r in fdes):
+                continue
+            by_start = {r["start"]: r for r in own}
+            sources.append((section, [(r, by_start[r["cie"]]) for r in fdes]))
+            moved.add(".text$" + name[10:])
+        if not dropped and not moved:
+            return set(), set()
+        headers = {}
+        new_body, new_relocs, placed = bytearray(), [], {}
+
+        def place(record, cie_at):
+            start = len(new_body)
+            piece = bytearray(record["body"])
+            if cie_at is not None:
+                struct.pack_into("<I", piece, 4, start + 4 - cie_at)
+            new_body.extend(piece)
+            for offset, symbol, kind in record["relocs"]:
+                new_relocs.append((offset - record["start"] + start, symbol, kind))
+            return start
+
         used = {r["cie"] for r in records if r["cie"] is not None and not r.get("drop")}
-        for record in records:
-            if record["cie"] is None and record["start"] not in used:
-                record["drop"] = True
-        new_body = bytearray()
-        new_relocs = []
-        placed = {}
         for record in records:
             if record.get("drop"):
                 continue
-            start = len(new_body)
-            placed[record["start"]] = start
-            piece = bytearray(body[record["start"]:record["end"]])
-            if record["cie"] is not None:
-                struct.pack_into("<I", piece, 4, start + 4 - placed[record["cie"]])
-            new_body += piece
-            for offset, symbol, kind in record["relocs"]:
-                new_relocs.append((offset - record["start"] + start, symbol, kind))
-        new_body += tail
-        # The copy fits where the old one was; the rest stays unused.
-        self.data[eh["pointer"]:eh["pointer"] + len(new_body)] = new_body
-        for i, r in enumerate(new_relocs):
-            struct.pack_into("<IIH", self.data, eh["relocs"] + 10 * i, *r)
-        struct.pack_into("<I", self.data, eh["header"] + 16, len(new_body))
-        struct.pack_into("<H", self.data, eh["header"] + 32, len(new_relocs))
+            if record["cie"] is None:
+                if record["start"] not in used:
+                    key = self.header_key(record)
+                    if not any(key == self.header_key(r) for _, pairs in sources
+                               for _, r in pairs):
+                        continue
+                placed[record["start"]] = place(record, None)
+                headers.setdefault(self.header_key(record), placed[record["start"]])
+            else:
+                place(record, placed[record["cie"]])
+        for section, pairs in sources:
+            for fde, cie in pairs:
+                key = self.header_key(cie)
+                if key not in headers:
+                    headers[key] = place(cie, None)
+                place(fde, headers[key])
+        self.replace_section(shared, bytes(new_body), new_relocs)
+        for section, _ in sources:
+            self.replace_section(section, b"", [])
+        return dropped, moved
+
+    def replace_section(self, section, body, relocs):
+        """New contents and relocations: where the old ones were when they
+        fit, else at the end of the file."""
+        if len(body) > section["size"] or len(relocs) > section["nrelocs"]:
+            pointer = len(self.data) + (-len(self.data) & 3)
+            self.data.extend(b"\0" * (pointer - len(self.data)) + body)
+            reloc_at = len(self.data)
+            self.data.extend(b"\0" * (10 * len(relocs)))
+        else:
+            pointer, reloc_at = section["pointer"], section["relocs"]
+            self.data[pointer:pointer + len(body)] = body
+        for i, r in enumerate(relocs):
+            struct.pack_into("<IIH", self.data, reloc_at + 10 * i, *r)
+        header = section["header"]
+        struct.pack_into("<II", self.data, header + 16, len(body), pointer if body else 0)
+        struct.pack_into("<I", self.data, header + 24, reloc_at if relocs else 0)
+        struct.pack_into("<H", self.data, header + 32, len(relocs))
+        section.update(size=len(body), pointer=pointer, relocs=reloc_at, nrelocs=len(relocs))
+        number = self.sections.index(section) + 1
         for symbol in self.symbols.values():
-            if symbol["section"] == index and symbol["storage"] == 3 and symbol["aux"]:
-                struct.pack_into("<IH", self.data, symbol["at"] + 18, len(new_body),
-                                 len(new_relocs))
-        return dropped
+            if symbol["section"] == number and symbol["storage"] == 3 and symbol["aux"]:
+                struct.pack_into("<IH", self.data, symbol["at"] + 18, len(body), len(relocs))
 
 
 def read_archive(path):
@@ -233,21 +302,34 @@ def copy_path(workdir, path):
     return os.path.join(workdir, path.lstrip("/").replace("..", "_"))
 
 
-def rewrite(command, workdir, files, kept_back):
-    """Writes the copies; returns the command on them and {copy key: dropped}."""
+def plan(key, files, kept_back, unmoved):
+    """What to do with one object's records: the functions whose records go
+    (dropped in the probe) and the inline functions whose records move to
+    the shared section (kept in the probe: this object's copy is the one the
+    link takes). Members of the same name share their key in the map: a
+    section both kept and dropped under it counts as neither."""
+    discarded, kept = files.get(key, (set(), set()))
+    dead = discarded - kept - kept_back.get(key, set())
+    gather = {name[len(".text$"):] for name in kept - discarded
+              if name.startswith(".text$")} - unmoved.get(key, set())
+    return dead, gather
+
+
+def rewrite(command, workdir, files, kept_back, unmoved):
+    """Writes the copies; returns the command on them and
+    {key: (copy key, dropped, moved)}."""
     ar = os.environ.get("SETUP_AR", "i686-w64-mingw32-ar")
-    new_command, dropped_by_key = [], {}
+    new_command, changes = [], {}
     for arg in command:
         if arg.endswith(".obj") and arg in files:
-            discarded, kept = files[arg]
-            dead = discarded - kept - kept_back.get(arg, set())
+            dead, gather = plan(arg, files, kept_back, unmoved)
             obj = CoffObject(open(arg, "rb").read(), arg)
-            dropped = obj.drop_records(dead)
-            if dropped:
+            dropped, moved = obj.rewrite_records(dead, gather)
+            if dropped or moved:
                 out = copy_path(workdir, arg)
                 os.makedirs(os.path.dirname(out), exist_ok=True)
                 open(out, "wb").write(obj.data)
-                dropped_by_key[arg] = (out, dropped)
+                changes[arg] = (out, dropped, moved)
                 arg = out
         elif arg.endswith(".a") and any(k.startswith(arg + "(") for k in files):
             members = read_archive(arg)
@@ -257,19 +339,16 @@ def rewrite(command, workdir, files, kept_back):
             paths, changed = [], False
             for number, (name, body) in enumerate(members):
                 key = "%s(%s)" % (arg, name)
-                discarded, kept = files.get(key, (set(), set()))
-                # Members of the same name share their key in the map: a
-                # section that is kept under it counts as kept in each.
-                dead = discarded - kept - kept_back.get(key, set())
-                if dead and body[:2] == b"\x4c\x01":
+                if key in files and body[:2] == b"\x4c\x01":
+                    dead, gather = plan(key, files, kept_back, unmoved)
                     obj = CoffObject(body, key)
-                    dropped = obj.drop_records(dead)
-                    if dropped:
+                    dropped, moved = obj.rewrite_records(dead, gather)
+                    if dropped or moved:
                         body = bytes(obj.data)
                         changed = True
                         copy_key = "%s(%s)" % (out, name)
-                        earlier = dropped_by_key.get(key, (copy_key, set()))[1]
-                        dropped_by_key[key] = (copy_key, earlier | dropped)
+                        _, d, m = changes.get(key, (copy_key, set(), set()))
+                        changes[key] = (copy_key, d | dropped, m | moved)
                 member = os.path.join(parts, str(number), name)
                 os.makedirs(os.path.dirname(member), exist_ok=True)
                 open(member, "wb").write(body)
@@ -280,7 +359,7 @@ def rewrite(command, workdir, files, kept_back):
                 subprocess.run([ar, "qcs", out] + paths, check=True)
                 arg = out
         new_command.append(arg)
-    return new_command, dropped_by_key
+    return new_command, changes
 
 
 def main():
@@ -292,25 +371,32 @@ def main():
         sys.exit("unwindlink.py: the link command needs one -Map=FILE and no response file")
     files = read_map(probe_map)
     os.makedirs(workdir, exist_ok=True)
-    kept_back = {}
+    kept_back, unmoved = {}, {}
     for _ in range(MAX_LINKS):
-        link, dropped_by_key = rewrite(command, workdir, files, kept_back)
+        link, changes = rewrite(command, workdir, files, kept_back, unmoved)
         result = subprocess.run(link)
         if result.returncode != 0:
             sys.exit(result.returncode)
         linked = read_map(maps[0])
         again = False
-        for key, (copy_key, dropped) in dropped_by_key.items():
-            back = dropped & linked.get(copy_key, (set(), set()))[1]
+        for key, (copy_key, dropped, moved) in changes.items():
+            kept = linked.get(copy_key, (set(), set()))[1]
+            back = dropped & kept
             if back:
                 kept_back.setdefault(key, set()).update(back)
                 again = True
+            # A moved record must describe the copy the link took.
+            lost = {name for name in moved if name not in kept}
+            if lost:
+                unmoved.setdefault(key, set()).update(n[len(".text$"):] for n in lost)
+                again = True
         if not again:
-            count = sum(len(d) for _, d in dropped_by_key.values())
-            print("unwindlink.py: unwind records of %d dead functions dropped in %d objects"
-                  % (count, len(dropped_by_key)))
+            print("unwindlink.py: unwind records of %d dead functions dropped, %d records "
+                  "of inline functions moved to their object's shared section, in %d objects"
+                  % (sum(len(c[1]) for c in changes.values()),
+                     sum(len(c[2]) for c in changes.values()), len(changes)))
             return
-    sys.exit("unwindlink.py: functions whose records were dropped still kept after %d links"
+    sys.exit("unwindlink.py: the records still disagree with the link after %d links"
              % MAX_LINKS)
 
 

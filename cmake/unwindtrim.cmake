@@ -12,8 +12,9 @@
 # are in each object's shared .eh_frame: the link runs on copies of the
 # objects without the records of the functions the probe dropped
 # (cmake/unwindlink.py), so that those functions, and the inline ones only
-# they called, go as well. A function reached by anything else keeps its
-# record.
+# they called, go as well; the copies also hold the records of the live
+# inline functions, which come with a common header each, beside the
+# shared ones. A function reached by anything else keeps its record.
 #
 #   setup_trim_unwind(<program> <probe>)  the probe: an executable target
 #   with the program's sources and libraries, made by the caller.
@@ -54,9 +55,9 @@ function(setup_trim_unwind program probe)
   add_dependencies(${program} ${program}_unwindtrim)
   target_link_options(${program} PRIVATE -Wl,-T,${trim})
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${trim})
-  # The ordinary functions' records, in each object's shared .eh_frame:
-  # the link runs on copies of the objects without those of the dead ones
-  # (cmake/unwindlink.py).
+  # The link runs on copies of the objects without the records of the dead
+  # ordinary functions and with those of the live inline ones in the shared
+  # .eh_frame (cmake/unwindlink.py).
   set_property(TARGET ${program} PROPERTY CXX_LINKER_LAUNCHER
                ${CMAKE_COMMAND} -E env SETUP_AR=${CMAKE_AR} ${Python3_EXECUTABLE}
                ${CMAKE_SOURCE_DIR}/cmake/unwindlink.py ${map} ${CMAKE_BINARY_DIR}/${program}-unwind --)

@@ -24,7 +24,7 @@ faults = []
 for name in ("UnwindLinkDeadFirst", "UnwindLinkDeadPlain", "UnwindLinkDeadLast"):
     if any(name in symbol for symbol in defined):
         faults.append("%s, never called, is still in the program" % name)
-for name in ("UnwindLinkThrough", "UnwindLinkThrow"):
+for name in ("UnwindLinkThrough", "UnwindLinkInlineRelay", "UnwindLinkThrow"):
     if not any(name in symbol for symbol in defined):
         faults.append("%s is missing" % name)
 for symbol, address in sorted(defined.items()):

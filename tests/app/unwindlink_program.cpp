@@ -1,7 +1,8 @@
 // A program linked as SETUP.EXE is: the link drops the unwind records of
-// the functions nothing calls from the object's shared record section.
-// The live functions between them keep theirs, so an exception still
-// passes through them, running their cleanups on the way.
+// the functions nothing calls from the object's shared record section and
+// moves there those of the inline functions. The live functions between
+// them keep theirs, so an exception still passes through them, ordinary
+// and inline, running their cleanups on the way.
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -32,12 +33,20 @@ __attribute__((noinline)) void UnwindLinkThrow(int n)
         throw std::runtime_error("through the live functions");
 }
 
+// Inline (a link-once function with a record of its own), not inlined.
+__attribute__((noinline)) inline int UnwindLinkInlineRelay(int n, int* cleaned)
+{
+    CCleanup cleanup{cleaned};
+    std::string text(static_cast<size_t>(n) + 30, 'w');
+    UnwindLinkThrow(n);
+    return static_cast<int>(text.size());
+}
+
 __attribute__((noinline)) int UnwindLinkThrough(int n, int* cleaned)
 {
     CCleanup cleanup{cleaned};
     std::string text(static_cast<size_t>(n) + 20, 'y');
-    UnwindLinkThrow(n);
-    return static_cast<int>(text.size());
+    return UnwindLinkInlineRelay(n, cleaned) + static_cast<int>(text.size());
 }
 
 // Never called: a record after the live ones.
@@ -56,7 +65,7 @@ int main(int argc, char**)
     try {
         UnwindLinkThrough(argc, &cleaned);
     } catch (const std::exception& error) {
-        return cleaned == 1 && std::strcmp(error.what(), "through the live functions") == 0 ? 0 : 2;
+        return cleaned == 2 && std::strcmp(error.what(), "through the live functions") == 0 ? 0 : 2;
     }
     return 3;
 }
