@@ -22,6 +22,9 @@ function, the copy moves the record into the object's shared .eh_frame,
 beside a common header the same as its own, and leaves .eh_frame$NAME
 empty (still the copy the link takes, so the other objects' copies go).
 
+The copies also end each function's code section where its record says
+the function ends, aligned to 2 bytes instead of the assembler's 4.
+
 A function can still be kept by something the probe did not keep (code
 that only another object's unwind records kept), and a link could take
 another copy of an inline function than the probe did: the link's map
@@ -103,7 +106,7 @@ class CoffObject:
             if flags & 0x01000000:
                 raise ValueError("%s: section %s has too many relocations" % (label, name))
             self.sections.append(dict(name=name, header=at, size=size, pointer=pointer,
-                                      relocs=relocs, nrelocs=nrelocs))
+                                      relocs=relocs, nrelocs=nrelocs, flags=flags))
         self.symbols = {}
         i = 0
         while i < self.nsyms:
@@ -248,6 +251,51 @@ class CoffObject:
             self.replace_section(section, b"", [])
         return dropped, moved
 
+    def tighten_code(self):
+        """Each function's code section ends where its unwind record says the
+        function ends, aligned to 2 bytes (the low bit of a member function
+        pointer marks a virtual one) instead of the assembler's 4: the
+        padding after the code goes. Returns how many bytes went."""
+        ranges = {}
+        for section in self.sections:
+            if section["name"] == ".eh_frame" or section["name"].startswith(".eh_frame$"):
+                for record in self.records(section):
+                    if record["cie"] is None:
+                        continue
+                    pc_begin = [r for r in record["relocs"] if r[0] == record["start"] + 8][0]
+                    begin = struct.unpack_from("<i", record["body"], 8)[0] - 4
+                    length = struct.unpack_from("<I", record["body"], 12)[0]
+                    ranges.setdefault(pc_begin[1], []).append((begin, length))
+        by_section = {}
+        for symbol, spans in ranges.items():
+            number = self.symbols[symbol]["section"]
+            if self.symbols[symbol]["value"] != 0 or number <= 0:
+                continue
+            by_section.setdefault(number, []).extend(spans)
+        saved = 0
+        for number, spans in by_section.items():
+            section = self.sections[number - 1]
+            align = (section["flags"] >> 20) & 0xF
+            if not section["flags"] & 0x20 or align < 3 or len(spans) != 1 or spans[0][0] != 0:
+                continue
+            end = spans[0][1] + (spans[0][1] & 1)
+            if end >= section["size"]:
+                continue
+            if any(r[0] + 4 > end for r in self.relocations(section)):
+                continue
+            if any(sym["section"] == number and sym["value"] >= end
+                   for sym in self.symbols.values()):
+                continue
+            saved += section["size"] - end
+            flags = (section["flags"] & ~0x00F00000) | 0x00200000
+            struct.pack_into("<I", self.data, section["header"] + 16, end)
+            struct.pack_into("<I", self.data, section["header"] + 36, flags)
+            section.update(size=end, flags=flags)
+            for symbol in self.symbols.values():
+                if symbol["section"] == number and symbol["storage"] == 3 and symbol["aux"]:
+                    struct.pack_into("<I", self.data, symbol["at"] + 18, end)
+        return saved
+
     def replace_section(self, section, body, relocs):
         """New contents and relocations: where the old ones were when they
         fit, else at the end of the file."""
@@ -325,7 +373,7 @@ def rewrite(command, workdir, files, kept_back, unmoved):
             dead, gather = plan(arg, files, kept_back, unmoved)
             obj = CoffObject(open(arg, "rb").read(), arg)
             dropped, moved = obj.rewrite_records(dead, gather)
-            if dropped or moved:
+            if obj.tighten_code() or dropped or moved:
                 out = copy_path(workdir, arg)
                 os.makedirs(os.path.dirname(out), exist_ok=True)
                 open(out, "wb").write(obj.data)
@@ -343,7 +391,7 @@ def rewrite(command, workdir, files, kept_back, unmoved):
                     dead, gather = plan(key, files, kept_back, unmoved)
                     obj = CoffObject(body, key)
                     dropped, moved = obj.rewrite_records(dead, gather)
-                    if dropped or moved:
+                    if obj.tighten_code() or dropped or moved:
                         body = bytes(obj.data)
                         changed = True
                         copy_key = "%s(%s)" % (out, name)
