@@ -379,16 +379,40 @@ BOOL MonitorModuleNameForControlFlag(const char* program, DWORD interval)
     return waited;
 }
 
+namespace {
+
+struct OpenWithCall {
+    OpenAsFunction OpenAs;
+    HWND Owner;
+    const char* Document;
+};
+
+void RunOpenWith(void* context)
+{
+    const OpenWithCall& call = *static_cast<OpenWithCall*>(context);
+    call.OpenAs(call.Owner, nullptr, call.Document, SW_SHOW);
+}
+
+}  // namespace
+
+void ShowOpenWithDialogWith(OpenAsFunction openAs, HWND owner, const char* document)
+{
+    if (openAs == nullptr)
+        return;
+    OpenWithCall call = {openAs, owner, document != nullptr ? document : ""};
+    if (!sys::CallOnOwnThread(RunOpenWith, &call))
+        TraceLV1("%s %s: the dialog could not be shown", "CProcessUtil::ShowOpenWithDialog()",
+                 call.Document);
+}
+
 void ShowOpenWithDialog(HWND owner, const char* document)
 {
-    typedef void(WINAPI * OpenAsFn)(HWND, HINSTANCE, LPCSTR, int);
     sys::ModuleHandle shell(sys::LoadSystemLibrary("shell32.dll"));
     if (!shell)
         return;
-    OpenAsFn openAs = reinterpret_cast<OpenAsFn>(
+    OpenAsFunction openAs = reinterpret_cast<OpenAsFunction>(
         reinterpret_cast<void*>(GetProcAddress(shell.Get(), "OpenAs_RunDLL")));
-    if (openAs != nullptr)
-        openAs(owner, nullptr, document, SW_SHOW);
+    ShowOpenWithDialogWith(openAs, owner, document);
 }
 
 }  // namespace CProcessUtil

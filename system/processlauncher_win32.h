@@ -57,6 +57,13 @@ BOOL IsModuleRunning(const std::vector<std::string>& names);
 BOOL MonitorModuleNameForControlFlag(const char* program, DWORD interval = 2000);
 
 // The system's open-with dialog for a document without an association.
+// The dialog runs its own modal loop: it is shown from a thread of its own
+// while the caller's messages are served (sys::CallOnOwnThread), so none
+// posted to the caller meanwhile is lost.
 void ShowOpenWithDialog(HWND owner, const char* document);
+// The same with the dialog function given (shell32's OpenAs_RunDLL, or a
+// test's stand-in); nothing is shown for NULL.
+typedef void(WINAPI* OpenAsFunction)(HWND owner, HINSTANCE, LPCSTR document, int show);
+void ShowOpenWithDialogWith(OpenAsFunction openAs, HWND owner, const char* document);
 
 }  // namespace CProcessUtil
