@@ -38,9 +38,6 @@ BOOL FindProgramFile(const char* program, const char* directory, BOOL useAppPath
 // path. Left unchanged when it is not found.
 void GetFullPathName(std::string& file, const char* directory, const char* basePath);
 
-// TRUE when path names an existing directory (trailing backslashes allowed).
-BOOL IsDirectory(const char* path);
-
 // Waits, serving messages, while a window of one of the classes, a window
 // with one of the titles, or a process of one of the modules exists; each
 // pass waits the interval of the list that matched. TRUE when it waited.

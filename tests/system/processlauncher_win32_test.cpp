@@ -517,18 +517,6 @@ TEST(ProcessLauncher, FullPathBySearch)
     RemoveTree(folder, {"data.txt"});
 }
 
-TEST(ProcessLauncher, IsDirectory)
-{
-    TempDir dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("file.txt"), "x"));
-    EXPECT_TRUE(CProcessUtil::IsDirectory(dir.Path().c_str()));
-    EXPECT_TRUE(CProcessUtil::IsDirectory((dir.Path() + "\\\\").c_str()));
-    EXPECT_TRUE(CProcessUtil::IsDirectory("C:\\"));
-    EXPECT_FALSE(CProcessUtil::IsDirectory(dir.File("file.txt").c_str()));
-    EXPECT_FALSE(CProcessUtil::IsDirectory(dir.File("none").c_str()));
-    EXPECT_FALSE(CProcessUtil::IsDirectory(""));
-}
-
 TEST(ProcessLauncher, IsModuleRunningMatchesNameAndPath)
 {
     TempDir dir;
