@@ -22,6 +22,8 @@ template T S::find(const char*, T, T) const noexcept;
 template T S::find(const S&, T) const noexcept;
 template T S::find(char, T) const noexcept;
 template T S::rfind(char, T) const noexcept;
+template T S::find_first_of(const char*, T) const noexcept;
+template T S::find_first_of(const char*, T, T) const noexcept;
 template T S::find_first_not_of(const char*, T) const noexcept;
 template T S::find_first_not_of(const char*, T, T) const noexcept;
 template T S::find_first_not_of(char, T) const noexcept;
@@ -61,20 +63,25 @@ template void S::_S_assign(char*, T, char);
 
 // The two _S_copy_chars that take pointers cannot be named alone (the
 // member template of the same name matches them as well): defined under
-// their symbols, with the body <string> gives them, and inline (link-once)
-// as the library's own copies are.
-inline void CopyConstChars(char* to, const char* first, const char* last) noexcept
-    __asm__("__ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE13_S_copy_charsEPcPKcS7_");
-inline void CopyMutableChars(char* to, char* first, char* last) noexcept
-    __asm__("__ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE13_S_copy_charsEPcS5_S5_");
+// their symbols, with the body <string> gives them, and link-once in the
+// sections the library's own copies have, so that either copy may go.
+#define STRING_MEMBER(name) "_ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE" name
+#define COPY_CONST_CHARS STRING_MEMBER("13_S_copy_charsEPcPKcS7_")
+#define COPY_MUTABLE_CHARS STRING_MEMBER("13_S_copy_charsEPcS5_S5_")
 
-__attribute__((used)) inline void CopyConstChars(char* to, const char* first,
-                                                 const char* last) noexcept
+inline void CopyConstChars(char* to, const char* first, const char* last) noexcept
+    __asm__("_" COPY_CONST_CHARS);
+inline void CopyMutableChars(char* to, char* first, char* last) noexcept
+    __asm__("_" COPY_MUTABLE_CHARS);
+
+__attribute__((used, section(".text$" COPY_CONST_CHARS))) inline void CopyConstChars(
+    char* to, const char* first, const char* last) noexcept
 {
     S::traits_type::copy(to, first, static_cast<T>(last - first));
 }
 
-__attribute__((used)) inline void CopyMutableChars(char* to, char* first, char* last) noexcept
+__attribute__((used, section(".text$" COPY_MUTABLE_CHARS))) inline void CopyMutableChars(
+    char* to, char* first, char* last) noexcept
 {
     S::traits_type::copy(to, first, static_cast<T>(last - first));
 }
