@@ -213,23 +213,20 @@ BOOL CMessageOut::Create(HWND parent, int width)
 
 LRESULT CMessageOut::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = GetSafeHwnd();
-    switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        sys::PaintDC paint(hwnd);
-        HDC dc = paint.Get();
-        PaintBackgroundUnder(hwnd, dc);
-        sys::SelectedObject selected(dc, gdiFont_.Get());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, font_.Color);
-        RECT rect = rect_;
-        DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &rect,
-                  DT_WORDBREAK | DT_EDITCONTROL);
-        return 0;
-    }
-    default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
-    }
+    LRESULT painted = 0;
+    if (PaintControlMessage(
+            GetSafeHwnd(), message, ControlBackground::Beneath,
+            [this](HDC dc) {
+                sys::SelectedObject selected(dc, gdiFont_.Get());
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, font_.Color);
+                RECT rect = rect_;
+                DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &rect,
+                          DT_WORDBREAK | DT_EDITCONTROL);
+            },
+            painted))
+        return painted;
+    return CSubclassedWindow::WindowProc(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- CLAEdit
