@@ -9,10 +9,13 @@
 #include <string>
 
 #include "controlscreen.h"
+#include "dialogthread.h"
+#include "schema/actiondialog.h"
 #include "schema/specs.h"
 #include "schema/uiinfo.h"
 #include "system/handles_win32.h"
 #include "ui/menulist.h"
+#include "ui/messagedialog.h"
 #include "ui/paneltext.h"
 #include "ui/textcontrols.h"
 
@@ -41,8 +44,8 @@ std::pair<int, int> InkColumns(const screen::CShot& shot, const RECT& band)
 }
 
 // What a person sees of one text, next to the same text drawn by the test
-// without any clipping in the same font, a line below: both show the same
-// columns of ink when nothing was cut.
+// without any clipping in the same font in a window below: both show the
+// same columns of ink when nothing was cut.
 struct CTextShown {
     std::pair<int, int> shown;
     std::pair<int, int> whole;
@@ -50,7 +53,8 @@ struct CTextShown {
 
 class CPaletteTextScreen {
 public:
-    CPaletteTextScreen() : host_(20, 20, 600, 300, kBackground)
+    CPaletteTextScreen()
+        : host_(20, 20, 600, 300, kBackground), referenceHost_(20, 340, 600, 80, kBackground)
     {
         font_.Face = "DejaVu Sans";
         font_.Size = 9;
@@ -60,6 +64,8 @@ public:
         host_.paint = [this](HWND, HDC dc) {
             if (panelText_)
                 panelText_->Draw(dc);
+        };
+        referenceHost_.paint = [this](HWND, HDC dc) {
             if (!reference_.empty()) {
                 sys::GdiObject made(CreateFontIndirectA(&referenceFont_));
                 sys::SelectedObject selected(dc, made.Get());
@@ -85,7 +91,8 @@ public:
         }
         panelText_->MoveTo(kTextX, kTextY);
         RECT place = panelText_->Rect();
-        CTextShown seen = Look(text, panelText_->Font(), place, shot);
+        MapWindowPoints(host_.Get(), nullptr, reinterpret_cast<POINT*>(&place), 2);
+        CTextShown seen = Look(text, panelText_->Font(), place, HostRight(), shot);
         panelText_.reset();
         return seen;
     }
@@ -110,8 +117,7 @@ public:
         CMenuListCellCtl& line = static_cast<CMenuListCellCtl&>(*control.Lines()[0]->Cells()[0]);
         RECT place;
         GetWindowRect(line.GetSafeHwnd(), &place);
-        MapWindowPoints(nullptr, host_.Get(), reinterpret_cast<POINT*>(&place), 2);
-        return Look(text, line.Font(), place, shot);
+        return Look(text, line.Font(), place, HostRight(), shot);
     }
 
     // A one-line text control.
@@ -127,42 +133,75 @@ public:
         control.CreateCtlByTextInfo(&info, 560, 60, nullptr, TRUE);
         RECT place;
         GetWindowRect(control.GetSafeHwnd(), &place);
-        MapWindowPoints(nullptr, host_.Get(), reinterpret_cast<POINT*>(&place), 2);
-        return Look(text, control.Font(), place, shot);
+        return Look(text, control.Font(), place, HostRight(), shot);
+    }
+
+    // The message of a message dialog.
+    CTextShown DialogMessage(const std::string& text, const std::string& shot)
+    {
+        CActionDialog dialog;
+        dialog.DialogType = kDialogTypeInfo;
+        dialog.Message.Text = text;
+        dialog.Message.Font = &font_;
+        dialog.ButtonOK.reset(new CButtonInfo());
+        dialog.ButtonOK->Caption = "OK";
+        // Beside the windows, not over them: a depth-8 screen is read by
+        // xwd, which shows black where a window lies over another one of
+        // the same program.
+        ctltest::CDialogThread thread(dialog, nullptr);
+        HWND window = thread.WaitShown();
+        if (window != nullptr) {
+            SetWindowPos(window, nullptr, 640, 20, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            RedrawWindow(window, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        }
+        HWND message = window != nullptr ? GetDlgItem(window, kMessageTextId) : nullptr;
+        EXPECT_NE(nullptr, message) << "the dialog and its message";
+        if (message == nullptr)
+            return CTextShown();
+        RECT place;
+        GetWindowRect(message, &place);
+        // Up to the dialog's border.
+        RECT frame;
+        GetWindowRect(window, &frame);
+        return Look(text, MessageLogFont(MessageFontFrom(&font_)), place, frame.right - 2, shot);
     }
 
 private:
     static const int kTextX = 20;
     static const int kTextY = 20;
     static const int kReferenceX = 20;
-    static const int kReferenceY = 160;
+    static const int kReferenceY = 10;
+
+    int HostRight() const { return ctltest::ScreenRect(host_.Get()).right - 10; }
 
     // Draws the reference, then reads both on the screen. The band of the
-    // text reaches well past its place, so that whatever is drawn counts.
-    CTextShown Look(const std::string& text, const LOGFONTA& font, const RECT& place,
+    // text (place, on the screen) reaches on to right, so that whatever is
+    // drawn counts.
+    CTextShown Look(const std::string& text, const LOGFONTA& font, const RECT& place, int right,
                     const std::string& shot)
     {
         reference_ = text;
         referenceFont_ = font;
-        SetForegroundWindow(host_.Get());
+        RedrawWindow(referenceHost_.Get(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         RedrawWindow(host_.Get(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         ctltest::PumpFor(200);
         POINT origin = {0, 0};
-        ClientToScreen(host_.Get(), &origin);
+        ClientToScreen(referenceHost_.Get(), &origin);
         screen::CShot screenShot;
         CTextShown seen;
         if (!screenShot.Take(shot))
             return seen;
-        RECT band = {origin.x + place.left, origin.y + place.top, origin.x + 590,
-                     origin.y + place.bottom};
-        seen.shown = InkColumns(screenShot, band);
+        seen.shown = InkColumns(screenShot, RECT{place.left, place.top, right, place.bottom});
         RECT whole = {origin.x + 2, origin.y + kReferenceY, origin.x + 590,
                       origin.y + kReferenceY + (place.bottom - place.top)};
         seen.whole = InkColumns(screenShot, whole);
         // Both measured from where their text starts.
-        seen.shown.first -= origin.x + place.left;
-        seen.shown.second -= origin.x + place.left;
+        seen.shown.first -= place.left;
+        seen.shown.second -= place.left;
         seen.whole.first -= origin.x + kReferenceX;
         seen.whole.second -= origin.x + kReferenceX;
         reference_.clear();
@@ -170,6 +209,7 @@ private:
     }
 
     screen::CHostWindow host_;
+    screen::CHostWindow referenceHost_;
     CFontSpec font_;
     ctltest::CRecordingHost recorder_;
     std::unique_ptr<CPanelText> panelText_;
@@ -202,6 +242,10 @@ void EveryTextShowsItsLastLetter(const std::string& display)
         {"one-line text control", "Device driver installed",
          [](CPaletteTextScreen& s, const std::string& t, const std::string& n) {
              return s.TextControl(t, n);
+         }},
+        {"message of a dialog", "Do you agree?",
+         [](CPaletteTextScreen& s, const std::string& t, const std::string& n) {
+             return s.DialogMessage(t, n);
          }},
     };
     CPaletteTextScreen screen;
