@@ -28,8 +28,6 @@
 
 namespace {
 
-CSetupDoc* g_instance = nullptr;
-
 const char* const kSeparator = "****************************************";
 
 bool IsInstallPanelType(int type)
@@ -46,23 +44,6 @@ std::string LoadResourceText(unsigned id)
 
 }  // namespace
 
-CSetupDoc* CSetupDoc::CreateInstance()
-{
-    if (g_instance == nullptr) {
-        TraceLV2("CSetupDoc::GetInstance()");
-        g_instance = new CSetupDoc();
-    }
-    return g_instance;
-}
-
-CSetupDoc* CSetupDoc::GetInstance() { return g_instance; }
-
-void CSetupDoc::DestroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 CSetupDoc::CSetupDoc()
     : commandOptions_(new CCommandOptionInfo()),
       watcherEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
@@ -73,6 +54,8 @@ CSetupDoc::CSetupDoc()
           return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
       })
 {
+    // The line support staff look for: the controller is made.
+    TraceLV2("CSetupDoc::GetInstance()");
     previousWaitHost_ = sys::SetWaitHost(this);
     install_.reset(new CSetupInstallHost(*this));
 }

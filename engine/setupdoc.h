@@ -1,4 +1,5 @@
-// CSetupDoc: the setup controller, one object on the application thread.
+// CSetupDoc: the setup controller, one object on the application thread,
+// owned by the application object.
 // It owns the script file stack with its panels, the options, the
 // install-state file and the variable list; it finds and opens the first
 // script (or resumes the panels saved before a restart), runs every action
@@ -60,13 +61,13 @@ class CSetupDoc : public IActionController,
                   public IPanelHost,
                   public sys::IWaitHost {
 public:
-    // Makes the singleton; the application object calls it once, before
-    // the UI thread starts, so both threads find it made.
-    static CSetupDoc* CreateInstance();
-    // The singleton; NULL before CreateInstance and after DestroyInstance.
-    static CSetupDoc* GetInstance();
-    // Destroys the singleton and everything it owns ("ExitInstance").
-    static void DestroyInstance();
+    // The application object makes it before the UI thread starts, so that
+    // both threads find it made, and destroys it with everything it owns
+    // ("ExitInstance") after the UI thread has ended.
+    CSetupDoc();
+    ~CSetupDoc() override;
+    CSetupDoc(const CSetupDoc&) = delete;
+    CSetupDoc& operator=(const CSetupDoc&) = delete;
 
     void SetHost(IControllerHost* host) { host_ = host; }
 
@@ -236,9 +237,6 @@ public:
 private:
     // Installing works on the controller's panels, actions and state.
     friend class CSetupInstallHost;
-
-    CSetupDoc();
-    ~CSetupDoc() override;
 
     BOOL OpenFirstScript(ActionID& preselected);
     // Under option S a dialog that would wait for a person: its text goes to

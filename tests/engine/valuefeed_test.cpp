@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/keyvaluelist.h"
@@ -153,18 +154,20 @@ TEST(ValueFeed, ABlockThatCannotBeMappedTracesItsOwnError)
 }
 
 // Stands in for the panel dialog: its WM_SETUP_SETVALUE handler hands the
-// message to the controller and answers with the result.
+// message to the controller kept in its user data and answers with the
+// result.
 LRESULT CALLBACK DialogStandIn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_SETUP_SETVALUE)
-        return CSetupDoc::GetInstance()->OnSetValue(wParam, lParam);
+    CSetupDoc* doc = reinterpret_cast<CSetupDoc*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (message == WM_SETUP_SETVALUE && doc != nullptr)
+        return doc->OnSetValue(wParam, lParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
 {
     EnableTrace();
-    CSetupDoc::CreateInstance();
+    std::unique_ptr<CSetupDoc> doc(new CSetupDoc());
     WNDCLASSA windowClass;
     std::memset(&windowClass, 0, sizeof windowClass);
     windowClass.lpfnWndProc = DialogStandIn;
@@ -174,6 +177,7 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     HWND window = CreateWindowA("ValueFeedTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(doc.get()));
 
     DWORD answer = 0xFFFFFFFF;
     DWORD sender = 0;
@@ -198,7 +202,7 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     EXPECT_EQ(answer, 1u) << "the window answers TRUE to the sender";
     // The controller's list now serves the script reader's expansion: the
     // controller is the host of the scripts it opens.
-    IScriptHost* host = CSetupDoc::GetInstance();
+    IScriptHost* host = doc.get();
     std::string text = "%dir%\\setup.exe %A% %app_ver%";
     host->SubstituteValues(text);
     EXPECT_EQ(text, "C:\\Program Files\\Vendor\\setup.exe 1 9.8.7.6");
@@ -209,7 +213,7 @@ TEST(ValueFeed, PeerSendsSetValueToTheMainWindow)
     std::string log;
     ASSERT_TRUE(testsupport::ReadFile(testsupport::TraceLogPath(), log));
     EXPECT_NE(log.find(line), std::string::npos);
-    CSetupDoc::DestroyInstance();
+    doc.reset();
     text = "%A%";
     CInfWalkInfo orphan;  // a script without the controller as its host
     orphan.SubstituteValues(text);
