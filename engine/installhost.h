@@ -1,12 +1,16 @@
-// The controller's side of installing: what the installation runner and
-// the program executor ask of CSetupDoc (panels, actions, dialogs, options,
-// the software being installed), and the remaining installer actions that
-// CSetupDoc forwards here (programs of EXEC, HIDE, ITEM, SOFTWARE and QUIT,
-// MESSAGE, FILECOPY, STARTUP, the diagnostics and the panel diagnosis).
+// The install side of the controller: what the installation runner and
+// the program executor ask for (panels, actions, dialogs, options, the
+// software being installed), the state of installing (the install panel,
+// info mode, whether an installation ran, the reboot request, the
+// device-setup skip), and the installer actions the controller forwards
+// here (programs of EXEC, HIDE, ITEM and QUIT, MESSAGE, FILECOPY, the
+// diagnostics and the panel diagnosis). It reaches the controller only
+// through IInstallController.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +24,99 @@ class CAction;
 class CActionObject;
 class CActionSoftware;
 class CDialogEntry;
-class CSetupDoc;
+class CInfWalkList;
+class CInstallStateFile;
+class CKeyValueList;
+struct CCommandOptionInfo;
 struct CDiagLibrary;
+
+// OnAction flags (lParam of WM_SETUP_ACTION).
+const LPARAM kActionFlagNoMedium = 0x01;     // dialogs of the chain without pictures
+const LPARAM kActionFlagReturnPoint = 0x02;  // jumps of the chain open return points
+
+// A caller that waits for the outcome of actions other code posts installs
+// one; the hook sees every action of every chain before it runs and may
+// take it (set action to none; the record then owns it in Captured).
+struct CActionWatcher {
+    int Result = 0;
+    std::unique_ptr<CActionObject> Captured;
+    std::function<void(CActionWatcher& record, CActionObject*& action)> Hook;
+    int LastResult = 0;  // the Result of the action that ran last
+    // Told of every message the wait takes from the queue, before it is
+    // dispatched (none when empty).
+    std::function<void(const MSG& msg)> Dispatching;
+};
+
+// What the install side asks of the controller: its scripts and panels,
+// the options in effect, the line to the panel dialog and the application
+// thread, running actions and waiting for their outcome, and the facts of
+// a silent run. Every call comes on the application thread.
+class IInstallController {
+public:
+    virtual ~IInstallController() {}
+
+    // The script stack (none before start-up) and its topmost panel.
+    virtual CInfWalkList* Files() const = 0;
+    virtual const CDialogInfo* CurrentPanel() const = 0;
+    virtual const CCommandOptionInfo& GetEffectiveOptions() const = 0;
+    virtual const CCommandOptionInfo& GetCommandOptions() const = 0;
+    virtual CInstallStateFile* StateFile() = 0;
+    virtual void RecordPanels(BOOL resume) = 0;
+    virtual CKeyValueList& Variables() = 0;
+
+    // The panel dialog and the application thread.
+    virtual LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void AnnouncePanelChange() = 0;
+    virtual void ShowMainWindow(BOOL show) = 0;
+    virtual void SetBusy(BOOL busy) = 0;
+    virtual BOOL IsDialogLocked() const = 0;
+    virtual void ReleaseDialogLock() = 0;
+    // None before the dialog exists and after it is gone.
+    virtual HWND DialogWindow() const = 0;
+    virtual BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void BringDialogToFront() = 0;
+    virtual BOOL ClearAllActionMessage() = 0;
+
+    // Actions: one built, one run by itself (the next action it names is
+    // returned), a whole chain, a chain whose last action's result is
+    // wanted, and the wait for the outcome of actions posted meanwhile.
+    virtual CActionObject* GetAction(ActionID action) = 0;
+    virtual CActionObject* RunOne(CActionObject& action) = 0;
+    virtual BOOL OnAction(ActionID action, LPARAM flags) = 0;
+    virtual void RunAction(ActionID action) = 0;
+    virtual int RunChainForResult(ActionID action) = 0;
+    virtual BOOL WaitForActionResult(std::unique_ptr<CActionWatcher>& watcher) = 0;
+    virtual void SignalActionResult() = 0;
+
+    // Where the controller stands.
+    virtual BOOL Initializing() const = 0;
+    virtual BOOL SilentInstallRunning() const = 0;
+    virtual BOOL IsQuitRequested() const = 0;
+    // Lines of that panel were left out because their program is missing.
+    virtual BOOL LeftOutLines(const std::string& panel) const = 0;
+    // Facts of a silent run.
+    virtual void NoteMediumMissing() = 0;
+    virtual void NoteAnotherInstallation() = 0;
+};
 
 class CSetupInstallHost : public IInstallHost, public IProgramHost {
 public:
-    explicit CSetupInstallHost(CSetupDoc& doc);
+    explicit CSetupInstallHost(IInstallController& controller);
     ~CSetupInstallHost() override;
+
+    // The install panel (its mode for the dialog), info mode, whether an
+    // installer started, the reboot request.
+    int InstallMode() const;
+    void PanelClosed(const CDialogEntry& panel);
+    BOOL InstallationRan() const { return installationRan_; }
+    BOOL IsRebootRequested() const { return rebootRequested_; }
+    void SetRebootRequested() override { rebootRequested_ = TRUE; }
+    // The QUIT the run itself returned (IMMEDIATEFINISH, no finish panel):
+    // taken, so that the quit is not counted as a cancel.
+    BOOL TakeRunEndQuit();
+    // A device-setup skip notice (UI thread).
+    void OnDeviceopSkip(unsigned long reason);
+    BOOL IsDeviceopSkip() const { return deviceopSkip_ != 0; }
 
     CInstallRunner& Runner() { return runner_; }
     CProgramExecutor& Executor() { return executor_; }
@@ -76,7 +166,6 @@ public:
     BOOL ClosePanelsAboveInstallPanel() override;
     int WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captured) override;
     void BringToFront() override;
-    void SetRebootRequested() override;
     BOOL OpenFinishPanel(const std::string& section) override;
 
     // IProgramHost.
@@ -105,7 +194,7 @@ public:
     static const ActionID kCapturedAction = 0xFFFFFFFF;
 
 private:
-    CSetupDoc& doc_;
+    IInstallController& controller_;
     CRunSummary summary_;
     CInstallRunner runner_;
     CProgramExecutor executor_;
@@ -116,4 +205,10 @@ private:
     // The action whose programs run now (application thread only).
     CAction* current_ = nullptr;
     BOOL mediumGone_ = FALSE;
+    const CDialogEntry* installPanel_ = nullptr;
+    BOOL infoMode_ = FALSE;
+    BOOL installationRan_ = FALSE;
+    BOOL rebootRequested_ = FALSE;
+    BOOL runEndQuit_ = FALSE;
+    volatile LONG deviceopSkip_ = 0;
 };

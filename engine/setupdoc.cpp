@@ -100,6 +100,52 @@ BOOL CSetupDoc::IsMainWindowVisible() const
 
 void CSetupDoc::AnnouncePanelChange() { SendToDialog(WM_SETUP_DIALOGCHANGE, 1, 0); }
 
+HWND CSetupDoc::DialogWindow() const
+{
+    return host_ != nullptr ? host_->GetDialogWindow() : nullptr;
+}
+
+BOOL CSetupDoc::PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return host_ != nullptr && host_->PostToAppThread(message, wParam, lParam);
+}
+
+void CSetupDoc::BringDialogToFront()
+{
+    if (host_ != nullptr)
+        host_->BringDialogToFront();
+}
+
+BOOL CSetupDoc::IsDialogLocked() const { return host_ != nullptr && host_->IsDlgLocked(); }
+
+CActionObject* CSetupDoc::RunOne(CActionObject& action) { return action.Run(*this); }
+
+int CSetupDoc::RunChainForResult(ActionID action)
+{
+    std::unique_ptr<CActionWatcher> outer = std::move(watcher_);
+    watcher_.reset(new CActionWatcher);
+    OnAction(action, 0);
+    int result = watcher_->LastResult;
+    watcher_ = std::move(outer);
+    return result;
+}
+
+BOOL CSetupDoc::LeftOutLines(const std::string& panel) const
+{
+    const std::string prefix = panel + "/";
+    for (const std::string& name : missingPrograms_)
+        if (name.size() > prefix.size() &&
+            lstrcmpiA(name.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CSetupDoc::IsRebootRequested() const { return install_->IsRebootRequested(); }
+
+BOOL CSetupDoc::IsDeviceopSkip() const { return install_->IsDeviceopSkip(); }
+
+void CSetupDoc::SetRebootRequested() { install_->SetRebootRequested(); }
+
 void CSetupDoc::NotBuilt(const char* operation) const
 {
     TraceLV1("%s not built in this version: nothing was done", operation);
@@ -122,7 +168,7 @@ int CSetupDoc::ProcessExitCode(int loopCode, BOOL brokenOff)
     if (brokenOff || loopCode == silentexit::kExitNothingRan) {
         // Ended by an exception or a lost thread: before anything was
         // installed nothing could run, afterwards the run was broken off.
-        if (installationRan_)
+        if (install_->InstallationRan())
             facts_.BrokenOff = true;
         else
             facts_.NothingStarted = true;
@@ -140,7 +186,7 @@ int CSetupDoc::ProcessExitCode(int loopCode, BOOL brokenOff)
 void CSetupDoc::NoteRunFacts()
 {
     const CInstallRunner& runner = install_->Runner();
-    facts_.NothingStarted = !installationRan_;
+    facts_.NothingStarted = !install_->InstallationRan();
     if (runner.LastRunFailed())
         facts_.EntryFailed = true;
     int status = runner.LastRunStatus();
@@ -184,7 +230,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
         RunAction(kSystemActionSilentInstall);
         silentInstallRunning_ = FALSE;
         NoteRunFacts();
-        if (!installationRan_) {
+        if (!install_->InstallationRan()) {
             // A silent run is judged by its exit code: one that installed
             // nothing must not end as if it had.
             TraceLV1("%s silent mode: no installation ran", "CSetupDoc::Initialize()");
@@ -525,8 +571,7 @@ void CSetupDoc::PanelChanged(CDialogEntry& top)
 
 void CSetupDoc::PanelClosed(CDialogEntry& panel)
 {
-    if (&panel == installPanel_)
-        installPanel_ = nullptr;
+    install_->PanelClosed(panel);
     if (closing_)
         return;
     InterlockedIncrement(&panelSerial_);
@@ -573,7 +618,7 @@ BOOL CSetupDoc::ExecuteFirst()
     firstActionRunning_ = TRUE;
     OnAction(first, 0);
     firstActionRunning_ = FALSE;
-    return !quitRequested_ && !rebootRequested_;
+    return !quitRequested_ && !install_->IsRebootRequested();
 }
 
 void CSetupDoc::Refresh() { AnnouncePanelChange(); }
@@ -596,14 +641,7 @@ std::string CSetupDoc::WindowCaption() const
     return files_ ? files_->WindowCaption() : std::string();
 }
 
-int CSetupDoc::InstallMode() const
-{
-    if (installPanel_ == nullptr)
-        return 0;
-    if (installPanel_->PanelType == kPanelInstall)
-        return 1;
-    return installPanel_->PanelType == kPanelInstallDriverInstall ? 2 : 0;
-}
+int CSetupDoc::InstallMode() const { return install_->InstallMode(); }
 
 // ---------------------------------------------------------------- check boxes
 
@@ -754,9 +792,8 @@ void CSetupDoc::Quit(CActionQuit& action)
     TraceLV2("%s", "CSetupDoc::RunActionQuit()");
     // Under option S a quit that is not the run's own end is a cancel (a
     // declined licence, a quit of the script).
-    if (commandOptions_->Silent && !finishQuit_ && !facts_.RestartStarted)
+    if (!install_->TakeRunEndQuit() && commandOptions_->Silent && !facts_.RestartStarted)
         facts_.Cancelled = true;
-    finishQuit_ = FALSE;
     SendToDialog(WM_SETUP_DIALOGSHOW, SW_HIDE, 0);
     const CCommandOptionInfo& options = GetEffectiveOptions();
     if (options.QuitProgram && !options.QuitProgram->empty())
@@ -881,11 +918,10 @@ BOOL CSetupDoc::OnSetValue(WPARAM sender, LPARAM)
 
 LRESULT CSetupDoc::OnDeviceopSkip(WPARAM sender, LPARAM reason)
 {
-    if (IsDeviceopSkipReason(static_cast<unsigned long>(reason)))
-        InterlockedExchange(&deviceopSkip_, 1);
+    install_->OnDeviceopSkip(static_cast<unsigned long>(reason));
     TraceLV3("%s Sender = %lu, SkipReason = %lu DeviceopSkip=%lu", "CSetupDoc::OnDeviceopSkip()",
              static_cast<unsigned long>(sender), static_cast<unsigned long>(reason),
-             static_cast<unsigned long>(deviceopSkip_));
+             static_cast<unsigned long>(install_->IsDeviceopSkip() ? 1 : 0));
     return 0;
 }
 
