@@ -38,6 +38,27 @@ CProgramMonitor MonitorOf(const CMonitorList& list)
     return monitor;
 }
 
+// The programs an action runs, as data for the program executor.
+CProgramRun ProgramsOf(const CAction& action)
+{
+    CProgramRun run;
+    run.Kind = ProgramKindOf(action.Kind);
+    for (const CExecEntry& entry : action.Exec.Entries)
+        run.Exec.push_back({entry.Program, entry.Arguments});
+    run.Async = action.Async;
+    run.ControlFlag = action.ControlFlag;
+    run.MonitorClass = MonitorOf(action.MonitorClass);
+    run.MonitorWindow = MonitorOf(action.MonitorWindow);
+    run.MonitorModule = MonitorOf(action.MonitorModule);
+    run.CloseMessage = action.CloseMessage;
+    if (action.Kind == kActionSoftware) {
+        const CActionSoftware& software = static_cast<const CActionSoftware&>(action);
+        run.IsLastSoftware = software.IsLastSoftware;
+        run.DiskChange = software.DiskChange;
+    }
+    return run;
+}
+
 installrules::WatchedKind WatchedKindOf(const CActionObject& action)
 {
     if (action.IsDialog())
@@ -55,7 +76,7 @@ installrules::WatchedKind WatchedKindOf(const CActionObject& action)
 }  // namespace
 
 CSetupInstallHost::CSetupInstallHost(IInstallController& controller)
-    : controller_(controller), runner_(*this), executor_(*this)
+    : controller_(controller), executor_(*this), runner_(*this, executor_)
 {
     runner_.SetSummary(&summary_);
     executor_.SetSummary(&summary_);
@@ -101,7 +122,13 @@ CActionObject* CSetupInstallHost::Install(ActionID target, BOOL skip)
     mediumGone_ = FALSE;
     const CDialogEntry* installPanel = installPanel_;
     BOOL infoMode = infoMode_;
+    // The entries' programs belong to no action that runs its own: a
+    // report during them marks none (an installation may start inside the
+    // wait for another action's program).
+    CAction* outer = current_;
+    current_ = nullptr;
     ActionID next = runner_.Install(target, skip);
+    current_ = outer;
     // Info mode and the install panel are the caller's again.
     infoMode_ = infoMode;
     CInfWalkList* files = controller_.Files();
@@ -262,38 +289,32 @@ void CSetupInstallHost::AnnouncePanelChange() { controller_.AnnouncePanelChange(
 
 void CSetupInstallHost::ReleaseDialogLock() { controller_.ReleaseDialogLock(); }
 
-BOOL CSetupInstallHost::BuildSoftware(ActionID action, CSoftwareInfo& info)
+BOOL CSetupInstallHost::PlanSoftware(const CInstallLine& line, BOOL last, CSoftwareInfo& info)
 {
-    software_.reset();
-    CActionObject* built = controller_.Files()->FindActionInTop(action, caller_);
-    if (built == nullptr)
+    std::unique_ptr<CActionObject> built(
+        controller_.Files()->FindActionInTop(line.Action, caller_));
+    if (!built || built->IsDialog() || static_cast<CAction&>(*built).Kind != kActionSoftware)
         return FALSE;
-    if (built->IsDialog() || static_cast<CAction*>(built)->Kind != kActionSoftware) {
-        delete built;
-        return FALSE;
-    }
-    software_.reset(static_cast<CActionSoftware*>(built));
-    info.Number = software_->Number;
-    info.InstallingPanelAction = software_->InstallingPanelAction;
-    info.TimeoutAction = software_->TimeoutAction;
-    info.ConnectedPanelAction = software_->ConnectedPanelAction;
+    CActionSoftware& software = static_cast<CActionSoftware&>(*built);
+    // The entry's install flags and place in the run are the line's.
+    software.ControlFlag = line.ControlFlag;
+    software.IsLastSoftware = last;
+    info.Number = software.Number;
+    info.InstallingPanelAction = software.InstallingPanelAction;
+    info.TimeoutAction = software.TimeoutAction;
+    info.ConnectedPanelAction = software.ConnectedPanelAction;
+    info.MenuItem = software.ExecMenuItem;
+    info.ConfirmAction = software.InstallBeforeAction;
+    info.Programs = ProgramsOf(software);
     return TRUE;
 }
 
-void CSetupInstallHost::RunSoftware()
+BOOL CSetupInstallHost::ConfirmSoftware(const CSoftwareInfo& info)
 {
-    if (!software_)
-        return;
-    CCurrentSoftware state = runner_.CurrentSnapshot();
-    software_->ControlFlag = state.Flags;
-    software_->EntryFlags = state.Group;
-    software_->IsLastSoftware = state.IsLastSoftware;
-    software_->InstallState = state.InstallState;
-    std::unique_ptr<CActionObject> next(controller_.RunOne(*software_));
-    software_->InstallState = runner_.CurrentSnapshot().InstallState;
+    TraceLV2("!ACTION! %s MenuItemActionID = %ld", "CActionSoftware::Run()",
+             static_cast<long>(info.MenuItem));
+    return ActionNumber(info.ConfirmAction) == 0 || controller_.ConfirmDialog(info.ConfirmAction);
 }
-
-void CSetupInstallHost::DestroySoftware() { software_.reset(); }
 
 void CSetupInstallHost::ShowConfigurationError()
 {
@@ -414,21 +435,7 @@ BOOL CSetupInstallHost::OpenFinishPanel(const std::string& section)
 
 BOOL CSetupInstallHost::RunPrograms(CAction& action)
 {
-    CProgramRun run;
-    run.Kind = ProgramKindOf(action.Kind);
-    for (const CExecEntry& entry : action.Exec.Entries)
-        run.Exec.push_back({entry.Program, entry.Arguments});
-    run.Async = action.Async;
-    run.ControlFlag = action.ControlFlag;
-    run.MonitorClass = MonitorOf(action.MonitorClass);
-    run.MonitorWindow = MonitorOf(action.MonitorWindow);
-    run.MonitorModule = MonitorOf(action.MonitorModule);
-    run.CloseMessage = action.CloseMessage;
-    if (action.Kind == kActionSoftware) {
-        CActionSoftware& software = static_cast<CActionSoftware&>(action);
-        run.IsLastSoftware = software.IsLastSoftware;
-        run.DiskChange = software.DiskChange;
-    }
+    CProgramRun run = ProgramsOf(action);
     CAction* outer = current_;
     current_ = &action;
     executor_.Execute(run);

@@ -81,6 +81,8 @@ public:
     // returned), a whole chain, a chain whose last action's result is
     // wanted, and the wait for the outcome of actions posted meanwhile.
     virtual CActionObject* GetAction(ActionID action) = 0;
+    // A dialog action answered with OK.
+    virtual BOOL ConfirmDialog(ActionID dialog) = 0;
     virtual CActionObject* RunOne(CActionObject& action) = 0;
     virtual BOOL OnAction(ActionID action, LPARAM flags) = 0;
     virtual void RunAction(ActionID action) = 0;
@@ -156,9 +158,8 @@ public:
     void UpdateStatusWindow(const CInstallLine& line) override;
     void AnnouncePanelChange() override;
     void ReleaseDialogLock() override;
-    BOOL BuildSoftware(ActionID action, CSoftwareInfo& info) override;
-    void RunSoftware() override;
-    void DestroySoftware() override;
+    BOOL PlanSoftware(const CInstallLine& line, BOOL last, CSoftwareInfo& info) override;
+    BOOL ConfirmSoftware(const CSoftwareInfo& info) override;
     void ShowConfigurationError() override;
     void ClearAllActionMessage() override;
     void PostAction(ActionID action, long flags) override;
@@ -196,10 +197,9 @@ public:
 private:
     IInstallController& controller_;
     CRunSummary summary_;
-    CInstallRunner runner_;
     CProgramExecutor executor_;
+    CInstallRunner runner_;
     CDialogEntry* caller_ = nullptr;  // the panel the installation started from
-    std::unique_ptr<CActionSoftware> software_;
     std::unique_ptr<CActionObject> captured_;
     std::vector<CStatusWindowSoftware> statusList_;
     // The action whose programs run now (application thread only).

@@ -217,7 +217,7 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
             // Skipped: nothing runs, the entry stays not done.
             TraceLV3("%s Deviceop skipped", kInstall);
             outcome = "skipped";
-        } else if (!host_.BuildSoftware(line.Action, info)) {
+        } else if (!host_.PlanSoftware(line, i + 1 == lines.size(), info)) {
             TraceLV1("%s ActionID = 0x%08lX names no software action: the entry cannot run",
                      kInstall, static_cast<unsigned long>(line.Action));
             host_.ShowConfigurationError();
@@ -242,7 +242,8 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
                     current_->InstallState = StartStatus(line.ControlFlag);
                     current_->LastProgramStarted = FALSE;
                 }
-                host_.RunSoftware();
+                if (host_.ConfirmSoftware(info))
+                    executor_.Execute(info.Programs);
                 int state;
                 {
                     sys::LockGuard guard(lock_);
@@ -274,7 +275,6 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
             if (answer != 1)
                 captured = 0;
         }
-        host_.DestroySoftware();
         if (summary_ != nullptr)
             summary_->EntryEnded(i, outcome, endState);
         std::vector<Entry> snapshot;
