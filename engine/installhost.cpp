@@ -39,9 +39,8 @@ CProgramMonitor MonitorOf(const CMonitorList& list)
 }
 
 // The programs an action runs, as data for the program executor.
-CProgramRun ProgramsOf(const CAction& action)
+void ReadPrograms(const CAction& action, CProgramRun& run)
 {
-    CProgramRun run;
     run.Kind = ProgramKindOf(action.Kind);
     for (const CExecEntry& entry : action.Exec.Entries)
         run.Exec.push_back({entry.Program, entry.Arguments});
@@ -56,7 +55,6 @@ CProgramRun ProgramsOf(const CAction& action)
         run.IsLastSoftware = software.IsLastSoftware;
         run.DiskChange = software.DiskChange;
     }
-    return run;
 }
 
 installrules::WatchedKind WatchedKindOf(const CActionObject& action)
@@ -200,7 +198,13 @@ BOOL CSetupInstallHost::Option(InstallOption option)
 
 BOOL CSetupInstallHost::SilentInstallRunning() { return controller_.SilentInstallRunning(); }
 
-BOOL CSetupInstallHost::HasMainWindow() { return controller_.DialogWindow() != nullptr; }
+BOOL CSetupInstallHost::HasMainWindow() { return DialogWindow() != nullptr; }
+
+HWND CSetupInstallHost::DialogWindow() const
+{
+    IControllerHost* host = controller_.AppHost();
+    return host != nullptr ? host->GetDialogWindow() : nullptr;
+}
 
 void CSetupInstallHost::ShowMainWindow(BOOL show) { controller_.ShowMainWindow(show); }
 
@@ -305,7 +309,7 @@ BOOL CSetupInstallHost::PlanSoftware(const CInstallLine& line, BOOL last, CSoftw
     info.ConnectedPanelAction = software.ConnectedPanelAction;
     info.MenuItem = software.ExecMenuItem;
     info.ConfirmAction = software.InstallBeforeAction;
-    info.Programs = ProgramsOf(software);
+    ReadPrograms(software, info.Programs);
     return TRUE;
 }
 
@@ -325,7 +329,8 @@ void CSetupInstallHost::ClearAllActionMessage() { controller_.ClearAllActionMess
 
 void CSetupInstallHost::PostAction(ActionID action, long flags)
 {
-    controller_.PostToAppThread(WM_SETUP_ACTION, action, flags);
+    if (IControllerHost* host = controller_.AppHost())
+        host->PostToAppThread(WM_SETUP_ACTION, action, flags);
 }
 
 BOOL CSetupInstallHost::RemovePostedAction(ActionID action)
@@ -422,7 +427,11 @@ int CSetupInstallHost::WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captu
     return answer;
 }
 
-void CSetupInstallHost::BringToFront() { controller_.BringDialogToFront(); }
+void CSetupInstallHost::BringToFront()
+{
+    if (IControllerHost* host = controller_.AppHost())
+        host->BringDialogToFront();
+}
 
 BOOL CSetupInstallHost::OpenFinishPanel(const std::string& section)
 {
@@ -435,7 +444,8 @@ BOOL CSetupInstallHost::OpenFinishPanel(const std::string& section)
 
 BOOL CSetupInstallHost::RunPrograms(CAction& action)
 {
-    CProgramRun run = ProgramsOf(action);
+    CProgramRun run;
+    ReadPrograms(action, run);
     CAction* outer = current_;
     current_ = &action;
     executor_.Execute(run);
@@ -458,7 +468,7 @@ BOOL CSetupInstallHost::ConfirmProgram(const std::string& text)
     if (!dialog || !dialog->IsDialog())
         return FALSE;
     static_cast<CActionDialog&>(*dialog).Message.Text = text;
-    std::unique_ptr<CActionObject> answer(controller_.RunOne(*dialog));
+    std::unique_ptr<CActionObject> answer(dialog->Run(controller_));
     return answer && !answer->IsDialog() && static_cast<CAction&>(*answer).Kind == kActionOK;
 }
 
@@ -469,12 +479,12 @@ void CSetupInstallHost::ShowSystemAction(unsigned long number, const std::string
         return;
     if (dialog->IsDialog() && !text.empty())
         static_cast<CActionDialog&>(*dialog).Message.Text = text;
-    std::unique_ptr<CActionObject> answer(controller_.RunOne(*dialog));
+    std::unique_ptr<CActionObject> answer(dialog->Run(controller_));
 }
 
 void CSetupInstallHost::ShowOpenWith(const std::string& document)
 {
-    CProcessUtil::ShowOpenWithDialog(controller_.DialogWindow(), document.c_str());
+    CProcessUtil::ShowOpenWithDialog(DialogWindow(), document.c_str());
 }
 
 void CSetupInstallHost::RunAction(ActionID action, BOOL noMedium)
@@ -611,7 +621,7 @@ void CSetupInstallHost::CopyFiles()
 BOOL CSetupInstallHost::CallDiagLibrary(const CDiagLibrary& library, long& result)
 {
     return diaglibrary::CallExport(library.Library, library.Export, library.Argument,
-                                   controller_.DialogWindow(), result) == diaglibrary::kReturned;
+                                   DialogWindow(), result) == diaglibrary::kReturned;
 }
 
 unsigned long CSetupInstallHost::CheckDiag(CDialogEntry& panel, const std::string& section)
@@ -644,8 +654,9 @@ unsigned long CSetupInstallHost::CheckDiag(CDialogEntry& panel, const std::strin
     controller_.OnAction(items[outcome.FailItem].FailAction, 0);
     // The user answers what the FailAction showed: its buttons must work
     // (the chain's end releases the lock in any case).
-    if (controller_.IsDialogLocked())
-        controller_.ReleaseDialogLock();
+    IControllerHost* host = controller_.AppHost();
+    if (host != nullptr && host->IsDlgLocked())
+        host->DlgUnLock();
     std::unique_ptr<CActionWatcher> watcher(new CActionWatcher);
     IInstallController& controller = controller_;
     watcher->Hook = [&controller](CActionWatcher& record, CActionObject*& action) {

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/controllerhost.h"
 #include "engine/installrunner.h"
 #include "engine/programexec.h"
 #include "engine/runsummary.h"
+#include "schema/actioncontroller.h"
 #include "schema/uiinfo.h"
 
 class CAction;
@@ -47,14 +49,13 @@ struct CActionWatcher {
     std::function<void(const MSG& msg)> Dispatching;
 };
 
-// What the install side asks of the controller: its scripts and panels,
-// the options in effect, the line to the panel dialog and the application
-// thread, running actions and waiting for their outcome, and the facts of
-// a silent run. Every call comes on the application thread.
-class IInstallController {
+// What the install side asks of the controller: besides what any action
+// asks of it, its scripts and panels, the options in effect, the line to
+// the panel dialog and the application thread, running chains and waiting
+// for their outcome, and the facts of a silent run. Every call comes on
+// the application thread.
+class IInstallController : public IActionController {
 public:
-    virtual ~IInstallController() {}
-
     // The script stack (none before start-up) and its topmost panel.
     virtual CInfWalkList* Files() const = 0;
     virtual const CDialogInfo* CurrentPanel() const = 0;
@@ -67,25 +68,15 @@ public:
     // The panel dialog and the application thread.
     virtual LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual void AnnouncePanelChange() = 0;
-    virtual void ShowMainWindow(BOOL show) = 0;
-    virtual void SetBusy(BOOL busy) = 0;
-    virtual BOOL IsDialogLocked() const = 0;
-    virtual void ReleaseDialogLock() = 0;
-    // None before the dialog exists and after it is gone.
-    virtual HWND DialogWindow() const = 0;
-    virtual BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    virtual void BringDialogToFront() = 0;
+    // The application object that runs the controller (its dialog window,
+    // its thread's queue, the dialog lock); none without one.
+    virtual IControllerHost* AppHost() const = 0;
     virtual BOOL ClearAllActionMessage() = 0;
 
-    // Actions: one built, one run by itself (the next action it names is
-    // returned), a whole chain, a chain whose last action's result is
-    // wanted, and the wait for the outcome of actions posted meanwhile.
-    virtual CActionObject* GetAction(ActionID action) = 0;
-    // A dialog action answered with OK.
-    virtual BOOL ConfirmDialog(ActionID dialog) = 0;
-    virtual CActionObject* RunOne(CActionObject& action) = 0;
+    // Actions besides those the actions themselves ask for: a whole chain,
+    // a chain whose last action's result is wanted, and the wait for the
+    // outcome of actions posted meanwhile.
     virtual BOOL OnAction(ActionID action, LPARAM flags) = 0;
-    virtual void RunAction(ActionID action) = 0;
     virtual int RunChainForResult(ActionID action) = 0;
     virtual BOOL WaitForActionResult(std::unique_ptr<CActionWatcher>& watcher) = 0;
     virtual void SignalActionResult() = 0;
@@ -195,6 +186,9 @@ public:
     static const ActionID kCapturedAction = 0xFFFFFFFF;
 
 private:
+    // The panel dialog's window; none before it exists and after it is gone.
+    HWND DialogWindow() const;
+
     IInstallController& controller_;
     CRunSummary summary_;
     CProgramExecutor executor_;

@@ -100,26 +100,6 @@ BOOL CSetupDoc::IsMainWindowVisible() const
 
 void CSetupDoc::AnnouncePanelChange() { SendToDialog(WM_SETUP_DIALOGCHANGE, 1, 0); }
 
-HWND CSetupDoc::DialogWindow() const
-{
-    return host_ != nullptr ? host_->GetDialogWindow() : nullptr;
-}
-
-BOOL CSetupDoc::PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return host_ != nullptr && host_->PostToAppThread(message, wParam, lParam);
-}
-
-void CSetupDoc::BringDialogToFront()
-{
-    if (host_ != nullptr)
-        host_->BringDialogToFront();
-}
-
-BOOL CSetupDoc::IsDialogLocked() const { return host_ != nullptr && host_->IsDlgLocked(); }
-
-CActionObject* CSetupDoc::RunOne(CActionObject& action) { return action.Run(*this); }
-
 int CSetupDoc::RunChainForResult(ActionID action)
 {
     std::unique_ptr<CActionWatcher> outer = std::move(watcher_);
@@ -139,8 +119,6 @@ BOOL CSetupDoc::LeftOutLines(const std::string& panel) const
             return TRUE;
     return FALSE;
 }
-
-BOOL CSetupDoc::IsRebootRequested() const { return install_->IsRebootRequested(); }
 
 BOOL CSetupDoc::IsDeviceopSkip() const { return install_->IsDeviceopSkip(); }
 

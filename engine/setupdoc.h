@@ -44,11 +44,10 @@ class CInfWalkList;
 class CInstallStateFile;
 class CMenuListLine;
 
-class CSetupDoc : public IActionController,
+class CSetupDoc : public IInstallController,
                   public IScriptHost,
                   public IPanelHost,
-                  public sys::IWaitHost,
-                  private IInstallController {
+                  public sys::IWaitHost {
 public:
     // The application object makes it before the UI thread starts, so that
     // both threads find it made, and destroys it with everything it owns
@@ -144,7 +143,6 @@ public:
 
     BOOL IsSilentMode() const { return GetEffectiveOptions().Silent; }
     BOOL IsQuitRequested() const override { return quitRequested_; }
-    BOOL IsRebootRequested() const;
     BOOL IsDeviceopSkip() const;
     // The status of the last 0x7FF1 notice; -1 when none came.
     long KickStatus() const { return kickStatus_; }
@@ -237,11 +235,7 @@ private:
     // IInstallController: what the install side is given.
     LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam) override;
     void AnnouncePanelChange() override;
-    HWND DialogWindow() const override;
-    BOOL PostToAppThread(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void BringDialogToFront() override;
-    BOOL IsDialogLocked() const override;
-    CActionObject* RunOne(CActionObject& action) override;
+    IControllerHost* AppHost() const override { return host_; }
     int RunChainForResult(ActionID action) override;
     BOOL Initializing() const override { return initializing_; }
     BOOL SilentInstallRunning() const override { return silentInstallRunning_; }
