@@ -3,10 +3,10 @@
 #include <exception>
 #include <new>
 
-#include "engine/actionreach.h"
+#include "engine/controllerrules.h"
 #include "engine/installstatefile.h"
 #include "engine/setupdoc.h"
-#include "engine/silentexit.h"
+#include "engine/runsummary.h"
 #include "schema/commandoption.h"
 #include "script/infwalklist.h"
 #include "script/mainsection.h"

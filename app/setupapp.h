@@ -11,7 +11,7 @@
 
 #include "app/testfaults.h"
 #include "app/uithread.h"
-#include "engine/controllerhost.h"
+#include "engine/installhost.h"
 #include "system/handles_win32.h"
 #include "ui/dialoghost.h"
 

@@ -1,10 +1,8 @@
 #include "engine/installhost.h"
 
-#include "engine/diaglibrary.h"
 #include "engine/installeractions.h"
-#include "engine/installerinterface.h"
+#include "engine/installermessages.h"
 #include "engine/installstatefile.h"
-#include "engine/keyvaluelist.h"
 #include "schema/actiondialog.h"
 #include "schema/actions.h"
 #include "schema/menulist.h"

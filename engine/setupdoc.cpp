@@ -2,17 +2,12 @@
 
 #include <exception>
 
-#include "engine/actionreach.h"
-#include "engine/checkboxgroups.h"
-#include "engine/firstscript.h"
-#include "engine/installerinterface.h"
+#include "engine/controllerrules.h"
+#include "engine/installermessages.h"
 #include "engine/installhost.h"
 #include "engine/startupentry.h"
 #include "engine/installstatefile.h"
-#include "engine/panelrecording.h"
-#include "engine/programstart.h"
-#include "engine/quitnotice.h"
-#include "engine/valuefeed.h"
+#include "engine/programexec.h"
 #include "schema/actiondialog.h"
 #include "schema/actions.h"
 #include "schema/actionparsers.h"

@@ -22,10 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/controllerhost.h"
 #include "engine/installhost.h"
-#include "engine/keyvaluelist.h"
-#include "engine/silentexit.h"
+#include "engine/installermessages.h"
+#include "engine/runsummary.h"
 #include "schema/actioncontroller.h"
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
