@@ -1,5 +1,5 @@
-// The controller's rules, apart from its panels and threads: where the
-// first script is looked for, where an action chain leads, the check-box
+// The controller's rules, apart from its panels and threads: where an
+// action chain leads, the check-box
 // group rules, what the install-state file records of the panels, and the
 // notice a quit sends to the program that started this one.
 #pragma once
@@ -11,29 +11,6 @@
 #include <vector>
 
 #include "system/types.h"
-
-// Where the program looks for its first script: the file that F: names, or
-// SETUP.OIF in the program's folder, then in _SETIMG\ and in OIF\, each
-// with the resource script that RES: names or SETUPRES.OIF beside it.
-struct CCommandOptionInfo;
-
-struct CScriptCandidate {
-    std::string File;
-    std::string Resource;
-
-    bool operator==(const CScriptCandidate& other) const
-    {
-        return File == other.File && Resource == other.Resource;
-    }
-};
-
-// The candidates in the order they are tried; relative names are resolved
-// from the setup base by the script files.
-std::vector<CScriptCandidate> FirstScriptCandidates(const CCommandOptionInfo& options);
-
-// "SETUPRES.OIF" in the folder of file (the part up to its last backslash,
-// slash or drive colon).
-std::string ResourceBeside(const std::string& file);
 
 // Where an action chain can lead, without running it: whether a button
 // starts an installation (silent mode looks for one; the panel shows such
