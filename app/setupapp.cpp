@@ -15,6 +15,7 @@
 #include "system/reboot_win32.h"
 #include "system/mbcs.h"
 #include "system/platform.h"
+#include "system/systemsettings.h"
 #include "system/tracelog.h"
 
 CSetupApp::CSetupApp(bool traceRun)
@@ -89,15 +90,13 @@ BOOL CSetupApp::IsSupportedVersion(BOOL queried, DWORD platformId, DWORD major)
 
 BOOL CSetupApp::CheckVersion()
 {
-    OSVERSIONINFOA info;
-    ZeroMemory(&info, sizeof info);
-    info.dwOSVersionInfoSize = sizeof info;
-    BOOL queried = GetVersionExA(&info);
-    if (queried && (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ||
-                    info.dwPlatformId == VER_PLATFORM_WIN32_NT))
+    sys::OSVersionInfo info;
+    BOOL queried = sys::GetOSVersionInfo(info) ? TRUE : FALSE;
+    if (queried &&
+        (info.PlatformId == VER_PLATFORM_WIN32_WINDOWS || info.PlatformId == VER_PLATFORM_WIN32_NT))
         TraceLV2("%s OS Version Platform=%lu Major=%lu Minor=%lu", "CSetupApp::CheckVersion()",
-                 info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
-    return IsSupportedVersion(queried, info.dwPlatformId, info.dwMajorVersion);
+                 info.PlatformId, info.Major, info.Minor);
+    return IsSupportedVersion(queried, info.PlatformId, info.Major);
 }
 
 BOOL CSetupApp::AppLock()

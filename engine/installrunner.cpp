@@ -4,6 +4,7 @@
 
 #include "engine/runsummary.h"
 #include "system/dynload_win32.h"
+#include "system/systemsettings.h"
 #include "system/tracelog.h"
 
 namespace {
@@ -14,9 +15,7 @@ const char kInstall[] = "CSetupDoc::Install()";
 // program (the system asks processes of higher levels first).
 void RaiseShutdownLevel()
 {
-    OSVERSIONINFOA version;
-    version.dwOSVersionInfoSize = sizeof version;
-    if (!GetVersionExA(&version) || version.dwPlatformId != VER_PLATFORM_WIN32_NT)
+    if (sys::OSPlatformId() != VER_PLATFORM_WIN32_NT)
         return;
     typedef BOOL(WINAPI * SetLevel)(DWORD, DWORD);
     SetLevel set = sys::GetSystemFunction<SetLevel>("kernel32.dll", "SetProcessShutdownParameters");

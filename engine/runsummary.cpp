@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "system/handles_win32.h"
+#include "system/platform.h"
 #include "system/textformat.h"
 #include "system/tracelog.h"
 
@@ -255,20 +256,6 @@ runsummary::LocalTime SystemNow()
 
 DWORD SystemTicks() { return GetTickCount(); }
 
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    text.clear();
-    sys::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read != 0)
-        text.append(buffer, read);
-    return true;
-}
-
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -304,8 +291,8 @@ BOOL CRunSummary::Open(const std::string& file, const std::string& program,
     // A start that was stopped between removing the old file and renaming
     // the new one left only the new one, under its temporary name.
     std::string text;
-    if (!ReadWholeFile(path, text) && Exists(part))
-        ReadWholeFile(part, text);
+    if (!sys::ReadWholeFile(path.c_str(), text) && Exists(part))
+        sys::ReadWholeFile(part.c_str(), text);
     runsummary::Previous previous = runsummary::ReadPrevious(text);
     if (!previous.Usable) {
         TraceLV1("%s %s is not a run summary: it is left alone, no summary is written",

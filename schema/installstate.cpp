@@ -11,15 +11,6 @@ namespace installstate {
 
 namespace {
 
-std::string StripQuotes(const std::string& text)
-{
-    size_t begin = text.find_first_not_of('"');
-    if (begin == std::string::npos)
-        return std::string();
-    size_t end = text.find_last_not_of('"');
-    return text.substr(begin, end - begin + 1);
-}
-
 bool NeedsEscape(unsigned char c, bool first, bool last)
 {
     if (c == '=' || c < 0x20)
@@ -47,10 +38,14 @@ CPanelHistoryEntry HistoryEntry(const std::string& value)
 {
     CStringTokenizer tokens(value, ",");
     CPanelHistoryEntry entry;
-    if (tokens.Count() > 0)
-        entry.File = StripQuotes(tokens[0]);
-    if (tokens.Count() > 1)
-        entry.Resource = StripQuotes(tokens[1]);
+    if (tokens.Count() > 0) {
+        entry.File = tokens[0];
+        StripQuotes(entry.File);
+    }
+    if (tokens.Count() > 1) {
+        entry.Resource = tokens[1];
+        StripQuotes(entry.Resource);
+    }
     if (tokens.Count() > 2)
         entry.Panel = tokens[2];
     return entry;

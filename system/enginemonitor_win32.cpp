@@ -6,6 +6,7 @@
 #include "system/messagewait_win32.h"
 #include "system/platform.h"
 #include "system/processlist_win32.h"
+#include "system/systemsettings.h"
 #include "system/tracelog.h"
 
 namespace {
@@ -71,11 +72,9 @@ bool CControlFlagMonitor::WaitForEngine(const char* engine, const char* label, s
         TraceLV4("%s %s Size=%ld, CurrentSize=%ld",
                  "CControlFlagMonitor::WaitForControlFlagProcessInfoList()", label,
                  static_cast<long>(before), static_cast<long>(now));
-        OSVERSIONINFOA version;
-        ZeroMemory(&version, sizeof version);
-        version.dwOSVersionInfoSize = sizeof version;
-        bool known = GetVersionExA(&version) != FALSE;
-        if (launchrules::IsEngineWaitOver(known, version.dwPlatformId == VER_PLATFORM_WIN32_NT,
+        sys::OSVersionInfo version;
+        bool known = sys::GetOSVersionInfo(version);
+        if (launchrules::IsEngineWaitOver(known, version.PlatformId == VER_PLATFORM_WIN32_NT,
                                           installer, before, now))
             return true;
         if (sys::WaitDispatching(nullptr, passInterval_) == sys::kWaitQuit)

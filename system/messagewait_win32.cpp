@@ -1,10 +1,25 @@
 #include "system/messagewait_win32.h"
 
+#include "system/handles_win32.h"
+#include "system/tracelog.h"
+
 namespace sys {
 
 namespace {
 
-IWaitHost* waitHost = nullptr;
+// Each thread's host lives in a thread-local slot, taken the first time a
+// host is set or asked for.
+DWORD HostSlot()
+{
+    static const DWORD slot = TlsAlloc();
+    return slot;
+}
+
+IWaitHost* ThreadHost()
+{
+    DWORD slot = HostSlot();
+    return slot != TLS_OUT_OF_INDEXES ? static_cast<IWaitHost*>(TlsGetValue(slot)) : nullptr;
+}
 
 void DispatchPlain(MSG& msg)
 {
@@ -18,8 +33,13 @@ void DispatchPlain(MSG& msg)
 
 IWaitHost* SetWaitHost(IWaitHost* host)
 {
-    IWaitHost* previous = waitHost;
-    waitHost = host;
+    DWORD slot = HostSlot();
+    if (slot == TLS_OUT_OF_INDEXES) {
+        TraceLV1("%s no thread slot: waits dispatch without the host", "sys::SetWaitHost()");
+        return nullptr;
+    }
+    IWaitHost* previous = static_cast<IWaitHost*>(TlsGetValue(slot));
+    TlsSetValue(slot, host);
     return previous;
 }
 
@@ -73,6 +93,7 @@ WaitResult WaitKeepingPosted(HANDLE handle, DWORD timeout)
 
 WaitResult WaitDispatching(HANDLE handle, DWORD timeout)
 {
+    IWaitHost* waitHost = ThreadHost();
     DWORD start = GetTickCount();
     for (;;) {
         // Drain first: MsgWaitForMultipleObjects wakes only for input that
@@ -95,6 +116,37 @@ WaitResult WaitDispatching(HANDLE handle, DWORD timeout)
         if (!WaitForMessages(handle, start, timeout, QS_ALLINPUT, result))
             return result;
     }
+}
+
+namespace {
+
+struct OwnThreadCall {
+    void (*Function)(void*);
+    void* Context;
+};
+
+DWORD WINAPI RunOwnThreadCall(void* parameter)
+{
+    const OwnThreadCall& call = *static_cast<OwnThreadCall*>(parameter);
+    call.Function(call.Context);
+    return 0;
+}
+
+}  // namespace
+
+bool CallOnOwnThread(void (*function)(void* context), void* context)
+{
+    OwnThreadCall call = {function, context};
+    DWORD id = 0;  // Windows 95 fails CreateThread without one.
+    KernelHandle thread(CreateThread(nullptr, 0, RunOwnThreadCall, &call, 0, &id));
+    if (!thread) {
+        TraceLV1("%s CreateThread GetLastError = %lu", "sys::CallOnOwnThread()", GetLastError());
+        return false;
+    }
+    // The call reads what the caller handed over until it ends.
+    if (WaitDispatching(thread.Get(), INFINITE) == kWaitQuit)
+        WaitKeepingPosted(thread.Get(), INFINITE);
+    return true;
 }
 
 }  // namespace sys

@@ -13,8 +13,9 @@
 namespace sys {
 
 // What the waiting code needs from the application that owns the thread.
-// The controller installs one; without it messages are translated and
-// dispatched to their windows, and thread messages are dropped.
+// The controller installs one on its thread; a thread without one has its
+// messages translated and dispatched to their windows, and its thread
+// messages dropped.
 class IWaitHost {
 public:
     virtual ~IWaitHost() {}
@@ -25,8 +26,9 @@ public:
     virtual void OnQuitDuringWait(int exitCode) = 0;
 };
 
-// Sets the host for this process; NULL restores the plain dispatch.
-// Returns the previous one.
+// Sets the host for the calling thread's waits; waits on any other thread
+// never use it. NULL restores the plain dispatch. Returns the thread's
+// previous one.
 IWaitHost* SetWaitHost(IWaitHost* host);
 
 enum WaitResult {
@@ -45,6 +47,14 @@ WaitResult WaitDispatching(HANDLE handle, DWORD timeout);
 // posted ones, the WM_QUIT among them, stay in the queue for the loop that
 // owns the thread.
 WaitResult WaitKeepingPosted(HANDLE handle, DWORD timeout);
+
+// Runs function(context) on a thread of its own and waits for that thread
+// while this one's messages are dispatched (WaitDispatching): for a call
+// with a modal loop of its own (a system dialog), which on this thread
+// would take its posted messages and drop them. A quit during the call is
+// heard as in any wait and stays queued; the call is let finish. FALSE,
+// and nothing run, when no thread could be started.
+bool CallOnOwnThread(void (*function)(void* context), void* context);
 
 // TRUE while a WM_QUIT waits in this thread's queue: every later wait ends
 // at once, so nothing new is waited for once the user has asked to quit.

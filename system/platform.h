@@ -47,7 +47,9 @@ inline bool ReadWholeFile(const char* path, std::string& data)
 // TRUE when a file-system search for path finds an entry: a file, a
 // directory, or (with "*" or "?" in the last component) any match.
 bool PathExists(const char* path);
-// TRUE when path names an existing directory (no wildcards).
+// TRUE when path names an existing directory. Trailing backslashes are
+// allowed, a drive ("C:" or "C:\\") names its root, and a path with
+// wildcards names none.
 bool IsDirectory(const char* path);
 
 // A path the host system takes as absolute although the script path rules

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "system/handles_win32.h"
+#include "system/mbcs.h"
 
 namespace sys {
 
@@ -66,7 +67,18 @@ bool IsDirectory(const char* path)
 {
     if (path == nullptr || *path == '\0')
         return false;
-    DWORD attributes = GetFileAttributesA(path);
+    std::string folder = path;
+    // A search would match a directory with them; no name holds them (and
+    // neither is ever a trail byte).
+    if (folder.find_first_of("*?") != std::string::npos)
+        return false;
+    // The directory is asked for without trailing backslashes; a drive
+    // alone is its root, not its current folder.
+    while (folder.size() > 1 && mbcs::EndsWithChar(folder, '\\'))
+        folder.erase(folder.size() - 1);
+    if (folder.size() == 2 && folder[1] == ':')
+        folder += '\\';
+    DWORD attributes = GetFileAttributesA(folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

@@ -5,8 +5,8 @@
 #include "system/dynload_win32.h"
 #include "system/handles_win32.h"
 #include "system/launchrules.h"
-#include "system/mbcs.h"
 #include "system/messagewait_win32.h"
+#include "system/platform.h"
 #include "system/processlist_win32.h"
 #include "system/registry_win32.h"
 #include "system/shellcalls_win32.h"
@@ -294,7 +294,7 @@ void GetFullPathName(std::string& file, const char* directory, const char* baseP
         if (!base.empty() && IsRelative(folder))
             folder = Combine(launchrules::WorkingDirectoryOf(base), folder);
         folder = AbsoluteFolder(folder);
-        if (!IsDirectory(folder.c_str()))
+        if (!sys::IsDirectory(folder.c_str()))
             TraceApiError(ERROR_PATH_NOT_FOUND);
     }
     std::string found;
@@ -308,23 +308,6 @@ void GetFullPathName(std::string& file, const char* directory, const char* baseP
         TraceLV1("%s SearchPath Error = %ld, File=%s", kName, static_cast<long>(error),
                  file.c_str());
     }
-}
-
-BOOL IsDirectory(const char* path)
-{
-    std::string copy = path != nullptr ? path : "";
-    while (!copy.empty() && mbcs::EndsWithChar(copy, '\\'))
-        copy.erase(copy.size() - 1);
-    if (copy.empty())
-        return FALSE;
-    // A drive root has no directory entry of its own.
-    if (copy.size() == 2 && copy[1] == ':') {
-        DWORD attributes = GetFileAttributesA((copy + "\\").c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    }
-    WIN32_FIND_DATAA found;
-    sys::FindHandle find(FindFirstFileA(copy.c_str(), &found));
-    return find.Valid() && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // A list read from a script always has a positive interval; one built in
@@ -379,16 +362,40 @@ BOOL MonitorModuleNameForControlFlag(const char* program, DWORD interval)
     return waited;
 }
 
+namespace {
+
+struct OpenWithCall {
+    OpenAsFunction OpenAs;
+    HWND Owner;
+    const char* Document;
+};
+
+void RunOpenWith(void* context)
+{
+    const OpenWithCall& call = *static_cast<OpenWithCall*>(context);
+    call.OpenAs(call.Owner, nullptr, call.Document, SW_SHOW);
+}
+
+}  // namespace
+
+void ShowOpenWithDialogWith(OpenAsFunction openAs, HWND owner, const char* document)
+{
+    if (openAs == nullptr)
+        return;
+    OpenWithCall call = {openAs, owner, document != nullptr ? document : ""};
+    if (!sys::CallOnOwnThread(RunOpenWith, &call))
+        TraceLV1("%s %s: the dialog could not be shown", "CProcessUtil::ShowOpenWithDialog()",
+                 call.Document);
+}
+
 void ShowOpenWithDialog(HWND owner, const char* document)
 {
-    typedef void(WINAPI * OpenAsFn)(HWND, HINSTANCE, LPCSTR, int);
     sys::ModuleHandle shell(sys::LoadSystemLibrary("shell32.dll"));
     if (!shell)
         return;
-    OpenAsFn openAs = reinterpret_cast<OpenAsFn>(
+    OpenAsFunction openAs = reinterpret_cast<OpenAsFunction>(
         reinterpret_cast<void*>(GetProcAddress(shell.Get(), "OpenAs_RunDLL")));
-    if (openAs != nullptr)
-        openAs(owner, nullptr, document, SW_SHOW);
+    ShowOpenWithDialogWith(openAs, owner, document);
 }
 
 }  // namespace CProcessUtil

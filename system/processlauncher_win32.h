@@ -38,9 +38,6 @@ BOOL FindProgramFile(const char* program, const char* directory, BOOL useAppPath
 // path. Left unchanged when it is not found.
 void GetFullPathName(std::string& file, const char* directory, const char* basePath);
 
-// TRUE when path names an existing directory (trailing backslashes allowed).
-BOOL IsDirectory(const char* path);
-
 // Waits, serving messages, while a window of one of the classes, a window
 // with one of the titles, or a process of one of the modules exists; each
 // pass waits the interval of the list that matched. TRUE when it waited.
@@ -57,6 +54,13 @@ BOOL IsModuleRunning(const std::vector<std::string>& names);
 BOOL MonitorModuleNameForControlFlag(const char* program, DWORD interval = 2000);
 
 // The system's open-with dialog for a document without an association.
+// The dialog runs its own modal loop: it is shown from a thread of its own
+// while the caller's messages are served (sys::CallOnOwnThread), so none
+// posted to the caller meanwhile is lost.
 void ShowOpenWithDialog(HWND owner, const char* document);
+// The same with the dialog function given (shell32's OpenAs_RunDLL, or a
+// test's stand-in); nothing is shown for NULL.
+typedef void(WINAPI* OpenAsFunction)(HWND owner, HINSTANCE, LPCSTR document, int show);
+void ShowOpenWithDialogWith(OpenAsFunction openAs, HWND owner, const char* document);
 
 }  // namespace CProcessUtil

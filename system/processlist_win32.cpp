@@ -8,6 +8,7 @@
 #include "system/dynload_win32.h"
 #include "system/handles_win32.h"
 #include "system/mbcs.h"
+#include "system/systemsettings.h"
 
 namespace sys {
 
@@ -371,10 +372,7 @@ void Look(F& target, const char* module, const char* function)
 void LoadProcessListApi(ProcessListApi& api)
 {
     api = ProcessListApi();
-    OSVERSIONINFOA version;
-    ZeroMemory(&version, sizeof version);
-    version.dwOSVersionInfoSize = sizeof version;
-    api.PlatformId = GetVersionExA(&version) ? version.dwPlatformId : 0;
+    api.PlatformId = OSPlatformId();
     Look(api.NtQuerySystemInformation, "ntdll.dll", "NtQuerySystemInformation");
     Look(api.NtQueryInformationProcess, "ntdll.dll", "NtQueryInformationProcess");
     Look(api.RtlNtStatusToDosError, "ntdll.dll", "RtlNtStatusToDosError");

@@ -2,19 +2,14 @@
 
 #include "system/dynload_win32.h"
 #include "system/handles_win32.h"
+#include "system/systemsettings.h"
 #include "system/tracelog.h"
 
 namespace CProcessUtil {
 
 namespace {
 
-bool IsNtPlatform()
-{
-    OSVERSIONINFOA version;
-    ZeroMemory(&version, sizeof version);
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
+bool IsNtPlatform() { return sys::OSPlatformId() == VER_PLATFORM_WIN32_NT; }
 
 }  // namespace
 

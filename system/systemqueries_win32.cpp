@@ -10,14 +10,6 @@ namespace CSystemUtil {
 
 namespace {
 
-DWORD PlatformId()
-{
-    OSVERSIONINFOA version;
-    ZeroMemory(&version, sizeof version);
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExA(&version) ? version.dwPlatformId : 0;
-}
-
 template <typename F>
 void Look(F& target, const char* module, const char* function)
 {
@@ -48,7 +40,7 @@ __attribute__((noinline, optimize("no-omit-frame-pointer"))) WORD CallThroughQtT
 void LoadTokenApi(TokenApi& api)
 {
     api = TokenApi();
-    api.PlatformId = PlatformId();
+    api.PlatformId = sys::OSPlatformId();
     Look(api.OpenThreadToken, "advapi32.dll", "OpenThreadToken");
     Look(api.OpenProcessToken, "advapi32.dll", "OpenProcessToken");
     Look(api.GetTokenInformation, "advapi32.dll", "GetTokenInformation");
@@ -138,7 +130,7 @@ FARPROC GetExportByOrdinal(HMODULE module, WORD ordinal)
 void LoadResourceApi(ResourceApi& api)
 {
     api = ResourceApi();
-    api.PlatformId = PlatformId();
+    api.PlatformId = sys::OSPlatformId();
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     if (kernel == nullptr)
         return;

@@ -42,7 +42,8 @@ const std::vector<std::string>& InstalledFontFamilies();
 std::vector<std::string> InstalledFamiliesAmong(const std::vector<std::string>& faces);
 
 // GetVersionEx, dwBuildNumber as the system reports it (on the 9x kernel
-// its high word repeats major and minor). FALSE when the query fails.
+// its high word repeats major and minor). FALSE when the query fails. The
+// system is asked once; every part of the program asks here.
 struct OSVersionInfo {
     unsigned long PlatformId = 0;  // 1 Windows 95 family, 2 NT family
     unsigned long Major = 0;
@@ -50,6 +51,14 @@ struct OSVersionInfo {
     unsigned long Build = 0;
 };
 bool GetOSVersionInfo(OSVersionInfo& info);
+
+// The platform id of GetOSVersionInfo (VER_PLATFORM_WIN32_NT is 2); 0 when
+// the query failed.
+inline unsigned long OSPlatformId()
+{
+    OSVersionInfo info;
+    return GetOSVersionInfo(info) ? info.PlatformId : 0;
+}
 
 // 1 for a native 32-bit process; under WOW64, 1 shifted left by the native
 // processor architecture (0x200 on x64, 0x40 on IA-64). IsWow64Process and

@@ -104,18 +104,38 @@ const std::vector<std::string>& InstalledFontFamilies()
     return families;
 }
 
-bool GetOSVersionInfo(OSVersionInfo& info)
+namespace {
+
+struct VersionAnswer {
+    bool Known = false;
+    OSVersionInfo Info;
+};
+
+VersionAnswer QueryVersion()
 {
+    VersionAnswer answer;
     OSVERSIONINFOA version;
     ZeroMemory(&version, sizeof version);
     version.dwOSVersionInfoSize = sizeof version;
     if (!GetVersionExA(&version))
-        return false;
-    info.PlatformId = version.dwPlatformId;
-    info.Major = version.dwMajorVersion;
-    info.Minor = version.dwMinorVersion;
-    info.Build = version.dwBuildNumber;
-    return true;
+        return answer;
+    answer.Known = true;
+    answer.Info.PlatformId = version.dwPlatformId;
+    answer.Info.Major = version.dwMajorVersion;
+    answer.Info.Minor = version.dwMinorVersion;
+    answer.Info.Build = version.dwBuildNumber;
+    return answer;
+}
+
+}  // namespace
+
+bool GetOSVersionInfo(OSVersionInfo& info)
+{
+    // The version does not change while the program runs.
+    static const VersionAnswer answer = QueryVersion();
+    if (answer.Known)
+        info = answer.Info;
+    return answer.Known;
 }
 
 unsigned long NativeArchitectureBit()

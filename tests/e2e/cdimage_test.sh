@@ -4,8 +4,9 @@
 # its image (the checker finds nothing), the image's Joliet tree is served
 # to a throwaway Wine prefix as drive D: of type cdrom with every file
 # read-only, as on a pressed CD, and the medium installs from there without
-# a window (/S) and by window (Easy, Install, I agree). Afterwards every
-# file the installation put on the hard disk must be writable.
+# a window (/S) and by window (Easy, Install, I agree; the first panel
+# checked on the screen). Afterwards every file the installation put on the
+# hard disk must be writable.
 #
 #   cdimage_test.sh SOURCE SETUP-EXE SAMPLE-INSTALLER HELPER-DIR TEMPLATE-PREFIX WORK
 set -u
@@ -31,21 +32,13 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; status=1; }
 
+here=$(dirname "${BASH_SOURCE[0]}")
+. "$here/throwawayprefix.sh"
+
 # A prefix of its own (a copy of the template's files, its own registry),
 # with the disc as drive D:, of type cdrom.
-make_prefix() {
-    wineserver -k >/dev/null 2>&1 </dev/null
-    rm -rf "$prefix"
-    if [ -f "$template/system.reg" ] && cp -al "$template" "$prefix" 2>/dev/null; then
-        for f in system.reg user.reg userdef.reg; do
-            rm -f "$prefix/$f"
-            [ -f "$template/$f" ] && cp "$template/$f" "$prefix/$f"
-        done
-    else
-        rm -rf "$prefix"
-        wineboot -i >/dev/null 2>&1 </dev/null
-    fi
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+make_cd_prefix() {
+    make_prefix "$template" "$prefix"
     rm -f "$prefix/dosdevices/d:" "$prefix/dosdevices/d::"
     ln -s "$cd" "$prefix/dosdevices/d:"
     # Wine's mount manager is a 64-bit program in a 64-bit prefix: the
@@ -110,17 +103,36 @@ for file in SETUP.EXE SETUP.OIF SETUPRES.OIF LICENSE.TXT IMAGES/BACK.BMP DRIVER/
 done
 
 # Without a window.
-make_prefix
+make_cd_prefix
 (cd "$cd" && timeout 180 wine 'D:\SETUP.EXE' /S /S:EasyInstall </dev/null >/dev/null 2>&1)
 code=$?
 [ $code -eq 0 ] || fail "/S ended with $code"
 expect_installed "/S"
 
 # By window: Welcome's Easy, EasyInstall's Install, the licence's I agree.
-make_prefix
+make_cd_prefix
 (cd "$cd" && exec wine 'D:\SETUP.EXE' </dev/null >/dev/null 2>&1) &
 program=$!
 click() { wine "$helpers/panelclick.exe" "$1" >/dev/null 2>&1 </dev/null; }
+# Welcome as a person sees it: its rectangle drawn on the screen (the root
+# window), with the background picture's colour away from every element.
+shots=$helpers/../ui-screenshots
+mkdir -p "$shots"
+where=$(wine "$helpers/panelclick.exe" where </dev/null 2>/dev/null | tr -d '\r')
+seen="no panel"
+shown=
+for _ in $(seq 40); do
+    [ -n "$where" ] || break
+    if import -silent -window root "$shots/e2e-cdimage-welcome.png" &&
+        convert "$shots/e2e-cdimage-welcome.png" -depth 8 "$shots/e2e-cdimage-welcome.ppm"; then
+        # shellcheck disable=SC2086 # the four numbers of the rectangle
+        seen=$(python3 "$here/panelonscreen.py" "$shots/e2e-cdimage-welcome.ppm" $where \
+            "$cd/IMAGES/BACK.BMP" 620 300) && { shown=1; break; }
+    fi
+    sleep 0.2
+done
+echo "Welcome on the screen: $seen"
+[ -n "$shown" ] || fail "Welcome is not on the screen: $seen"
 click 1 || fail "no panel"
 sleep 1
 click 1 || fail "no EasyInstall panel"

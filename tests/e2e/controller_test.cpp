@@ -116,9 +116,8 @@ TEST(Controller, TheSampleMediumOpensItsFirstPanel)
     }
     ASSERT_TRUE(samplemedium::MakeImages(medium)) << "the sample's pictures";
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel));
     EXPECT_TRUE(medium.WaitForLog("LV3: !CHANGEPANEL! Welcome")) << medium.LogText();
     // The sample's dark body and the face of its first button.
     EXPECT_EQ("",
@@ -158,8 +157,8 @@ TEST(Controller, ScriptAndSectionChoice)
         if (files.find('F') != std::string::npos)
             medium.Write("OTHER\\OTHER.OIF", OnePanelScript("OtherPanel"));
         SetupRun run(medium, c.arguments);
-        HWND panel = WaitForWindow(run.Pid(), true);
-        ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
+        HWND panel = nullptr;
+        ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel)) << c.name;
         EXPECT_TRUE(medium.WaitForLog("!CHANGEPANEL! ", 5000)) << c.name;
         EXPECT_EQ(PanelChanges(medium.LogText()), c.panel) << c.name;
         EXPECT_EQ(setuprun::ClosePanel(run, panel), 0u) << c.name;
@@ -179,8 +178,8 @@ TEST(Controller, TheResourceScriptThatRESNames)
     medium.Write("MYRES.OIF", "[Strings]\r\nTarget = \"Third\"\r\n");
     for (const char* res : {"", "/RES:MYRES.OIF"}) {
         SetupRun run(medium, std::string("/S:Start ") + res);
-        HWND panel = WaitForWindow(run.Pid(), true);
-        ASSERT_NE(panel, nullptr) << res;
+        HWND panel = nullptr;
+        ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel)) << res;
         ClickButton(panel, 1);
         const char* expected = *res != '\0' ? "START Third" : "START Second";
         EXPECT_TRUE(medium.WaitForLog(std::string("!CHANGEPANEL! ") + (expected + 6), 5000))
@@ -253,9 +252,8 @@ TEST(Controller, AChainJumpsBetweenPanelsAndBack)
     Medium medium;
     medium.Write("SETUP.OIF", NavigationScript(""));
     SetupRun run(medium, "");
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! First"));
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "First", panel));
 
     struct Step {
         int button;
@@ -283,9 +281,8 @@ TEST(Controller, ALoopingChainIsStoppedAndAMissingPanelIsAnError)
     Medium medium;
     medium.Write("SETUP.OIF", NavigationScript(""));
     SetupRun run(medium, "");
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! First"));
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "First", panel));
 
     EXPECT_TRUE(ClickAndSettle(medium, panel, 3, "the chain was stopped after 100 actions"))
         << medium.LogText();
@@ -363,8 +360,8 @@ TEST(Controller, ABrokenStateFileIsDeletedAndTheFirstPanelOpens)
         medium.Write("SETUP.OIF", NavigationScript(state));
         ASSERT_TRUE(testsupport::WriteFile(ini, c.ini)) << c.name;
         SetupRun run(medium, "");
-        HWND panel = WaitForWindow(run.Pid(), true);
-        ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
+        HWND panel = nullptr;
+        ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel)) << c.name;
         ASSERT_TRUE(medium.WaitForLog("could not be reopened", 5000)) << c.name << "\n"
                                                                       << medium.LogText();
         EXPECT_EQ(PanelChanges(medium.LogText()).substr(0, 5), "First") << c.name;
@@ -416,8 +413,8 @@ TEST(Controller, QuitNotifiesTheCallerAndEnds)
         std::string args = std::string(c.option) + std::to_string(c.message) +
                            " /W:" + std::to_string(reinterpret_cast<ULONG_PTR>(caller));
         SetupRun run(medium, args);
-        HWND panel = WaitForWindow(run.Pid(), true);
-        ASSERT_NE(panel, nullptr) << c.name;
+        HWND panel = nullptr;
+        ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel)) << c.name;
         ClickButton(panel, 5);
         EXPECT_EQ(run.WaitExit(15000), 0u) << c.name;
         setuprun::PumpUntil([] { return g_quitMessages != 0; }, 2000);
@@ -439,8 +436,8 @@ TEST(Controller, QuitWithACallerWindowThatIsGone)
     Medium medium;
     medium.Write("SETUP.OIF", NavigationScript(""));
     SetupRun run(medium, "/Q:32769 /W:" + std::to_string(handle));
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr);
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel));
     DWORD start = GetTickCount();
     ClickButton(panel, 5);
     EXPECT_EQ(run.WaitExit(15000), 0u);
@@ -457,9 +454,8 @@ TEST(Controller, ACooperatingInstallersMessagesReachTheController)
                      "\r\n[ToTarget]\r\nActionMode = JUMP\r\nInfSection = , %Target%\r\n"
                      "\r\n[Start]\r\nButton1 = \"Go\", , ToTarget, \"10,10\"\r\n");
     SetupRun run(medium, "/S:Start");
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! START"));
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "START", panel));
 
     std::string installer = "\"" + testsupport::BinPath("cooperatinginstaller.exe") +
                             "\" /W32:" + std::to_string(reinterpret_cast<ULONG_PTR>(panel)) +
@@ -491,8 +487,8 @@ TEST(Controller, ADialogMessageFromOutsideIsIgnored)
     Medium medium;
     medium.Write("SETUP.OIF", NavigationScript(""));
     SetupRun run(medium, "");
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr);
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel));
     // Another program's pointer would point anywhere in the program.
     DWORD_PTR answer = 1;
     EXPECT_NE(SendMessageTimeoutA(panel, WM_SETUP_ACTIONDIALOG, 0, 0x12345678, SMTO_ABORTIFHUNG,

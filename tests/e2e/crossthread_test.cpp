@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "installermedium.h"
 #include "setuprun.h"
 #include "system/setupmessages.h"
 
@@ -140,15 +141,12 @@ Storm::Send StatusReport(WPARAM code)
 // Two held installers, each with a panel of its own that opens while it
 // runs (the program changes panels inside its wait), and a finish panel
 // with a held tool (EXEC).
-class HeldMedium : public Medium {
+class HeldMedium : public setuprun::InstallerMedium {
 public:
     // flags: the install word of both lines.
     explicit HeldMedium(const std::string& flags)
+        : InstallerMedium({"first_0.exe", "second_0.exe", "tool_0.exe"})
     {
-        Write("TOOLS\\placeholder", "");
-        for (const char* name : {"first_0.exe", "second_0.exe", "tool_0.exe"})
-            EXPECT_TRUE(CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
-                                  File(std::string("TOOLS\\") + name).c_str(), FALSE));
         Write("SETUP.OIF",
               "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
               "[CustomInstall]\r\nTitleString = \"Custom\"\r\nMenuList = \"40,150,560,200\"\r\n"
@@ -185,22 +183,6 @@ public:
     }
     std::string Release(const std::string& program) const { return File(program + ".go"); }
     void Go(const std::string& program) const { testsupport::WriteFile(Release(program), "go"); }
-    bool HasStarted(const std::string& program) const
-    {
-        return InstallLog().find(program + " [") != std::string::npos;
-    }
-    size_t Ended(const std::string& program) const
-    {
-        std::string text = InstallLog(), line = program + " end";
-        size_t n = 0;
-        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-            ++n;
-        return n;
-    }
-    bool WaitStarted(const std::string& program) const
-    {
-        return setuprun::PumpUntil([&] { return HasStarted(program); }, 60000);
-    }
     // How often a panel was opened.
     size_t Opened(const std::string& section) const
     {
@@ -209,14 +191,6 @@ public:
         for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
             ++n;
         return n;
-    }
-
-private:
-    std::string InstallLog() const
-    {
-        std::string text;
-        setuprun::ReadShared(File("TOOLS\\install.log"), text);
-        return text;
     }
 };
 
@@ -258,9 +232,8 @@ TEST(CrossThread, MovesAndActivationsWhilePanelsChangeAndAnInstallationRuns)
 {
     HeldMedium medium("0x20");
     SetupRun run(medium, "");
-    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
 
     Storm moves(panel, Move);
     Storm activations(panel, Activate);
@@ -302,9 +275,8 @@ TEST(CrossThread, SessionEndQueriesWhileAnEntryThatRefusesThemRuns)
 {
     HeldMedium medium("0x120");
     SetupRun run(medium, "");
-    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
     ASSERT_TRUE(medium.WaitStarted("first_0.exe")) << medium.LogText();
     {
@@ -343,9 +315,8 @@ TEST(CrossThread, StatusReportsWhileEntriesAndAToolRun)
 {
     HeldMedium medium("0x20");
     SetupRun run(medium, "");
-    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
     {
         // A device's "connected" report: for entries that are no device
         // setup it is only their status, which names no other finish.

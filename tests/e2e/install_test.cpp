@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "installermedium.h"
 #include "setuprun.h"
 #include "support/filetime_win32.h"
 #include "windowshot.h"
@@ -148,10 +149,8 @@ TEST(Install, ClickedInstallRunsTheMediumAndOpensItsFinishPanel)
 {
     InstallMedium medium;
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
     EXPECT_EQ("", screen::DrawnOnScreen(panel, "e2e-install-custom-screen",
                                         {{600, 40, GetSysColor(COLOR_BTNFACE)}}));
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
@@ -199,15 +198,12 @@ TEST(Install, SilentRunShowsNoWindowAndEndsWell)
 // whose Install button installs them all, and the finish panel; lines
 // holds the menu lines and their software, sections what else the
 // script needs.
-class RunMedium : public Medium {
+class RunMedium : public setuprun::InstallerMedium {
 public:
     RunMedium(const std::vector<std::string>& programs, const std::string& lines,
               const std::string& software, const std::string& sections)
+        : InstallerMedium(programs)
     {
-        Write("TOOLS\\placeholder", "");
-        for (const std::string& name : programs)
-            EXPECT_TRUE(CopyFileA(testsupport::BinPath("tests/fakeinstaller.exe").c_str(),
-                                  File("TOOLS\\" + name).c_str(), FALSE));
         Write("SETUP.OIF",
               "[Main]\r\nDefPanelSection = CustomInstall\r\n\r\n"
               "[CustomInstall]\r\nTitleString = \"Custom\"\r\nMenuList = \"40,150,560,200\"\r\n"
@@ -220,28 +216,6 @@ public:
                   "Button1 = \"Close\", , Quit, \"520,420\"\r\n\r\n"
                   "[Install.All]\r\nActionMode = ALLINSTALL\r\n\r\n"
                   "[Quit]\r\nActionMode = QUIT\r\n");
-    }
-    // Whether a test installer has written its start line.
-    bool HasStarted(const std::string& program) const
-    {
-        return InstallLog().find(program + " [") != std::string::npos;
-    }
-    // How often a test installer has ended.
-    size_t Ended(const std::string& program) const
-    {
-        std::string text = InstallLog(), line = program + " end";
-        size_t n = 0;
-        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-            ++n;
-        return n;
-    }
-
-private:
-    std::string InstallLog() const
-    {
-        std::string text;
-        setuprun::ReadShared(File("TOOLS\\install.log"), text);
-        return text;
     }
 };
 
@@ -268,9 +242,8 @@ TEST(Install, ThePanelComesBackToTheFrontAfterEachEntry)
                          "\"\r\nSecondOpt = \"/wait:" + second + "\"\r\n\r\n");
 
     SetupRun run(medium, "");
-    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
     ASSERT_TRUE(setuprun::PumpUntil([&] { return medium.HasStarted("first_0.exe"); }, 60000))
         << medium.LogText();
@@ -319,9 +292,8 @@ TEST(Install, TimeoutPanelRetriesTheSoftwareOrGoesOn)
     };
 
     SetupRun run(medium, "");
-    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
 
     ASSERT_TRUE(setuprun::PumpUntil([&] { return timeoutPanels() == 1; }, 60000))
@@ -402,9 +374,8 @@ TEST(Install, DiagnosticCrashMessageAndFileCopy)
     ASSERT_TRUE(listener.Started());
 
     SetupRun run(medium, "");
-    HWND panel = setuprun::WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
 
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("caught an exception. type=[unknown]")) << medium.LogText();
@@ -483,10 +454,8 @@ TEST(Install, QuitWhileAnInstallerRunsEndsTheRunAndTheProgram)
         };
 
         SetupRun run(medium, "");
-        ASSERT_TRUE(run.Started());
-        HWND panel = setuprun::WaitForWindow(run.Pid(), true);
-        ASSERT_NE(panel, nullptr) << medium.LogText();
-        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+        HWND panel = nullptr;
+        ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
         ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1)) << medium.LogText();
         for (size_t i = 0; i < quitAt; ++i) {
             ASSERT_TRUE(setuprun::PumpUntil(

@@ -194,11 +194,8 @@ TEST(InstallView, CheckBoxesByMouseFollowTheGroupRules)
 {
     CustomMedium medium;
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("CSetupDlg::OnDialogShow()")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel, true));
     HWND install = GetDlgItem(panel, IDC_BUTTON_1);
     for (int line = 0; line < 3; ++line)
         ASSERT_NE(CheckBoxWindow(panel, line), nullptr) << "line " << line;
@@ -448,10 +445,8 @@ TEST(InstallView, KeysKeepWorkingAfterCheckBoxClicks)
         Medium medium;
         ASSERT_TRUE(samplemedium::Write(medium));
         SetupRun run(medium, "");
-        ASSERT_TRUE(run.Started());
-        HWND panel = WaitForWindow(run.Pid(), true);
-        ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
-        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << c.name;
+        HWND panel = nullptr;
+        ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Welcome", panel)) << c.name;
         ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, c.welcomeButton)) << c.name;
         ASSERT_TRUE(medium.WaitForLog(std::string("!CHANGEPANEL! ") + c.panel)) << c.name;
         ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()")) << c.name;
@@ -504,11 +499,8 @@ TEST(InstallView, TheSampleMediumInstalledByKeys)
     Medium medium;
     ASSERT_TRUE(samplemedium::Write(medium));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("CSetupDlg::OnDialogShow()")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Welcome", panel, true));
     screen::RunHost("xdotool key Return");
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! EasyInstall")) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 8000,
@@ -555,12 +547,9 @@ TEST(InstallView, InstallRunShowsEachInstallerStartingAndEnding)
 {
     InstallMedium medium;
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
     CReleaseAll releaseAtEnd(medium);
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("CSetupDlg::OnDialogShow()")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel, true));
     HWND status = GetDlgItem(panel, IDC_INSTALLSTATUS);
     HWND bar = GetDlgItem(panel, IDC_PROGRESSBAR);
     EXPECT_FALSE(IsWindowVisible(status)) << "no status list outside an installation";
@@ -714,10 +703,8 @@ TEST(InstallViewCp932, DoubleByteMenuLines)
     ASSERT_TRUE(medium.Write("TOOLS\\driver_0.exe", "MZ"));
     ASSERT_TRUE(medium.Write("TOOLS\\soft_0.exe", "MZ"));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! CustomInstall")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "CustomInstall", panel));
     screen::CShot shot;
     RECT cells[2] = {ScreenRect(CellWindow(panel, 0, 0)), ScreenRect(CellWindow(panel, 1, 0))};
     // Four and six full-width characters: the cells are as wide as the

@@ -162,9 +162,8 @@ TEST(MessageDialog, EachIconAndButtonSetAnsweredByMouseAndKey)
         ASSERT_TRUE(medium.Write("SETUP.OIF", DialogScript(c.dialog)));
         ASSERT_TRUE(medium.Write("IMAGES\\DISC.BMP", testbmp::BorderedBmp(32, 32, kPictureColor)));
         SetupRun run(medium, "");
-        HWND panel = WaitForWindow(run.Pid(), true);
-        ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
-        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start")) << c.name;
+        HWND panel = nullptr;
+        ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Start", panel)) << c.name;
         HWND box = ShowDialog(medium, run, panel);
         ASSERT_NE(box, nullptr) << c.name << "\n" << medium.LogText();
         screen::MouseMove(2, 2);
@@ -238,9 +237,8 @@ TEST(MessageDialog, ThePanelWaitsForTheAnswer)
         DialogScript("Type = ASK\r\nMessage = \"Go on?\", Text\r\n"
                      "ButtonOK = \"Yes\", , , , , , RETURN\r\nButtonCancel = \"No\"\r\n")));
     SetupRun run(medium, "");
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start"));
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Start", panel));
     HWND box = ShowDialog(medium, run, panel);
     ASSERT_NE(box, nullptr) << medium.LogText();
     // The modal loop disables the panel once the dialog has come up.
@@ -268,9 +266,8 @@ TEST(MessageDialog, AboutBoxFromTheKeyboard)
     Medium medium;
     ASSERT_TRUE(medium.Write("SETUP.OIF", DialogScript("Type = INFO\r\n")));
     SetupRun run(medium, "");
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start"));
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Start", panel));
     // A person clicks the panel (off its buttons) and presses Ctrl+Shift+A.
     RECT p = screen::ScreenRect(panel);
     HWND box = nullptr;
@@ -331,9 +328,8 @@ TEST(MessageDialog, LicenceFromTheMedium)
                 "ButtonOK = \"I agree\", , GoYes\r\nButtonCancel = \"I disagree\", , GoNo\r\n")));
         ASSERT_TRUE(medium.Write("LICENSE.TXT", *c.text));
         SetupRun run(medium, "");
-        HWND panel = WaitForWindow(run.Pid(), true);
-        ASSERT_NE(panel, nullptr) << c.name << "\n" << medium.LogText();
-        ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start")) << c.name;
+        HWND panel = nullptr;
+        ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Start", panel)) << c.name;
         HWND box = ShowDialog(medium, run, panel);
         ASSERT_NE(box, nullptr) << c.name << "\n" << medium.LogText();
         screen::MouseMove(2, 2);
@@ -413,9 +409,8 @@ TEST(MessageDialogCp932, JapaneseQuestion)
                      "ButtonOK = \"\x82\xcd\x82\xa2\", , GoYes, , , , RETURN\r\n"
                      "ButtonCancel = \"\x82\xa2\x82\xa2\x82\xa6\", , GoNo, , , , ESC\r\n")));
     SetupRun run(medium, "");
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start"));
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Start", panel));
     HWND box = ShowDialog(medium, run, panel);
     ASSERT_NE(box, nullptr) << medium.LogText();
     screen::MouseMove(2, 2);

@@ -346,9 +346,8 @@ TEST(PanelWindow, ButtonLooksUnderTheMouse)
     Medium medium;
     ASSERT_TRUE(samplemedium::Write(medium));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel));
     CPanelView view = ViewOf(panel);
     RECT quit = view.Button(3);
     ASSERT_FALSE(IsRectEmpty(&quit));
@@ -399,9 +398,8 @@ TEST(PanelWindow, InstallButtonDisabledUntilSomethingIsChosen)
     // The line is offered only when its installer is on the medium.
     ASSERT_TRUE(medium.Write("DRIVER\\SETUP.EXE", "MZ"));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel));
     CPanelView view = ViewOf(panel);
     HWND install = GetDlgItem(panel, IDC_BUTTON_1);
     EXPECT_FALSE(IsWindowEnabled(install));
@@ -427,10 +425,8 @@ TEST(PanelWindow, PathByMouseAndKeyboard)
     Medium medium;
     ASSERT_TRUE(samplemedium::Write(medium));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Welcome", panel));
     CPanelView view = ViewOf(panel);
     screen::CShot shot;
     auto click = [&](int button) {
@@ -492,10 +488,8 @@ TEST(PanelWindow, TheTextsThePanelDrawsAreTraced)
     Medium medium;
     ASSERT_TRUE(samplemedium::Write(medium));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Welcome")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Welcome", panel));
     ASSERT_TRUE(setuprun::ClickButtonTaken(medium, panel, 1));
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! EasyInstall")) << medium.LogText();
     ASSERT_TRUE(medium.WaitForLog("CSetupApp::DlgUnLock()", 15000,
@@ -542,11 +536,8 @@ TEST(PanelWindow, KeysAfterARunProgramAndInTheErrorDialog)
     ASSERT_TRUE(CopyFileA(testsupport::BinPath("tests/childmodes.exe").c_str(),
                           medium.File("TOOLS\\TOOL.EXE").c_str(), FALSE));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start")) << medium.LogText();
-    ASSERT_TRUE(medium.WaitForLog("CSetupDlg::OnDialogShow()")) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "Start", panel, true));
     CPanelView view = ViewOf(panel);
 
     // Run, by the mouse; the tool comes and goes.
@@ -601,9 +592,8 @@ TEST(PanelWindow, ActionDialogFromAnotherProgramIsIgnored)
     Medium medium;
     ASSERT_TRUE(samplemedium::Write(medium));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel));
     DWORD_PTR answer = 1;
     ASSERT_TRUE(SendMessageTimeoutA(panel, WM_SETUP_ACTIONDIALOG, 0, 0x12345678, SMTO_ABORTIFHUNG,
                                     5000, &answer));
@@ -634,9 +624,8 @@ TEST(PanelWindowCp932, DoubleByteTitleIsDrawn)
                                  "Button1 = \"\x8F\x49\x97\xB9\", , Quit, \"520,420\"\r\n\r\n"
                                  "[Quit]\r\nActionMode = QUIT\r\n"));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel));
     CPanelView view = ViewOf(panel);
     screen::CShot shot;
     COLORREF seen = 0;
@@ -748,9 +737,8 @@ TEST(PanelWindowDepth8Child, OnTheDepth8Display)
                              "Button1 = \"Quit\", , Quit, \"520,420\"\r\n\r\n"
                              "[Quit]\r\nActionMode = QUIT\r\n"));
     SetupRun run(medium, "");
-    ASSERT_TRUE(run.Started());
-    HWND panel = WaitForWindow(run.Pid(), true);
-    ASSERT_NE(panel, nullptr) << medium.LogText();
+    HWND panel = nullptr;
+    ASSERT_TRUE(setuprun::ShowsFirstPanel(run, medium, "", panel));
     CPanelView view = ViewOf(panel);
     screen::CShot shot;
     ASSERT_TRUE(medium.WaitForLog("!CHANGEPANEL! Start")) << medium.LogText();

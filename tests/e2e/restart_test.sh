@@ -33,21 +33,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; status=1; }
 
-make_prefix() {
-    wineserver -k >/dev/null 2>&1 </dev/null
-    rm -rf "$prefix"
-    mkdir -p "$work"
-    if [ -f "$template/system.reg" ] && cp -al "$template" "$prefix" 2>/dev/null; then
-        for f in system.reg user.reg userdef.reg; do
-            rm -f "$prefix/$f"
-            [ -f "$template/$f" ] && cp "$template/$f" "$prefix/$f"
-        done
-    else
-        rm -rf "$prefix"
-        wineboot -i >/dev/null 2>&1 </dev/null
-    fi
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
-}
+. "$(dirname "${BASH_SOURCE[0]}")/throwawayprefix.sh"
 
 make_medium() {
     rm -rf "$medium"
@@ -68,7 +54,7 @@ click() { wine "$helpers/panelclick.exe" "$1" >/dev/null 2>&1 </dev/null; }
 state() { tr -d '\r' <"$prefix/drive_c/windows/E2ERESTART.ini" 2>/dev/null; }
 
 echo "== restart in the middle"
-make_prefix
+make_prefix "$template" "$prefix"
 make_medium "/S"
 (cd "$medium" && wine SETUP.EXE >/dev/null 2>&1 </dev/null &)
 click 1 || fail "no panel to click"
@@ -99,7 +85,7 @@ echo "programs run:"; installed
 # two entries (in the pause after the driver's installer ended).
 for point in "during an installer" "between two entries"; do
     echo "== ended $point"
-    make_prefix
+    make_prefix "$template" "$prefix"
     if [ "$point" = "during an installer" ]; then
         make_medium "/S /sleep:3000"
         mark="^drv_0.exe \\["

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -210,6 +212,29 @@ inline DWORD ClosePanel(SetupRun& run, HWND panel)
         code = run.WaitExit(1000);
     }
     return code;
+}
+
+// The start of most runs: the program has started and shows its panel
+// window, which has opened section (none asked for when it is empty) and,
+// with shown, has been shown once. panel receives the window. A failure
+// names the step that did not come, with the trace log.
+inline ::testing::AssertionResult ShowsFirstPanel(const SetupRun& run, const Medium& medium,
+                                                  const std::string& section, HWND& panel,
+                                                  bool shown = false)
+{
+    panel = nullptr;
+    if (!run.Started())
+        return ::testing::AssertionFailure() << "SETUP.EXE did not start";
+    panel = WaitForWindow(run.Pid(), true);
+    if (panel == nullptr)
+        return ::testing::AssertionFailure() << "no panel appeared\n" << medium.LogText();
+    if (!section.empty() && !medium.WaitForLog("!CHANGEPANEL! " + section))
+        return ::testing::AssertionFailure() << "the panel " << section << " did not open\n"
+                                             << medium.LogText();
+    if (shown && !medium.WaitForLog("CSetupDlg::OnDialogShow()"))
+        return ::testing::AssertionFailure() << "the panel " << section << " was never shown\n"
+                                             << medium.LogText();
+    return ::testing::AssertionSuccess();
 }
 
 // Clicks a button and waits until the program has taken the click: a click

@@ -248,6 +248,174 @@ TEST(ProcessLauncher, QuitDuringWaitLetsTheProgramFinishAndIsPostedAgain)
     sys::SetWaitHost(previous);
 }
 
+// A wait dispatches into the host of its own thread only: one set on
+// another thread (the controller's) is never called, and a second thread's
+// host does not replace the first's.
+struct SecondThreadWaits {
+    RecordingHost* First;
+    HANDLE HostSet;
+    HANDLE Checked;
+    std::vector<WPARAM> Dropped;  // what the first host took from this thread
+    RecordingHost Own;
+    sys::WaitResult QuitWait = sys::kWaitFailed;
+    bool QuitPosted = false;
+    sys::IWaitHost* Restored = nullptr;
+
+    static DWORD WINAPI Run(void* parameter)
+    {
+        SecondThreadWaits& t = *static_cast<SecondThreadWaits*>(parameter);
+        MSG msg;
+        PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        PostThreadMessageA(GetCurrentThreadId(), WM_APP + 51, 1, 0);
+        sys::WaitDispatching(nullptr, 0);
+        t.Dropped = t.First->threadMessages;
+
+        sys::IWaitHost* before = sys::SetWaitHost(&t.Own);
+        PostThreadMessageA(GetCurrentThreadId(), WM_APP + 51, 2, 0);
+        sys::WaitDispatching(nullptr, 0);
+        PostQuitMessage(9);
+        t.QuitWait = sys::WaitDispatching(nullptr, INFINITE);
+        t.QuitPosted = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        SetEvent(t.HostSet);
+        WaitForSingleObject(t.Checked, INFINITE);
+        t.Restored = sys::SetWaitHost(before);
+        return 0;
+    }
+};
+
+TEST(ProcessLauncher, WaitOnAnotherThreadNeverCallsThisThreadsHost)
+{
+    RecordingHost host;
+    sys::IWaitHost* previous = sys::SetWaitHost(&host);
+    SecondThreadWaits second;
+    second.First = &host;
+    second.HostSet = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    second.Checked = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, SecondThreadWaits::Run, &second, 0, &id);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(second.HostSet, INFINITE));
+
+    // While the second thread's host is set, this thread's waits still
+    // reach this thread's host.
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP + 51, 3, 0);
+    sys::WaitDispatching(nullptr, 0);
+    SetEvent(second.Checked);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(second.HostSet);
+    CloseHandle(second.Checked);
+
+    EXPECT_TRUE(second.Dropped.empty()) << "the second thread's wait called the first's host";
+    EXPECT_EQ(std::vector<WPARAM>({3}), host.threadMessages);
+    EXPECT_TRUE(host.quitCodes.empty()) << "the second thread's quit reached the first's host";
+    EXPECT_EQ(std::vector<WPARAM>({2}), second.Own.threadMessages);
+    EXPECT_EQ(std::vector<int>({9}), second.Own.quitCodes);
+    EXPECT_EQ(sys::kWaitQuit, second.QuitWait);
+    EXPECT_TRUE(second.QuitPosted) << "the quit is posted again on the thread that took it";
+    EXPECT_EQ(&second.Own, second.Restored);
+    EXPECT_EQ(&host, sys::SetWaitHost(previous));
+}
+
+// A stand-in for the system's open-with dialog: a modal loop of its own,
+// as the real dialog runs, which takes every message of its thread and
+// drops the thread messages. It ends on kEndDialog.
+struct ModalStandIn {
+    static const UINT kEndDialog = WM_APP + 52;
+    static HANDLE up;
+    static DWORD thread;
+    static std::string document;
+    static HWND owner;
+
+    static void WINAPI Run(HWND ownerWindow, HINSTANCE, LPCSTR documentName, int)
+    {
+        owner = ownerWindow;
+        document = documentName;
+        MSG msg;
+        PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        thread = GetCurrentThreadId();
+        SetEvent(up);
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            if (msg.hwnd == nullptr && msg.message == kEndDialog)
+                return;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+};
+HANDLE ModalStandIn::up = nullptr;
+DWORD ModalStandIn::thread = 0;
+std::string ModalStandIn::document;
+HWND ModalStandIn::owner = nullptr;
+
+// Posts the case's messages to the waiting thread once the dialog is up,
+// then closes the dialog.
+struct DialogTimePoster {
+    DWORD Target;
+    std::vector<std::pair<UINT, WPARAM>> Messages;
+
+    static DWORD WINAPI Run(void* parameter)
+    {
+        const DialogTimePoster& p = *static_cast<DialogTimePoster*>(parameter);
+        WaitForSingleObject(ModalStandIn::up, INFINITE);
+        for (const auto& m : p.Messages)
+            PostThreadMessageA(p.Target, m.first, m.second, 0);
+        PostThreadMessageA(ModalStandIn::thread, ModalStandIn::kEndDialog, 0, 0);
+        return 0;
+    }
+};
+
+// A check-box click reaches the controller as a thread message: one posted
+// while the open-with dialog is up must not be eaten by the dialog's loop.
+TEST(ProcessLauncher, OpenWithDialogLosesNoThreadMessage)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<UINT, WPARAM>> posted;
+        std::vector<WPARAM> received;
+        std::vector<int> quits;
+    } cases[] = {
+        {"thread messages", {{WM_APP + 51, 1}, {WM_APP + 51, 2}, {WM_APP + 51, 3}}, {1, 2, 3}, {}},
+        {"a quit after them", {{WM_APP + 51, 4}, {WM_QUIT, 7}}, {4}, {7}},
+    };
+    HWND owner = CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    for (const Case& c : cases) {
+        RecordingHost host;
+        sys::IWaitHost* previous = sys::SetWaitHost(&host);
+        ModalStandIn::up = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ModalStandIn::thread = 0;
+        DialogTimePoster poster = {GetCurrentThreadId(), c.posted};
+        DWORD id = 0;
+        HANDLE posting = CreateThread(nullptr, 0, DialogTimePoster::Run, &poster, 0, &id);
+        ASSERT_NE(nullptr, posting) << c.name;
+
+        CProcessUtil::ShowOpenWithDialogWith(ModalStandIn::Run, owner, "C:\\doc.zzqqnoassoc");
+        WaitForSingleObject(posting, INFINITE);
+        CloseHandle(posting);
+        CloseHandle(ModalStandIn::up);
+        // The dialog may have ended before the last of them was taken: what
+        // is still queued reaches the host at the next wait (none follows a
+        // quit the host has heard of).
+        if (host.quitCodes.empty())
+            sys::WaitDispatching(nullptr, 0);
+        bool quitPending = sys::QuitPending();
+
+        EXPECT_EQ("C:\\doc.zzqqnoassoc", ModalStandIn::document) << c.name;
+        EXPECT_EQ(owner, ModalStandIn::owner) << c.name;
+        EXPECT_NE(GetCurrentThreadId(), ModalStandIn::thread)
+            << c.name << ": the dialog's loop ran on the caller's thread";
+        EXPECT_EQ(c.received, host.threadMessages) << c.name;
+        EXPECT_EQ(c.quits, host.quitCodes) << c.name;
+        EXPECT_EQ(!c.quits.empty(), quitPending) << c.name << ": the quit stays queued";
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        sys::SetWaitHost(previous);
+    }
+    DestroyWindow(owner);
+}
+
 TEST(ProcessLauncher, StartExecListRunsEachInOrder)
 {
     EXPECT_FALSE(CProcessUtil::StartExecList({}, TRUE));
@@ -347,18 +515,6 @@ TEST(ProcessLauncher, FullPathBySearch)
         }
     }
     RemoveTree(folder, {"data.txt"});
-}
-
-TEST(ProcessLauncher, IsDirectory)
-{
-    TempDir dir;
-    ASSERT_TRUE(testsupport::WriteFile(dir.File("file.txt"), "x"));
-    EXPECT_TRUE(CProcessUtil::IsDirectory(dir.Path().c_str()));
-    EXPECT_TRUE(CProcessUtil::IsDirectory((dir.Path() + "\\\\").c_str()));
-    EXPECT_TRUE(CProcessUtil::IsDirectory("C:\\"));
-    EXPECT_FALSE(CProcessUtil::IsDirectory(dir.File("file.txt").c_str()));
-    EXPECT_FALSE(CProcessUtil::IsDirectory(dir.File("none").c_str()));
-    EXPECT_FALSE(CProcessUtil::IsDirectory(""));
 }
 
 TEST(ProcessLauncher, IsModuleRunningMatchesNameAndPath)
