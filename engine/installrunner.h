@@ -199,6 +199,11 @@ public:
 
 private:
     ActionID RunInstall(ActionID target, BOOL skip);
+    // Entry i: its software's programs run (again while a time-out is
+    // answered with a retry); FALSE when its line names no software action.
+    // captured: the action a time-out answer left the run with.
+    BOOL RunSoftware(const std::vector<CInstallLine>& lines, size_t i, ActionID& captured,
+                     int& endState);
     void SummaryRunStarted(const std::vector<CInstallLine>& lines);
     std::string FinishBase() const;
     ActionID OpenFinish(int runStatus);
