@@ -1,26 +1,42 @@
 #!/usr/bin/env python3
-"""Writes the program's built-in pictures (24-bit BMP files) beside this
-script: the check-box strip (64 x 16: unchecked, checked, disabled
+"""Writes the program's built-in pictures (BMP files of 16 colours at 4 bits
+a pixel, the colours exact) beside this script: the check-box strip (64 x 16: unchecked, checked, disabled
 unchecked, disabled checked) and the three message-dialog icons (32 x 32,
 RGB(0, 255, 0) is clear)."""
 import os
 import struct
 
 
-def bmp24(width, height, pixel):
-    """pixel(x, y) gives (r, g, b); y counts from the top."""
-    row = (width * 3 + 3) & ~3
-    data = bytearray()
+def bmp4(width, height, pixel):
+    """pixel(x, y) gives (r, g, b); y counts from the top. At most 16
+    colours: the palette holds each exactly, in the order first met."""
+    colours = []
+    rows = []
     for y in range(height - 1, -1, -1):
-        line = bytearray()
+        indices = []
         for x in range(width):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
+            colour = pixel(x, y)
+            if colour not in colours:
+                colours.append(colour)
+            indices.append(colours.index(colour))
+        rows.append(indices)
+    if len(colours) > 16:
+        raise ValueError("more than 16 colours")
+    row = ((width + 1) // 2 + 3) & ~3
+    data = bytearray()
+    for indices in rows:
+        line = bytearray()
+        for x in range(0, width, 2):
+            low = indices[x + 1] if x + 1 < width else 0
+            line.append(indices[x] << 4 | low)
         data += line + bytes(row - len(line))
-    offset = 14 + 40
+    palette = bytearray()
+    for r, g, b in colours + [(0, 0, 0)] * (16 - len(colours)):
+        palette += bytes((b, g, r, 0))
+    offset = 14 + 40 + len(palette)
     header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return header + info + bytes(data)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(data), 2835, 2835, 0, 0)
+    return header + info + bytes(palette) + bytes(data)
 
 
 def checkbox(x, y):
@@ -75,10 +91,10 @@ def warning(x, y):
 def main():
     folder = os.path.dirname(os.path.abspath(__file__))
     pictures = {
-        "checkbox.bmp": bmp24(64, 16, checkbox),
-        "info.bmp": bmp24(32, 32, disc((30, 80, 200), info_mark)),
-        "error.bmp": bmp24(32, 32, disc((200, 30, 30), cross_mark)),
-        "warning.bmp": bmp24(32, 32, warning),
+        "checkbox.bmp": bmp4(64, 16, checkbox),
+        "info.bmp": bmp4(32, 32, disc((30, 80, 200), info_mark)),
+        "error.bmp": bmp4(32, 32, disc((200, 30, 30), cross_mark)),
+        "warning.bmp": bmp4(32, 32, warning),
     }
     for name, data in pictures.items():
         with open(os.path.join(folder, name), "wb") as f:

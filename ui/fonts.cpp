@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "schema/specs.h"
 #include "system/handles_win32.h"
@@ -93,6 +94,51 @@ BOOL IsFontInstalled(const char* face)
     return sys::InstalledFamiliesAmong({face}).empty() ? FALSE : TRUE;
 }
 
+int DrawnOverhang(HDC dc, const std::string& text, SIZE measured, UINT format)
+{
+    if (dc == nullptr || text.empty() || measured.cx <= 0 || measured.cy <= 0 ||
+        GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) > 8)
+        return 0;
+    // Room for what may reach past the measured width.
+    const int width = measured.cx + measured.cx / 4 + 16;
+    const int height = measured.cy;
+    sys::MemoryDC memory(CreateCompatibleDC(dc));
+    sys::GdiObject bitmap(CreateCompatibleBitmap(dc, width, height));
+    if (!memory || !bitmap)
+        return 0;
+    {
+        sys::SelectedObject pictureIn(memory.Get(), bitmap.Get());
+        sys::SelectedObject fontIn(memory.Get(), GetCurrentObject(dc, OBJ_FONT));
+        RECT all = {0, 0, width, height};
+        FillRect(memory.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(memory.Get(), TRANSPARENT);
+        SetTextColor(memory.Get(), RGB(0, 0, 0));
+        RECT place = {0, 0, measured.cx, measured.cy};
+        DrawTextA(memory.Get(), text.c_str(), static_cast<int>(text.size()), &place,
+                  (format & ~DT_CALCRECT) | DT_NOCLIP);
+        GdiFlush();
+    }
+    // Read once it is no longer selected.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    int rows = GetDIBits(dc, static_cast<HBITMAP>(bitmap.Get()), 0, static_cast<UINT>(height),
+                         pixels.data(), &info, DIB_RGB_COLORS);
+    int drawnRight = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = width - 1; x >= drawnRight; --x)
+            if ((pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+                drawnRight = x + 1;
+                break;
+            }
+    return drawnRight > measured.cx ? drawnRight - measured.cx : 0;
+}
+
 SIZE MeasureText(const std::string& text, HDC dc, const LOGFONTA* font)
 {
     SIZE total = {0, 0};
@@ -119,6 +165,7 @@ SIZE MeasureText(const std::string& text, HDC dc, const LOGFONTA* font)
         ABC abc;
         if (GetCharABCWidthsA(dc, last, last, &abc) && abc.abcC < 0)
             extent.cx -= abc.abcC;
+        extent.cx += DrawnOverhang(dc, line, extent, DT_SINGLELINE | DT_NOPREFIX);
         if (extent.cx > total.cx)
             total.cx = extent.cx;
         total.cy += extent.cy;

@@ -32,9 +32,19 @@ void RealizeFont(HDC dc, LOGFONTA& font);
 BOOL IsFontInstalled(const char* face);
 
 // Width and height of the text ("\n" separates lines) in the font: the
-// widest line with the overhang of its last character, and the sum of the
-// line heights. 0 x 0 without a context or font.
+// widest line with the overhang of its last character (and what
+// DrawnOverhang adds), and the sum of the line heights. 0 x 0 without a
+// context or font.
 SIZE MeasureText(const std::string& text, HDC dc, const LOGFONTA* font);
+
+// How many columns the text, drawn by DrawText in the font selected into
+// dc within a rectangle of measured.cx x measured.cy (format as for
+// drawing), reaches past measured.cx. A display of 256 colours or fewer may
+// place the glyphs further apart than it measures them, and what clips at
+// the measured width cuts the last letter; there the text is drawn once
+// off the screen and looked at. 0 on other displays, where the drawn text
+// stays within what was measured.
+int DrawnOverhang(HDC dc, const std::string& text, SIZE measured, UINT format);
 
 // Shrinks the font until the one-line text fits into maxWidth x maxHeight;
 // TRUE when it fits. Ends at height 1 when it cannot fit, and at height 0

@@ -149,7 +149,6 @@ bool CMenuListCellCtl::Inside(LPARAM lParam) const
 
 void CMenuListCellCtl::Paint(HDC dc)
 {
-    PaintBackgroundUnder(GetSafeHwnd(), dc);
     HWND hwnd = GetSafeHwnd();
     COLORREF color = normal_;
     if (IsClickable() && !IsWindowEnabled(hwnd))
@@ -237,14 +236,11 @@ void CMenuListCellCtl::OnEnable()
 LRESULT CMenuListCellCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
+    LRESULT painted = 0;
+    if (PaintControlMessage(
+            hwnd, message, ControlBackground::Beneath, [this](HDC dc) { Paint(dc); }, painted))
+        return painted;
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        sys::PaintDC paint(hwnd);
-        HDC dc = paint.Get();
-        Paint(dc);
-        return 0;
-    }
     case WM_MOUSEMOVE: OnMouseMove(lParam); return 0;
     case WM_CAPTURECHANGED:
         if (capturing_ && reinterpret_cast<HWND>(lParam) != hwnd) {
@@ -334,19 +330,19 @@ void CCheckBoxCtl::SetPicture(const CMaskedImage* picture)
 LRESULT CCheckBoxCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
+    LRESULT painted = 0;
+    if (PaintControlMessage(
+            hwnd, message, ControlBackground::Beneath,
+            [&](HDC dc) {
+                if (picture_ == nullptr || picture_->Picture() == nullptr)
+                    return;
+                int index = CheckBoxPictureIndex(IsWindowEnabled(hwnd) != FALSE, checked_);
+                DrawTransparent(*picture_, dc, 0, 0, kCheckBoxSize, kCheckBoxSize,
+                                kCheckBoxSize * index, 0);
+            },
+            painted))
+        return painted;
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        sys::PaintDC paint(hwnd);
-        HDC dc = paint.Get();
-        PaintBackgroundUnder(hwnd, dc);
-        if (picture_ != nullptr && picture_->Picture() != nullptr) {
-            int index = CheckBoxPictureIndex(IsWindowEnabled(hwnd) != FALSE, checked_);
-            DrawTransparent(*picture_, dc, 0, 0, kCheckBoxSize, kCheckBoxSize,
-                            kCheckBoxSize * index, 0);
-        }
-        return 0;
-    }
     case BM_GETCHECK: return checked_ ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
         checked_ = wParam == BST_CHECKED;

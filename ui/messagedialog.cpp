@@ -204,6 +204,8 @@ BOOL CMessageOut::Create(HWND parent, int width)
         sys::SelectedObject selected(dc.Get(), gdiFont_.Get());
         DrawTextA(dc.Get(), text_.c_str(), static_cast<int>(text_.size()), &rect_,
                   DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
+        SIZE measured = {rect_.right - rect_.left, rect_.bottom - rect_.top};
+        overhang_ = DrawnOverhang(dc.Get(), text_, measured, DT_WORDBREAK | DT_EDITCONTROL);
     }
     // An italic text leans past its box.
     if (font_.Italic)
@@ -213,23 +215,23 @@ BOOL CMessageOut::Create(HWND parent, int width)
 
 LRESULT CMessageOut::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = GetSafeHwnd();
-    switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        sys::PaintDC paint(hwnd);
-        HDC dc = paint.Get();
-        PaintBackgroundUnder(hwnd, dc);
-        sys::SelectedObject selected(dc, gdiFont_.Get());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, font_.Color);
-        RECT rect = rect_;
-        DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &rect,
-                  DT_WORDBREAK | DT_EDITCONTROL);
-        return 0;
-    }
-    default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
-    }
+    LRESULT painted = 0;
+    if (PaintControlMessage(
+            GetSafeHwnd(), message, ControlBackground::Beneath,
+            [this](HDC dc) {
+                sys::SelectedObject selected(dc, gdiFont_.Get());
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, font_.Color);
+                RECT rect = rect_;
+                int saved = SaveDC(dc);
+                IntersectClipRect(dc, rect.left, rect.top, rect.right + overhang_, rect.bottom);
+                DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &rect,
+                          DT_WORDBREAK | DT_EDITCONTROL | DT_NOCLIP);
+                RestoreDC(dc, saved);
+            },
+            painted))
+        return painted;
+    return CSubclassedWindow::WindowProc(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- CLAEdit

@@ -113,7 +113,9 @@ private:
     CMessageFont font_;
     std::string text_;
     sys::GdiObject gdiFont_;
+    // The text wraps in rect_; its glyphs may reach overhang_ further.
     RECT rect_ = {0, 0, 0, 0};
+    int overhang_ = 0;
 };
 
 class CLAEdit : public CSubclassedWindow {

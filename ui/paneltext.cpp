@@ -20,7 +20,10 @@ LOGFONTA FontFor(HDC dc, const CFontSpec* spec)
     return font;
 }
 
-SIZE WrappedSize(HDC dc, const std::string& text, const LOGFONTA& font, int width, bool singleLine)
+// The measured size of the text, and in overhang what its glyphs reach
+// past the measured width when drawn.
+SIZE WrappedSize(HDC dc, const std::string& text, const LOGFONTA& font, int width, bool singleLine,
+                 int& overhang)
 {
     sys::GdiObject made(CreateFontIndirectA(&font));
     sys::SelectedObject selected(dc, made.Get());
@@ -28,6 +31,8 @@ SIZE WrappedSize(HDC dc, const std::string& text, const LOGFONTA& font, int widt
     UINT format = singleLine ? DT_SINGLELINE | DT_NOPREFIX : kWrapFormat;
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT);
     SIZE size = {rect.right - rect.left, rect.bottom - rect.top};
+    SIZE measured = {size.cx < width ? size.cx : width, size.cy};
+    overhang = DrawnOverhang(dc, text, measured, format);
     return size;
 }
 
@@ -69,9 +74,11 @@ void CPanelText::Fill(HDC dc, const CTextInfo* info, int maxWidth, int maxHeight
         int height = maxHeight;
         FitByArea(text_, dc, maxWidth, height, font_);
     }
-    SIZE size = WrappedSize(dc, text_, font_, maxWidth, singleLine);
+    int overhang = 0;
+    SIZE size = WrappedSize(dc, text_, font_, maxWidth, singleLine, overhang);
     rect_.left = rect_.top = 0;
-    rect_.right = size.cx < maxWidth ? size.cx : maxWidth;
+    wrapWidth_ = size.cx < maxWidth ? size.cx : maxWidth;
+    rect_.right = wrapWidth_ + overhang;
     rect_.bottom = size.cy < maxHeight ? size.cy : maxHeight;
     shown_ = true;
     // Support staff read what a panel said from the trace, as for the
@@ -87,6 +94,7 @@ void CPanelText::Clear()
     shown_ = false;
     text_.clear();
     SetRectEmpty(&rect_);
+    wrapWidth_ = 0;
 }
 
 void CPanelText::Draw(HDC dc) const
@@ -97,9 +105,14 @@ void CPanelText::Draw(HDC dc) const
     sys::SelectedObject selected(dc, made.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color_);
+    // Wrapped at the measured width, shown as far as the glyphs reach.
     RECT rect = rect_;
+    rect.right = rect.left + wrapWidth_;
     UINT format = singleLine_ ? DT_SINGLELINE | DT_NOPREFIX : kWrapFormat;
-    DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &rect, format);
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, rect_.left, rect_.top, rect_.right, rect_.bottom);
+    DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &rect, format | DT_NOCLIP);
+    RestoreDC(dc, saved);
 }
 
 void DrawTextArea(HDC dc, const CTextAreaInfo& area)

@@ -31,6 +31,7 @@ public:
     int Width() const { return rect_.right - rect_.left; }
     int Height() const { return rect_.bottom - rect_.top; }
     const std::string& Text() const { return text_; }
+    const LOGFONTA& Font() const { return font_; }
     // The height of the text's font, 20 without a FontSpec.
     static int FontHeight(HDC dc, const CTextInfo* info);
 
@@ -40,7 +41,10 @@ private:
     std::string text_;
     LOGFONTA font_ = {};
     COLORREF color_ = RGB(0, 0, 0);
+    // Where the text is drawn, with what its glyphs reach past the
+    // measured width; the text wraps at wrapWidth_.
     RECT rect_ = {0, 0, 0, 0};
+    int wrapWidth_ = 0;
 };
 
 // Draws a TEXTAREA entry word-wrapped in its rectangle, its font shrunk

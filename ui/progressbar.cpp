@@ -3,6 +3,7 @@
 #include "schema/uiinfo.h"
 #include "system/tracelog.h"
 #include "ui/bitmap.h"
+#include "ui/transparency.h"
 
 namespace {
 
@@ -172,16 +173,16 @@ void CProgressBarCtl::Wake()
 
 LRESULT CProgressBarCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = GetSafeHwnd();
+    LRESULT painted = 0;
+    if (PaintControlMessage(
+            GetSafeHwnd(), message, ControlBackground::Own,
+            [this](HDC dc) {
+                if (buffer_)
+                    BitBlt(dc, 0, 0, width_, height_, buffer_.Get(), 0, 0, SRCCOPY);
+            },
+            painted))
+        return painted;
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        sys::PaintDC paint(hwnd);
-        HDC dc = paint.Get();
-        if (buffer_)
-            BitBlt(dc, 0, 0, width_, height_, buffer_.Get(), 0, 0, SRCCOPY);
-        return 0;
-    }
     case WM_TIMER:
         if (wParam == kProgressTimer) {
             OnTimer();

@@ -8,6 +8,7 @@
 #include "system/setupmessages.h"
 #include "system/tracelog.h"
 #include "ui/fonts.h"
+#include "ui/transparency.h"
 
 namespace {
 
@@ -576,15 +577,16 @@ void CMyButton::OnEnable(BOOL enabled)
 LRESULT CMyButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
+    LRESULT painted = 0;
+    if (PaintControlMessage(
+            hwnd, message, ControlBackground::Own,
+            [&](HDC dc) {
+                bool pushed = (SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+                DrawItem(dc, pushed && hover_);
+            },
+            painted))
+        return painted;
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        sys::PaintDC paint(hwnd);
-        HDC dc = paint.Get();
-        bool pushed = (SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
-        DrawItem(dc, pushed && hover_);
-        return 0;
-    }
     case WM_MOUSEMOVE: {
         LRESULT result = Default(message, wParam, lParam);
         OnMouseMove(lParam);

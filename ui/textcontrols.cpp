@@ -70,27 +70,27 @@ void CTextCtl::ClearText()
 LRESULT CTextCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hwnd = GetSafeHwnd();
+    LRESULT painted = 0;
+    if (PaintControlMessage(
+            hwnd, message, ControlBackground::Beneath,
+            [&](HDC dc) {
+                HPALETTE previous = SelectPalette(dc, TextPalette(), TRUE);
+                RealizePalette(dc);
+                {
+                    sys::SelectedObject selected(dc, font_.Get());
+                    SetTextColor(dc, color_);
+                    SetBkMode(dc, TRANSPARENT);
+                    RECT client;
+                    GetClientRect(hwnd, &client);
+                    DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &client,
+                              format_ | DT_EDITCONTROL);
+                }
+                if (previous != nullptr)
+                    SelectPalette(dc, previous, TRUE);
+            },
+            painted))
+        return painted;
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        sys::PaintDC paint(hwnd);
-        HDC dc = paint.Get();
-        PaintBackgroundUnder(hwnd, dc);
-        HPALETTE previous = SelectPalette(dc, TextPalette(), TRUE);
-        RealizePalette(dc);
-        {
-            sys::SelectedObject selected(dc, font_.Get());
-            SetTextColor(dc, color_);
-            SetBkMode(dc, TRANSPARENT);
-            RECT client;
-            GetClientRect(hwnd, &client);
-            DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &client,
-                      format_ | DT_EDITCONTROL);
-        }
-        if (previous != nullptr)
-            SelectPalette(dc, previous, TRUE);
-        return 0;
-    }
     case WM_SETTEXT:
         // The static's own text is never drawn; the control draws text_.
         return TRUE;
@@ -186,25 +186,24 @@ RECT CInstallStatusCtl::Refresh(const CStatusEntries& entries, const CStatusPosi
 
 LRESULT CInstallStatusCtl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = GetSafeHwnd();
+    LRESULT painted = 0;
+    if (PaintControlMessage(
+            GetSafeHwnd(), message, ControlBackground::Beneath,
+            [this](HDC dc) {
+                SetBkMode(dc, TRANSPARENT);
+                int y = 0;
+                for (const CInstallStatusLine& line : lines_) {
+                    sys::GdiObject font(CreateFontIndirectA(&line.Font));
+                    sys::SelectedObject selected(dc, font.Get());
+                    SetTextColor(dc, line.Color);
+                    RECT rect = {0, y, line.Width, y + line.Height};
+                    DrawTextA(dc, line.Text.c_str(), static_cast<int>(line.Text.size()), &rect, 0);
+                    y += line.Height + kStatusLineGap;
+                }
+            },
+            painted))
+        return painted;
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        sys::PaintDC paint(hwnd);
-        HDC dc = paint.Get();
-        PaintBackgroundUnder(hwnd, dc);
-        SetBkMode(dc, TRANSPARENT);
-        int y = 0;
-        for (const CInstallStatusLine& line : lines_) {
-            sys::GdiObject font(CreateFontIndirectA(&line.Font));
-            sys::SelectedObject selected(dc, font.Get());
-            SetTextColor(dc, line.Color);
-            RECT rect = {0, y, line.Width, y + line.Height};
-            DrawTextA(dc, line.Text.c_str(), static_cast<int>(line.Text.size()), &rect, 0);
-            y += line.Height + kStatusLineGap;
-        }
-        return 0;
-    }
     case WM_SETTEXT: return TRUE;
     default: return CSubclassedWindow::WindowProc(message, wParam, lParam);
     }

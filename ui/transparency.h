@@ -7,8 +7,36 @@
 
 #include <windows.h>
 
+#include "system/handles_win32.h"
+
 // Paints what lies under the child window into dc (a DC of the child).
 void PaintBackgroundUnder(HWND child, HDC dc);
+
+// What a control that draws itself has under its content: nothing (its
+// content covers it whole) or the picture of the window beneath.
+enum class ControlBackground { Own, Beneath };
+
+// The two paint messages of a control that draws itself: WM_ERASEBKGND
+// erases nothing (the paint covers the client area), WM_PAINT lays the
+// background and then draws the content with draw(dc) in the paint DC.
+// true when the message was one of the two, with its result set.
+template <typename Draw>
+bool PaintControlMessage(HWND hwnd, UINT message, ControlBackground background, Draw&& draw,
+                         LRESULT& result)
+{
+    if (message == WM_ERASEBKGND) {
+        result = 1;
+        return true;
+    }
+    if (message != WM_PAINT)
+        return false;
+    sys::PaintDC paint(hwnd);
+    if (background == ControlBackground::Beneath)
+        PaintBackgroundUnder(hwnd, paint.Get());
+    draw(paint.Get());
+    result = 0;
+    return true;
+}
 
 // Redraws the part of the panel under a child window and the child itself.
 void RedrawUnder(HWND child);

@@ -58,20 +58,64 @@ public:
     // and waits for the dialog to end.
     bool AnswerByKey(const std::string& key, INT_PTR& code)
     {
+        keyboard_.clear();
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (window_ != nullptr && IsRunning())
+            if (window_ != nullptr && IsRunning()) {
                 ClickToFront(window_);
+                // Pressed once the dialog has the keyboard and waits in its
+                // message loop.
+                PumpUntil([&] { return HasKeyboard() && Answers(); }, 2000);
+            }
             if (IsRunning() && Key(key) != 0)
                 return false;
             if (WaitEnded(code, 2000))
                 return true;
+            keyboard_ += "attempt " + std::to_string(attempt) + ": " + KeyboardState() + "\n";
         }
         return false;
     }
+    // The keyboard's state after each press that did not end the dialog,
+    // for the message of a test that failed.
+    const std::string& KeyboardSeen() const { return keyboard_; }
     bool IsRunning() const { return WaitForSingleObject(thread_, 0) != WAIT_OBJECT_0; }
     CMessageEx* Dialog() const { return object_; }
 
 private:
+    // The dialog is the foreground window and the keyboard is in it.
+    bool HasKeyboard() const
+    {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(threadId_, &info))
+            return false;
+        return GetForegroundWindow() == window_ && info.hwndActive == window_ &&
+               (info.hwndFocus == window_ || IsChild(window_, info.hwndFocus));
+    }
+    // The dialog's thread takes messages (it does not hang in a call).
+    bool Answers(DWORD timeoutMs = 500) const
+    {
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored) != 0;
+    }
+    std::string KeyboardState() const
+    {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(threadId_, &info);
+        char text[200];
+        wsprintfA(text, "dialog %p foreground %p active %p focus %p capture %p flags 0x%lx",
+                  static_cast<void*>(window_), static_cast<void*>(GetForegroundWindow()),
+                  static_cast<void*>(info.hwndActive), static_cast<void*>(info.hwndFocus),
+                  static_cast<void*>(info.hwndCapture), static_cast<unsigned long>(info.flags));
+        std::string file = screen::ShotFolder() + "\\xfocus.txt";
+        screen::RunHost("xdotool getwindowfocus getwindowname > '" + screen::HostPath(file) +
+                        "' 2>&1");
+        std::string x;
+        testsupport::ReadFile(file, x);
+        return std::string(text) + (Answers(1000) ? ", answers" : ", does not answer") +
+               ", X focus on: " + x;
+    }
+
     HWND FindShown()
     {
         found_ = nullptr;
@@ -106,6 +150,7 @@ private:
     HWND found_ = nullptr;
     CMessageEx* volatile object_ = nullptr;
     volatile INT_PTR result_ = -1;
+    std::string keyboard_;
 };
 
 // A 24-bit BMP of one colour with a clear (RGB(128, 0, 128)) border.

@@ -282,7 +282,8 @@ TEST_F(MessageDialogScreen, EachIconAndButtonSetAnsweredByKeyAndMouse)
             ASSERT_EQ(0, ctltest::Click(c.x, c.y)) << row.name;
             ASSERT_TRUE(thread.WaitEnded(code)) << row.name << ": the dialog ended";
         } else {
-            ASSERT_TRUE(thread.AnswerByKey(answer, code)) << row.name << ": the dialog ended";
+            ASSERT_TRUE(thread.AnswerByKey(answer, code)) << row.name << ": the dialog ended\n"
+                                                          << thread.KeyboardSeen();
         }
         EXPECT_EQ(static_cast<INT_PTR>(row.expected), code) << row.name;
         ctltest::MoveTo(5, 5);
