@@ -115,8 +115,6 @@ BOOL CSetupDoc::LeftOutLines(const std::string& panel) const
     return FALSE;
 }
 
-BOOL CSetupDoc::IsDeviceopSkip() const { return install_->IsDeviceopSkip(); }
-
 void CSetupDoc::SetRebootRequested() { install_->SetRebootRequested(); }
 
 void CSetupDoc::NotBuilt(const char* operation) const
@@ -613,8 +611,6 @@ std::string CSetupDoc::WindowCaption() const
 {
     return files_ ? files_->WindowCaption() : std::string();
 }
-
-int CSetupDoc::InstallMode() const { return install_->InstallMode(); }
 
 // ---------------------------------------------------------------- check boxes
 

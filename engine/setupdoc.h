@@ -43,10 +43,10 @@ class CInfWalkList;
 class CInstallStateFile;
 class CMenuListLine;
 
-class CSetupDoc : public IInstallController,
-                  public IScriptHost,
-                  public IPanelHost,
-                  public sys::IWaitHost {
+class CSetupDoc final : public IInstallController,
+                        public IScriptHost,
+                        public IPanelHost,
+                        public sys::IWaitHost {
 public:
     // The application object makes it before the UI thread starts, so that
     // both threads find it made, and destroys it with everything it owns
@@ -120,7 +120,7 @@ public:
         CheckReader("CSetupDoc::IsBusy()");
         return busy_;
     }
-    int InstallMode() const;
+    int InstallMode() const { return install_->InstallMode(); }
     // TRUE when lParam is the dialog the controller is showing right now.
     BOOL IsPendingActionDialog(LPARAM dialog) const;
 
@@ -142,7 +142,7 @@ public:
 
     BOOL IsSilentMode() const { return GetEffectiveOptions().Silent; }
     BOOL IsQuitRequested() const override { return quitRequested_; }
-    BOOL IsDeviceopSkip() const;
+    BOOL IsDeviceopSkip() const { return install_->IsDeviceopSkip(); }
     // The status of the last 0x7FF1 notice; -1 when none came.
     long KickStatus() const { return kickStatus_; }
 
