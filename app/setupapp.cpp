@@ -3,10 +3,10 @@
 #include <exception>
 #include <new>
 
-#include "engine/actionreach.h"
+#include "engine/controllerrules.h"
 #include "engine/installstatefile.h"
 #include "engine/setupdoc.h"
-#include "engine/silentexit.h"
+#include "engine/runsummary.h"
 #include "schema/commandoption.h"
 #include "script/infwalklist.h"
 #include "script/mainsection.h"
@@ -254,7 +254,7 @@ void CSetupApp::StatusEntries(std::vector<const CStatusWindowSoftware*>& entries
     // The installation runner keeps the status list; it is read while the
     // runner waits in its send to the dialog.
     entries.clear();
-    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CSetupDoc* doc = doc_.get();
     if (doc == nullptr)
         return;
     for (const CStatusWindowSoftware& entry : doc->StatusWindowList())
@@ -267,25 +267,25 @@ BOOL CSetupApp::QueryEndSession(BOOL noRebootDeny, BOOL preventReboot)
     // machine: the installation runner decides under its own lock, from the
     // dialog's copy of the options, and records the answer as the running
     // software's status.
-    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CSetupDoc* doc = doc_.get();
     return doc == nullptr || doc->QueryEndSession(noRebootDeny, preventReboot);
 }
 
 BOOL CSetupApp::OnSetValue(WPARAM sender, LPARAM param)
 {
-    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CSetupDoc* doc = doc_.get();
     return doc != nullptr ? doc->OnSetValue(sender, param) : FALSE;
 }
 
 LRESULT CSetupApp::OnDeviceopSkip(WPARAM sender, LPARAM reason)
 {
-    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CSetupDoc* doc = doc_.get();
     return doc != nullptr ? doc->OnDeviceopSkip(sender, reason) : 0;
 }
 
 LRESULT CSetupApp::OnKickModule(WPARAM status)
 {
-    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CSetupDoc* doc = doc_.get();
     return doc != nullptr ? doc->OnKickModule(status) : 0;
 }
 
@@ -295,7 +295,7 @@ LRESULT CSetupApp::SendToDialog(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     // A panel change and a busy change carry the copy of the state the
     // dialog keeps; it is made here, on this thread, for this send.
-    CSetupDoc* doc = CSetupDoc::GetInstance();
+    CSetupDoc* doc = doc_.get();
     CPanelChange change;
     CDialogState state;
     if (doc != nullptr && message == WM_SETUP_DIALOGCHANGE) {
@@ -404,7 +404,8 @@ BOOL CSetupApp::InitInstance()
     }
     // Both threads reach the controller from now on: it exists before the
     // UI thread can send it anything.
-    CSetupDoc::CreateInstance()->SetHost(this);
+    doc_.reset(new CSetupDoc());
+    doc_->SetHost(this);
     // The UI thread's first post must find this thread's queue; a thread has
     // none until it calls a message function (Windows 95 makes it late).
     MSG msg;
@@ -475,7 +476,7 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
 {
     switch (msg.message) {
     case WM_SETUP_ACTION:
-        if (CSetupDoc* doc = CSetupDoc::GetInstance())
+        if (CSetupDoc* doc = doc_.get())
             doc->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
         DlgUnLock();
         return TRUE;
@@ -486,7 +487,7 @@ BOOL CSetupApp::DispatchThreadMessage(const MSG& msg)
         OnDialogReady();
         return TRUE;
     case WM_SETUP_CHECKCHANGED:
-        if (CSetupDoc* doc = CSetupDoc::GetInstance())
+        if (CSetupDoc* doc = doc_.get())
             doc->OnCheckItem(static_cast<unsigned long>(msg.lParam),
                              static_cast<size_t>(msg.wParam));
         CheckUnLock();
@@ -506,7 +507,7 @@ void CSetupApp::OnDialogReady()
     CSetupDoc* doc = nullptr;
     BOOL initialized = FALSE;
     try {
-        doc = CSetupDoc::GetInstance();
+        doc = doc_.get();
         if (testFaults_.ThrowInInitialize())
             throw std::bad_alloc();
         initialized = doc->Initialize();
@@ -545,11 +546,11 @@ int CSetupApp::ExitInstance()
     }
     DlgUnLock();
     AppUnLock();
-    if (CSetupDoc* doc = CSetupDoc::GetInstance()) {
+    if (CSetupDoc* doc = doc_.get()) {
         exitCode_ = doc->ProcessExitCode(exitCode_, brokenOff_);
         doc->EndSummary(exitCode_);
     }
-    CSetupDoc::DestroyInstance();
+    doc_.reset();
     TraceLV2("%s Return=%ld", "CSetupApp::ExitInstance()", static_cast<long>(exitCode_));
     return exitCode_;
 }

@@ -6,11 +6,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "app/testfaults.h"
 #include "app/uithread.h"
-#include "engine/controllerhost.h"
+#include "engine/installhost.h"
 #include "system/handles_win32.h"
 #include "ui/dialoghost.h"
 
@@ -95,6 +96,9 @@ private:
     void OnDialogReady();
     void OnQuit();
 
+    // The controller: made before the UI thread starts, destroyed after it
+    // has ended (the UI thread reaches it only inside its sends).
+    std::unique_ptr<CSetupDoc> doc_;
     // The lParam of the controller's send under way, 0 outside one.
     std::atomic<LPARAM> pendingSend_{0};
     volatile LONG dlgLocked_ = 0;

@@ -75,13 +75,13 @@ public:
     void UpdateStatusWindow(const CInstallLine&) override {}
     void AnnouncePanelChange() override {}
     void ReleaseDialogLock() override {}
-    BOOL BuildSoftware(ActionID action, CSoftwareInfo& info) override
+    BOOL PlanSoftware(const CInstallLine& line, BOOL, CSoftwareInfo& info) override
     {
-        info.Number = action;
+        info.Number = line.Action;
+        info.Programs = Run;
         return TRUE;
     }
-    void RunSoftware() override { executor_.Execute(Run); }
-    void DestroySoftware() override {}
+    BOOL ConfirmSoftware(const CSoftwareInfo&) override { return TRUE; }
     void ShowConfigurationError() override {}
     void ClearAllActionMessage() override {}
     void PostAction(ActionID, long) override {}
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     double plain = (Now() - start) / entries;
 
     BenchHost host(entries);
-    CInstallRunner runner(host);
+    CInstallRunner runner(host, host.Executor());
     host.Runner = &runner;
     host.Run.Kind = exitcodes::kKindSoftware;
     host.Run.ControlFlag = 0x20;

@@ -1,10 +1,8 @@
 #include "engine/installhost.h"
 
-#include "engine/diaglibrary.h"
 #include "engine/installeractions.h"
-#include "engine/installerinterface.h"
+#include "engine/installermessages.h"
 #include "engine/installstatefile.h"
-#include "engine/setupdoc.h"
 #include "schema/actiondialog.h"
 #include "schema/actions.h"
 #include "schema/menulist.h"
@@ -12,7 +10,9 @@
 #include "schema/panelparsers.h"
 #include "script/infwalkinfo.h"
 #include "script/infwalklist.h"
+#include "script/panelhost.h"
 #include "system/processlauncher_win32.h"
+#include "system/setupmessages.h"
 #include "system/tracelog.h"
 
 namespace {
@@ -36,6 +36,25 @@ CProgramMonitor MonitorOf(const CMonitorList& list)
     return monitor;
 }
 
+// The programs an action runs, as data for the program executor.
+void ReadPrograms(const CAction& action, CProgramRun& run)
+{
+    run.Kind = ProgramKindOf(action.Kind);
+    for (const CExecEntry& entry : action.Exec.Entries)
+        run.Exec.push_back({entry.Program, entry.Arguments});
+    run.Async = action.Async;
+    run.ControlFlag = action.ControlFlag;
+    run.MonitorClass = MonitorOf(action.MonitorClass);
+    run.MonitorWindow = MonitorOf(action.MonitorWindow);
+    run.MonitorModule = MonitorOf(action.MonitorModule);
+    run.CloseMessage = action.CloseMessage;
+    if (action.Kind == kActionSoftware) {
+        const CActionSoftware& software = static_cast<const CActionSoftware&>(action);
+        run.IsLastSoftware = software.IsLastSoftware;
+        run.DiskChange = software.DiskChange;
+    }
+}
+
 installrules::WatchedKind WatchedKindOf(const CActionObject& action)
 {
     if (action.IsDialog())
@@ -52,7 +71,8 @@ installrules::WatchedKind WatchedKindOf(const CActionObject& action)
 
 }  // namespace
 
-CSetupInstallHost::CSetupInstallHost(CSetupDoc& doc) : doc_(doc), runner_(*this), executor_(*this)
+CSetupInstallHost::CSetupInstallHost(IInstallController& controller)
+    : controller_(controller), executor_(*this), runner_(*this, executor_)
 {
     runner_.SetSummary(&summary_);
     executor_.SetSummary(&summary_);
@@ -60,21 +80,58 @@ CSetupInstallHost::CSetupInstallHost(CSetupDoc& doc) : doc_(doc), runner_(*this)
 
 CSetupInstallHost::~CSetupInstallHost() = default;
 
+// ---------------------------------------------------------------- the state of installing
+
+int CSetupInstallHost::InstallMode() const
+{
+    if (installPanel_ == nullptr)
+        return 0;
+    if (installPanel_->PanelType == kPanelInstall)
+        return 1;
+    return installPanel_->PanelType == kPanelInstallDriverInstall ? 2 : 0;
+}
+
+void CSetupInstallHost::PanelClosed(const CDialogEntry& panel)
+{
+    if (&panel == installPanel_)
+        installPanel_ = nullptr;
+}
+
+BOOL CSetupInstallHost::TakeRunEndQuit()
+{
+    BOOL taken = runEndQuit_;
+    runEndQuit_ = FALSE;
+    return taken;
+}
+
+void CSetupInstallHost::OnDeviceopSkip(unsigned long reason)
+{
+    if (IsDeviceopSkipReason(reason))
+        InterlockedExchange(&deviceopSkip_, 1);
+}
+
 // ---------------------------------------------------------------- the run
 
 CActionObject* CSetupInstallHost::Install(ActionID target, BOOL skip)
 {
     captured_.reset();
     mediumGone_ = FALSE;
-    const CDialogEntry* installPanel = doc_.installPanel_;
-    BOOL infoMode = doc_.infoMode_;
+    const CDialogEntry* installPanel = installPanel_;
+    BOOL infoMode = infoMode_;
+    // The entries' programs belong to no action that runs its own: a
+    // report during them marks none (an installation may start inside the
+    // wait for another action's program).
+    CAction* outer = current_;
+    current_ = nullptr;
     ActionID next = runner_.Install(target, skip);
+    current_ = outer;
     // Info mode and the install panel are the caller's again.
-    doc_.infoMode_ = infoMode;
-    if (doc_.files_ && doc_.files_->GetDialogIndex(installPanel) >= 0)
-        doc_.installPanel_ = installPanel;
+    infoMode_ = infoMode;
+    CInfWalkList* files = controller_.Files();
+    if (files != nullptr && files->GetDialogIndex(installPanel) >= 0)
+        installPanel_ = installPanel;
     else
-        doc_.installPanel_ = nullptr;
+        installPanel_ = nullptr;
     caller_ = nullptr;
     if (next == kCapturedAction)
         return captured_.release();
@@ -82,40 +139,38 @@ CActionObject* CSetupInstallHost::Install(ActionID target, BOOL skip)
         return nullptr;
     // A silent run ends with its installation; one that installed nothing
     // must end as a failure, not through an ordinary QUIT.
-    if (next == kInstallNextQuit && doc_.silentInstallRunning_ && !doc_.installationRan_)
+    if (next == kInstallNextQuit && controller_.SilentInstallRunning() && !installationRan_)
         return nullptr;
     // The run's own end (IMMEDIATEFINISH, no finish panel) is no cancel.
     if (next == kInstallNextQuit)
-        doc_.finishQuit_ = TRUE;
-    return doc_.GetAction(next);
+        runEndQuit_ = TRUE;
+    return controller_.GetAction(next);
 }
 
 void CSetupInstallHost::PrepareRun()
 {
-    if ((GetAsyncKeyState(VK_CONTROL) & 0xA000) != 0 && doc_.files_ && doc_.files_->Count() > 0)
-        doc_.infoMode_ = TRUE;
+    CInfWalkList* files = controller_.Files();
+    if ((GetAsyncKeyState(VK_CONTROL) & 0xA000) != 0 && files != nullptr && files->Count() > 0)
+        infoMode_ = TRUE;
     // FirstEasyOnly: the first installation from this medium records where
     // it stands so that a restart comes back to it.
-    if (doc_.files_ && doc_.files_->FirstEasyOnly() && !doc_.GetEffectiveOptions().Standard) {
-        CInstallStateFile* state = doc_.StateFile();
+    if (files != nullptr && files->FirstEasyOnly() && !controller_.GetEffectiveOptions().Standard) {
+        CInstallStateFile* state = controller_.StateFile();
         if (state == nullptr || !state->IsInstalled()) {
-            doc_.RecordPanels(TRUE);
+            controller_.RecordPanels(TRUE);
             if (state != nullptr)
                 state->SetInstalled(1);
         }
     }
-    doc_.rebootRequested_ = FALSE;
-    InterlockedExchange(&doc_.deviceopSkip_, 0);
+    rebootRequested_ = FALSE;
+    InterlockedExchange(&deviceopSkip_, 0);
 }
 
-BOOL CSetupInstallHost::TakeDeviceopSkip()
-{
-    return InterlockedExchange(&doc_.deviceopSkip_, 0) != 0;
-}
+BOOL CSetupInstallHost::TakeDeviceopSkip() { return InterlockedExchange(&deviceopSkip_, 0) != 0; }
 
 int CSetupInstallHost::CurrentPanelType()
 {
-    const CDialogInfo* panel = doc_.CurrentPanel();
+    const CDialogInfo* panel = controller_.CurrentPanel();
     if (panel == nullptr)
         return kInstallPanelNone;
     switch (panel->PanelType) {
@@ -128,7 +183,7 @@ int CSetupInstallHost::CurrentPanelType()
 
 BOOL CSetupInstallHost::Option(InstallOption option)
 {
-    const CCommandOptionInfo& options = doc_.GetEffectiveOptions();
+    const CCommandOptionInfo& options = controller_.GetEffectiveOptions();
     switch (option) {
     case kOptionNoSW: return options.NoShowWindow;
     case kOptionImmediateReboot: return options.ImmediateReboot;
@@ -139,27 +194,31 @@ BOOL CSetupInstallHost::Option(InstallOption option)
     return FALSE;
 }
 
-BOOL CSetupInstallHost::SilentInstallRunning() { return doc_.silentInstallRunning_; }
+BOOL CSetupInstallHost::SilentInstallRunning() { return controller_.SilentInstallRunning(); }
 
-BOOL CSetupInstallHost::HasMainWindow()
+BOOL CSetupInstallHost::HasMainWindow() { return DialogWindow() != nullptr; }
+
+HWND CSetupInstallHost::DialogWindow() const
 {
-    return doc_.host_ != nullptr && doc_.host_->GetDialogWindow() != nullptr;
+    IControllerHost* host = controller_.AppHost();
+    return host != nullptr ? host->GetDialogWindow() : nullptr;
 }
 
-void CSetupInstallHost::ShowMainWindow(BOOL show) { doc_.ShowMainWindow(show); }
+void CSetupInstallHost::ShowMainWindow(BOOL show) { controller_.ShowMainWindow(show); }
 
 void CSetupInstallHost::EnableClose(BOOL enable)
 {
-    doc_.SendToDialog(WM_SETUP_ENABLECLOSE, enable, 0);
+    controller_.SendToDialog(WM_SETUP_ENABLECLOSE, enable, 0);
 }
 
 BOOL CSetupInstallHost::OpenProgressPanel(const std::string& section)
 {
-    caller_ = doc_.files_->TopPanel();
+    CInfWalkList* files = controller_.Files();
+    caller_ = files->TopPanel();
     ActionID ignored = 0;
-    if (!doc_.files_->OpenInfFile("", "", section, &ignored))
+    if (!files->OpenInfFile("", "", section, &ignored))
         return FALSE;
-    doc_.installPanel_ = doc_.files_->TopPanel();
+    installPanel_ = files->TopPanel();
     return TRUE;
 }
 
@@ -184,7 +243,7 @@ std::vector<CInstallLine> CSetupInstallHost::CallerLines()
 
 BOOL CSetupInstallHost::SoftwareOrder(const CInstallLine& line, long& order)
 {
-    CInfWalkInfo* script = doc_.files_->Top();
+    CInfWalkInfo* script = controller_.Files()->Top();
     if (script == nullptr || caller_ == nullptr)
         return FALSE;
     CInstallResult result;
@@ -199,8 +258,9 @@ BOOL CSetupInstallHost::SoftwareOrder(const CInstallLine& line, long& order)
 void CSetupInstallHost::BuildStatusList(const std::vector<CInstallLine>& lines)
 {
     statusList_.clear();
-    CInfWalkInfo* script = doc_.files_->Top();
-    if (script == nullptr || doc_.files_->TopPanel() == nullptr)
+    CInfWalkList* files = controller_.Files();
+    CInfWalkInfo* script = files->Top();
+    if (script == nullptr || files->TopPanel() == nullptr)
         return;
     for (const CInstallLine& line : lines) {
         CStatusWindowSoftwareParser parser;
@@ -224,54 +284,51 @@ void CSetupInstallHost::UpdateStatusWindow(const CInstallLine& line)
         if (record.Action == line.Action)
             record.State = kSoftwareInstalling;
     }
-    doc_.SendToDialog(WM_SETUP_STATUSCHANGED, 0, 0);
+    controller_.SendToDialog(WM_SETUP_STATUSCHANGED, 0, 0);
 }
 
-void CSetupInstallHost::AnnouncePanelChange() { doc_.AnnouncePanelChange(); }
+void CSetupInstallHost::AnnouncePanelChange() { controller_.AnnouncePanelChange(); }
 
-void CSetupInstallHost::ReleaseDialogLock() { doc_.ReleaseDialogLock(); }
+void CSetupInstallHost::ReleaseDialogLock() { controller_.ReleaseDialogLock(); }
 
-BOOL CSetupInstallHost::BuildSoftware(ActionID action, CSoftwareInfo& info)
+BOOL CSetupInstallHost::PlanSoftware(const CInstallLine& line, BOOL last, CSoftwareInfo& info)
 {
-    software_.reset();
-    CActionObject* built = doc_.files_->FindActionInTop(action, caller_);
-    if (built == nullptr)
+    std::unique_ptr<CActionObject> built(
+        controller_.Files()->FindActionInTop(line.Action, caller_));
+    if (!built || built->IsDialog() || static_cast<CAction&>(*built).Kind != kActionSoftware)
         return FALSE;
-    if (built->IsDialog() || static_cast<CAction*>(built)->Kind != kActionSoftware) {
-        delete built;
-        return FALSE;
-    }
-    software_.reset(static_cast<CActionSoftware*>(built));
-    info.Number = software_->Number;
-    info.InstallingPanelAction = software_->InstallingPanelAction;
-    info.TimeoutAction = software_->TimeoutAction;
-    info.ConnectedPanelAction = software_->ConnectedPanelAction;
+    CActionSoftware& software = static_cast<CActionSoftware&>(*built);
+    // The entry's install flags and place in the run are the line's.
+    software.ControlFlag = line.ControlFlag;
+    software.IsLastSoftware = last;
+    info.Number = software.Number;
+    info.InstallingPanelAction = software.InstallingPanelAction;
+    info.TimeoutAction = software.TimeoutAction;
+    info.ConnectedPanelAction = software.ConnectedPanelAction;
+    info.MenuItem = software.ExecMenuItem;
+    info.ConfirmAction = software.InstallBeforeAction;
+    ReadPrograms(software, info.Programs);
     return TRUE;
 }
 
-void CSetupInstallHost::RunSoftware()
+BOOL CSetupInstallHost::ConfirmSoftware(const CSoftwareInfo& info)
 {
-    if (!software_)
-        return;
-    CCurrentSoftware state = runner_.CurrentSnapshot();
-    software_->ControlFlag = state.Flags;
-    software_->EntryFlags = state.Group;
-    software_->IsLastSoftware = state.IsLastSoftware;
-    software_->InstallState = state.InstallState;
-    std::unique_ptr<CActionObject> next(software_->Run(doc_));
-    software_->InstallState = runner_.CurrentSnapshot().InstallState;
+    TraceLV2("!ACTION! %s MenuItemActionID = %ld", "CActionSoftware::Run()",
+             static_cast<long>(info.MenuItem));
+    return ActionNumber(info.ConfirmAction) == 0 || controller_.ConfirmDialog(info.ConfirmAction);
 }
 
-void CSetupInstallHost::DestroySoftware() { software_.reset(); }
+void CSetupInstallHost::ShowConfigurationError()
+{
+    controller_.RunAction(kSystemActionConfigError);
+}
 
-void CSetupInstallHost::ShowConfigurationError() { doc_.RunAction(kSystemActionConfigError); }
-
-void CSetupInstallHost::ClearAllActionMessage() { doc_.ClearAllActionMessage(); }
+void CSetupInstallHost::ClearAllActionMessage() { controller_.ClearAllActionMessage(); }
 
 void CSetupInstallHost::PostAction(ActionID action, long flags)
 {
-    if (doc_.host_ != nullptr)
-        doc_.host_->PostToAppThread(WM_SETUP_ACTION, action, flags);
+    if (IControllerHost* host = controller_.AppHost())
+        host->PostToAppThread(WM_SETUP_ACTION, action, flags);
 }
 
 BOOL CSetupInstallHost::RemovePostedAction(ActionID action)
@@ -306,12 +363,13 @@ BOOL CSetupInstallHost::RemovePostedAction(ActionID action)
 
 BOOL CSetupInstallHost::ClosePanelsAboveInstallPanel()
 {
-    CDialogEntry* install = const_cast<CDialogEntry*>(doc_.installPanel_);
-    if (install == nullptr || doc_.files_->TopPanel() == install)
+    CDialogEntry* install = const_cast<CDialogEntry*>(installPanel_);
+    CInfWalkList* files = controller_.Files();
+    if (install == nullptr || files->TopPanel() == install)
         return FALSE;
-    if (!doc_.files_->ReturnToDialog(install))
+    if (!files->ReturnToDialog(install))
         return FALSE;
-    doc_.AnnouncePanelChange();
+    controller_.AnnouncePanelChange();
     return TRUE;
 }
 
@@ -319,42 +377,45 @@ int CSetupInstallHost::WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captu
 {
     PostAction(timeoutAction, static_cast<long>(kActionFlagReturnPoint));
     std::unique_ptr<CActionWatcher> watcher(new CActionWatcher);
-    CSetupDoc& doc = doc_;
-    const CDialogEntry* install = doc_.installPanel_;
-    watcher->Hook = [&doc, install](CActionWatcher& record, CActionObject*& action) {
+    IInstallController& controller = controller_;
+    BOOL& rebootRequested = rebootRequested_;
+    const CDialogEntry* install = installPanel_;
+    watcher->Hook = [&controller, &rebootRequested, install](CActionWatcher& record,
+                                                             CActionObject*& action) {
         bool leaves = false;
         installrules::WatchedKind kind = WatchedKindOf(*action);
         if (kind == installrules::kWatchJump) {
             const CInfSection& target = static_cast<CAction*>(action)->InfSection;
-            CDialogEntry* found = doc.files_->FindDialog(target.File, target.Section);
+            CInfWalkList* files = controller.Files();
+            CDialogEntry* found = files->FindDialog(target.File, target.Section);
             leaves = found != nullptr && install != nullptr &&
-                     doc.files_->CompareDialogOrder(found, install) < 0;
+                     files->CompareDialogOrder(found, install) < 0;
         }
         installrules::WatchAnswer answer = installrules::TimeoutAnswer(kind, leaves);
         if (answer.Answer == 0)
             return;
         if (answer.RequestReboot)
-            doc.rebootRequested_ = TRUE;
+            rebootRequested = TRUE;
         if (answer.Capture) {
             record.Captured.reset(action);
             action = nullptr;
         }
         record.Result = answer.Answer;
-        doc.SignalActionResult();
+        controller.SignalActionResult();
     };
     // When the time-out action is about to run, every action still queued
     // was asked for before its panel was there: stale. (Cleared after it
     // ran, a click on the new panel's first moment would be lost.)
     CInstallRunner& runner = runner_;
-    watcher->Dispatching = [&doc, &runner, timeoutAction](const MSG& msg) {
+    watcher->Dispatching = [&controller, &runner, timeoutAction](const MSG& msg) {
         if (msg.hwnd != nullptr || msg.message != WM_SETUP_ACTION ||
             static_cast<ActionID>(msg.wParam) != timeoutAction || !runner.HasCurrentSoftware())
             return;
         TraceLV4("%s msg.mesage=%lu msg.wParam=%lu", "CSetupDoc::GetTimeoutActionResult()",
                  static_cast<unsigned long>(msg.message), static_cast<unsigned long>(msg.wParam));
-        doc.ClearAllActionMessage();
+        controller.ClearAllActionMessage();
     };
-    doc_.WaitForActionResult(watcher);
+    controller_.WaitForActionResult(watcher);
     int answer = watcher->Result;
     if (answer == 1 && watcher->Captured) {
         captured_ = std::move(watcher->Captured);
@@ -366,17 +427,15 @@ int CSetupInstallHost::WaitTimeoutAnswer(ActionID timeoutAction, ActionID& captu
 
 void CSetupInstallHost::BringToFront()
 {
-    if (doc_.host_ != nullptr)
-        doc_.host_->BringDialogToFront();
+    if (IControllerHost* host = controller_.AppHost())
+        host->BringDialogToFront();
 }
-
-void CSetupInstallHost::SetRebootRequested() { doc_.rebootRequested_ = TRUE; }
 
 BOOL CSetupInstallHost::OpenFinishPanel(const std::string& section)
 {
-    doc_.installPanel_ = nullptr;
+    installPanel_ = nullptr;
     ActionID ignored = 0;
-    return doc_.files_->OpenInfFile("", "", section, &ignored);
+    return controller_.Files()->OpenInfFile("", "", section, &ignored);
 }
 
 // ---------------------------------------------------------------- programs
@@ -384,20 +443,7 @@ BOOL CSetupInstallHost::OpenFinishPanel(const std::string& section)
 BOOL CSetupInstallHost::RunPrograms(CAction& action)
 {
     CProgramRun run;
-    run.Kind = ProgramKindOf(action.Kind);
-    for (const CExecEntry& entry : action.Exec.Entries)
-        run.Exec.push_back({entry.Program, entry.Arguments});
-    run.Async = action.Async;
-    run.ControlFlag = action.ControlFlag;
-    run.MonitorClass = MonitorOf(action.MonitorClass);
-    run.MonitorWindow = MonitorOf(action.MonitorWindow);
-    run.MonitorModule = MonitorOf(action.MonitorModule);
-    run.CloseMessage = action.CloseMessage;
-    if (action.Kind == kActionSoftware) {
-        CActionSoftware& software = static_cast<CActionSoftware&>(action);
-        run.IsLastSoftware = software.IsLastSoftware;
-        run.DiskChange = software.DiskChange;
-    }
+    ReadPrograms(action, run);
     CAction* outer = current_;
     current_ = &action;
     executor_.Execute(run);
@@ -409,40 +455,39 @@ void CSetupInstallHost::OnStatusReport(long code) { runner_.SetCurrentInstallRes
 
 BOOL CSetupInstallHost::ShowInfoBeforeStart()
 {
-    return doc_.infoMode_ || doc_.GetEffectiveOptions().ShowInfo;
+    return infoMode_ || controller_.GetEffectiveOptions().ShowInfo;
 }
 
-BOOL CSetupInstallHost::NoAppsCheck() { return doc_.GetEffectiveOptions().NoAppsCheck; }
+BOOL CSetupInstallHost::NoAppsCheck() { return controller_.GetEffectiveOptions().NoAppsCheck; }
 
 BOOL CSetupInstallHost::ConfirmProgram(const std::string& text)
 {
-    std::unique_ptr<CActionObject> dialog(doc_.GetAction(kSystemActionConfirm));
+    std::unique_ptr<CActionObject> dialog(controller_.GetAction(kSystemActionConfirm));
     if (!dialog || !dialog->IsDialog())
         return FALSE;
     static_cast<CActionDialog&>(*dialog).Message.Text = text;
-    std::unique_ptr<CActionObject> answer(dialog->Run(doc_));
+    std::unique_ptr<CActionObject> answer(dialog->Run(controller_));
     return answer && !answer->IsDialog() && static_cast<CAction&>(*answer).Kind == kActionOK;
 }
 
 void CSetupInstallHost::ShowSystemAction(unsigned long number, const std::string& text)
 {
-    std::unique_ptr<CActionObject> dialog(doc_.GetAction(number));
+    std::unique_ptr<CActionObject> dialog(controller_.GetAction(number));
     if (!dialog)
         return;
     if (dialog->IsDialog() && !text.empty())
         static_cast<CActionDialog&>(*dialog).Message.Text = text;
-    std::unique_ptr<CActionObject> answer(dialog->Run(doc_));
+    std::unique_ptr<CActionObject> answer(dialog->Run(controller_));
 }
 
 void CSetupInstallHost::ShowOpenWith(const std::string& document)
 {
-    HWND owner = doc_.host_ != nullptr ? doc_.host_->GetDialogWindow() : nullptr;
-    CProcessUtil::ShowOpenWithDialog(owner, document.c_str());
+    CProcessUtil::ShowOpenWithDialog(DialogWindow(), document.c_str());
 }
 
 void CSetupInstallHost::RunAction(ActionID action, BOOL noMedium)
 {
-    doc_.OnAction(action, noMedium ? kActionFlagNoMedium : 0);
+    controller_.OnAction(action, noMedium ? kActionFlagNoMedium : 0);
 }
 
 void CSetupInstallHost::SetRunningProgram(const CProgramRun* run)
@@ -477,14 +522,14 @@ void CSetupInstallHost::SetRestartResult()
         current_->Result = kResultFail;
 }
 
-void CSetupInstallHost::SetBusy(BOOL busy) { doc_.SetBusy(busy); }
+void CSetupInstallHost::SetBusy(BOOL busy) { controller_.SetBusy(busy); }
 
-BOOL CSetupInstallHost::StopRequested() { return doc_.quitRequested_; }
+BOOL CSetupInstallHost::StopRequested() { return controller_.IsQuitRequested(); }
 
 void CSetupInstallHost::ProgramStarted()
 {
     // A silent run in which no installer started has installed nothing.
-    doc_.installationRan_ = TRUE;
+    installationRan_ = TRUE;
 }
 
 void CSetupInstallHost::ProgramFailed(const exitcodes::ExitInput& input)
@@ -497,32 +542,25 @@ void CSetupInstallHost::ProgramFailed(const exitcodes::ExitInput& input)
 void CSetupInstallHost::MediumMissing(const std::string& program)
 {
     mediumGone_ = TRUE;
-    doc_.facts_.MediumMissing = true;
+    controller_.NoteMediumMissing();
     summary_.Notice("medium-missing", program);
     runner_.SetCurrentFailed();
 }
 
 void CSetupInstallHost::AnotherInstallationRunning(const std::string& program)
 {
-    doc_.facts_.AnotherInstallation = true;
+    controller_.NoteAnotherInstallation();
     summary_.Notice("another-installation", program);
 }
 
 BOOL CSetupInstallHost::CallerLeftOutLines()
 {
-    if (caller_ == nullptr)
-        return FALSE;
-    const std::string prefix = caller_->Name + "/";
-    for (const std::string& name : doc_.missingPrograms_)
-        if (name.size() > prefix.size() &&
-            lstrcmpiA(name.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0)
-            return TRUE;
-    return FALSE;
+    return caller_ != nullptr && controller_.LeftOutLines(caller_->Name);
 }
 
 BOOL CSetupInstallHost::Unattended()
 {
-    return doc_.GetCommandOptions().Silent || doc_.IsSilentMode();
+    return controller_.GetCommandOptions().Silent || controller_.GetEffectiveOptions().Silent;
 }
 
 // ---------------------------------------------------------------- the other installer actions
@@ -535,7 +573,7 @@ BOOL CSetupInstallHost::BroadcastMessage(long value, ActionID next)
         (runner_.CurrentFlags() & installrules::kFlagDeviceSetup) != 0 && value == 1) {
         TraceLV3("%s Action is carry over.", "CSetupDoc::RunActionMessage()");
         runner_.SetCarryOverAction(next);
-        doc_.SetBusy(TRUE);
+        controller_.SetBusy(TRUE);
         return FALSE;
     }
     return TRUE;
@@ -543,11 +581,11 @@ BOOL CSetupInstallHost::BroadcastMessage(long value, ActionID next)
 
 namespace {
 
-std::vector<installeractions::FileCopyList> TickedFileCopyLists(CSetupDoc& doc,
-                                                                CInfWalkInfo* script)
+std::vector<installeractions::FileCopyList> TickedFileCopyLists(IInstallController& controller)
 {
     std::vector<installeractions::FileCopyList> lists;
-    const CDialogInfo* panel = doc.CurrentPanel();
+    const CDialogInfo* panel = controller.CurrentPanel();
+    CInfWalkInfo* script = controller.Files()->Top();
     if (panel == nullptr || script == nullptr)
         return lists;
     std::vector<std::string> keys;
@@ -568,26 +606,26 @@ std::vector<installeractions::FileCopyList> TickedFileCopyLists(CSetupDoc& doc,
 
 BOOL CSetupInstallHost::FilesNeedCopying()
 {
-    return installeractions::AnyNeedsCopying(TickedFileCopyLists(doc_, doc_.files_->Top()));
+    return installeractions::AnyNeedsCopying(TickedFileCopyLists(controller_));
 }
 
 void CSetupInstallHost::CopyFiles()
 {
-    installeractions::CopyFileCopyList(TickedFileCopyLists(doc_, doc_.files_->Top()),
-                                       [this] { doc_.RunAction(kSystemActionFileCopyError); });
+    installeractions::CopyFileCopyList(TickedFileCopyLists(controller_), [this] {
+        controller_.RunAction(kSystemActionFileCopyError);
+    });
 }
 
 BOOL CSetupInstallHost::CallDiagLibrary(const CDiagLibrary& library, long& result)
 {
-    HWND window = doc_.host_ != nullptr ? doc_.host_->GetDialogWindow() : nullptr;
-    return diaglibrary::CallExport(library.Library, library.Export, library.Argument, window,
-                                   result) == diaglibrary::kReturned;
+    return diaglibrary::CallExport(library.Library, library.Export, library.Argument,
+                                   DialogWindow(), result) == diaglibrary::kReturned;
 }
 
 unsigned long CSetupInstallHost::CheckDiag(CDialogEntry& panel, const std::string& section)
 {
     TraceLV3("%s SectionName = %s", "CSetupDoc::CheckDiag()", section.c_str());
-    doc_.variables_.Set(CKeyValueList::kDiagResultName, "");
+    controller_.Variables().Set(CKeyValueList::kDiagResultName, "");
     const CCheckItemList& items = PanelEntry(&panel)->CheckItems();
     if (items.empty())
         return kDiagProceed;
@@ -598,42 +636,36 @@ unsigned long CSetupInstallHost::CheckDiag(CDialogEntry& panel, const std::strin
         groups.push_back(group);
     }
     std::string results;
-    installrules::CheckOutcome outcome = installrules::RunCheckItems(groups, [&](size_t i) {
-        std::unique_ptr<CActionWatcher> watcher(new CActionWatcher);
-        std::unique_ptr<CActionWatcher> outer = std::move(doc_.watcher_);
-        doc_.watcher_ = std::move(watcher);
-        doc_.OnAction(items[i].DiagAction, 0);
-        int result = doc_.watcher_->LastResult;
-        doc_.watcher_ = std::move(outer);
-        return result;
-    });
+    installrules::CheckOutcome outcome = installrules::RunCheckItems(
+        groups, [&](size_t i) { return controller_.RunChainForResult(items[i].DiagAction); });
     for (size_t i : outcome.Failed) {
         if (!results.empty())
             results += '\n';
         results += items[i].ResultText;
     }
-    doc_.variables_.Set(CKeyValueList::kDiagResultName, results);
+    controller_.Variables().Set(CKeyValueList::kDiagResultName, results);
     if (outcome.FailItem < 0)
         return kDiagProceed;
 
-    if (doc_.initializing_)
-        doc_.SendToDialog(WM_SETUP_DIALOGSHOW, SW_SHOW, 0);
-    doc_.OnAction(items[outcome.FailItem].FailAction, 0);
+    if (controller_.Initializing())
+        controller_.SendToDialog(WM_SETUP_DIALOGSHOW, SW_SHOW, 0);
+    controller_.OnAction(items[outcome.FailItem].FailAction, 0);
     // The user answers what the FailAction showed: its buttons must work
     // (the chain's end releases the lock in any case).
-    if (doc_.host_ != nullptr && doc_.host_->IsDlgLocked())
-        doc_.host_->DlgUnLock();
+    IControllerHost* host = controller_.AppHost();
+    if (host != nullptr && host->IsDlgLocked())
+        host->DlgUnLock();
     std::unique_ptr<CActionWatcher> watcher(new CActionWatcher);
-    CSetupDoc& doc = doc_;
-    watcher->Hook = [&doc](CActionWatcher& record, CActionObject*& action) {
+    IInstallController& controller = controller_;
+    watcher->Hook = [&controller](CActionWatcher& record, CActionObject*& action) {
         int answer = installrules::DiagnosisAnswer(WatchedKindOf(*action));
         if (answer != 0) {
             record.Result = answer;
-            doc.SignalActionResult();
+            controller.SignalActionResult();
         }
     };
     unsigned long answer = kDiagAbandon;
-    if (doc_.WaitForActionResult(watcher) && watcher->Result != 0)
+    if (controller_.WaitForActionResult(watcher) && watcher->Result != 0)
         answer = static_cast<unsigned long>(watcher->Result);
     return answer;
 }

@@ -108,6 +108,67 @@ ActionID CInstallRunner::Install(ActionID target, BOOL skip)
     return next;
 }
 
+BOOL CInstallRunner::RunSoftware(const std::vector<CInstallLine>& lines, size_t i,
+                                 ActionID& captured, int& endState)
+{
+    using namespace installrules;
+    const CInstallLine& line = lines[i];
+    CSoftwareInfo info;
+    if (!host_.PlanSoftware(line, i + 1 == lines.size(), info))
+        return FALSE;
+    {
+        sys::LockGuard guard(lock_);
+        current_.reset(new CCurrentSoftware);
+        current_->Index = static_cast<int>(i);
+        current_->Flags = line.ControlFlag;
+        current_->Group = line.EntryFlags;
+        current_->IsLastSoftware = i + 1 == lines.size();
+        current_->ConnectedPanelAction = info.ConnectedPanelAction;
+    }
+    if (info.InstallingPanelAction != 0)
+        host_.PostAction(info.InstallingPanelAction, 0);
+    int answer = 0;
+    for (;;) {
+        {
+            sys::LockGuard guard(lock_);
+            current_->InstallState = StartStatus(line.ControlFlag);
+            current_->LastProgramStarted = FALSE;
+        }
+        if (host_.ConfirmSoftware(info))
+            executor_.Execute(info.Programs);
+        int state;
+        {
+            sys::LockGuard guard(lock_);
+            state = current_->InstallState;
+            endState = state;
+            if (current_->Failed)
+                runFailed_ = TRUE;
+            // The entry whose action number the software carries.
+            for (size_t k = 0; k < lines.size(); ++k) {
+                if ((lines[k].Action & 0xFFFF) == (info.Number & 0xFFFF)) {
+                    entries_[k].Status = state;
+                    entries_[k].Done = true;
+                    break;
+                }
+            }
+        }
+        if (state != kStatusTimeout || info.TimeoutAction == 0)
+            break;
+        answer = host_.WaitTimeoutAnswer(info.TimeoutAction, captured);
+        if (answer != 2)
+            break;
+        host_.ClearAllActionMessage();
+    }
+    if (info.InstallingPanelAction != 0) {
+        host_.ClosePanelsAboveInstallPanel();
+        if (host_.RemovePostedAction(info.InstallingPanelAction))
+            TraceLV3("Installing panel can't show. it is canceled.");
+    }
+    if (answer != 1)
+        captured = 0;
+    return TRUE;
+}
+
 ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
 {
     using namespace installrules;
@@ -211,69 +272,17 @@ ActionID CInstallRunner::RunInstall(ActionID target, BOOL skip)
         host_.ClearAllActionMessage();
         if (line.Visible)
             host_.UpdateStatusWindow(line);
-        CSoftwareInfo info;
         if ((line.ControlFlag & kFlagDeviceSetup) != 0 && host_.TakeDeviceopSkip()) {
             // Skipped: nothing runs, the entry stays not done.
             TraceLV3("%s Deviceop skipped", kInstall);
             outcome = "skipped";
-        } else if (!host_.BuildSoftware(line.Action, info)) {
+        } else if (!RunSoftware(lines, i, captured, endState)) {
             TraceLV1("%s ActionID = 0x%08lX names no software action: the entry cannot run",
                      kInstall, static_cast<unsigned long>(line.Action));
             host_.ShowConfigurationError();
             outcome = "not-software";
             runFailed_ = TRUE;
-        } else {
-            {
-                sys::LockGuard guard(lock_);
-                current_.reset(new CCurrentSoftware);
-                current_->Index = static_cast<int>(i);
-                current_->Flags = line.ControlFlag;
-                current_->Group = line.EntryFlags;
-                current_->IsLastSoftware = i + 1 == lines.size();
-                current_->ConnectedPanelAction = info.ConnectedPanelAction;
-            }
-            if (info.InstallingPanelAction != 0)
-                host_.PostAction(info.InstallingPanelAction, 0);
-            int answer = 0;
-            for (;;) {
-                {
-                    sys::LockGuard guard(lock_);
-                    current_->InstallState = StartStatus(line.ControlFlag);
-                    current_->LastProgramStarted = FALSE;
-                }
-                host_.RunSoftware();
-                int state;
-                {
-                    sys::LockGuard guard(lock_);
-                    state = current_->InstallState;
-                    endState = state;
-                    if (current_->Failed)
-                        runFailed_ = TRUE;
-                    // The entry whose action number the software carries.
-                    for (size_t k = 0; k < lines.size(); ++k) {
-                        if ((lines[k].Action & 0xFFFF) == (info.Number & 0xFFFF)) {
-                            entries_[k].Status = state;
-                            entries_[k].Done = true;
-                            break;
-                        }
-                    }
-                }
-                if (state != kStatusTimeout || info.TimeoutAction == 0)
-                    break;
-                answer = host_.WaitTimeoutAnswer(info.TimeoutAction, captured);
-                if (answer != 2)
-                    break;
-                host_.ClearAllActionMessage();
-            }
-            if (info.InstallingPanelAction != 0) {
-                host_.ClosePanelsAboveInstallPanel();
-                if (host_.RemovePostedAction(info.InstallingPanelAction))
-                    TraceLV3("Installing panel can't show. it is canceled.");
-            }
-            if (answer != 1)
-                captured = 0;
         }
-        host_.DestroySoftware();
         if (summary_ != nullptr)
             summary_->EntryEnded(i, outcome, endState);
         std::vector<Entry> snapshot;

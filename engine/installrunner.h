@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/installrules.h"
+#include "engine/programexec.h"
 #include "system/platform.h"
 #include "system/types.h"
 
@@ -28,12 +29,17 @@ struct CInstallLine {
     std::string ItemKey;
 };
 
-// What the runner learns of an entry's software action before it runs.
+// What the runner learns of an entry's software action before it runs:
+// plain data, the programs to run included, which the runner hands to the
+// program executor itself.
 struct CSoftwareInfo {
     unsigned long Number = 0;  // its action number
     ActionID InstallingPanelAction = 0;
     ActionID TimeoutAction = 0;
     ActionID ConnectedPanelAction = 0;
+    ActionID MenuItem = 0;       // the menu item the action names
+    ActionID ConfirmAction = 0;  // a dialog asked before installing
+    CProgramRun Programs;
 };
 
 // Panel types the runner tells apart.
@@ -87,12 +93,12 @@ public:
     virtual void AnnouncePanelChange() = 0;
     virtual void ReleaseDialogLock() = 0;
 
-    // Builds the line's action; TRUE when it is a software action, which the
-    // host keeps until DestroySoftware.
-    virtual BOOL BuildSoftware(ActionID action, CSoftwareInfo& info) = 0;
-    // Runs the built software action (its confirmation and programs).
-    virtual void RunSoftware() = 0;
-    virtual void DestroySoftware() = 0;
+    // Reads the line's action into info; TRUE when it is a software action.
+    // last: the line is the last entry of the run.
+    virtual BOOL PlanSoftware(const CInstallLine& line, BOOL last, CSoftwareInfo& info) = 0;
+    // Before the entry's programs run (each time): the dialog asked before
+    // installing; FALSE when it was not answered with OK.
+    virtual BOOL ConfirmSoftware(const CSoftwareInfo& info) = 0;
     // System action 5: the entry cannot be run.
     virtual void ShowConfigurationError() = 0;
 
@@ -138,7 +144,11 @@ class CRunSummary;
 
 class CInstallRunner {
 public:
-    explicit CInstallRunner(IInstallHost& host) : host_(host) {}
+    // executor: runs each entry's programs.
+    CInstallRunner(IInstallHost& host, CProgramExecutor& executor)
+        : host_(host), executor_(executor)
+    {
+    }
     // The run summary that hears of each run, entry and finish; none by
     // default.
     void SetSummary(CRunSummary* summary) { summary_ = summary; }
@@ -189,6 +199,11 @@ public:
 
 private:
     ActionID RunInstall(ActionID target, BOOL skip);
+    // Entry i: its software's programs run (again while a time-out is
+    // answered with a retry); FALSE when its line names no software action.
+    // captured: the action a time-out answer left the run with.
+    BOOL RunSoftware(const std::vector<CInstallLine>& lines, size_t i, ActionID& captured,
+                     int& endState);
     void SummaryRunStarted(const std::vector<CInstallLine>& lines);
     std::string FinishBase() const;
     ActionID OpenFinish(int runStatus);
@@ -199,6 +214,7 @@ private:
     void SetInstallPanelOpen(BOOL open);
 
     IInstallHost& host_;
+    CProgramExecutor& executor_;
     // The run's entries, the current software, the flags below and the
     // program wait are read and written by the UI thread (end-session
     // query, status reports) while the run changes them: only under the

@@ -289,3 +289,14 @@ void CProgramExecutor::Execute(const CProgramRun& run)
         engines.WaitForControlFlagProcessInfoList();
     }
 }
+
+bool StartWithoutWaiting(const char* caller, const std::string& program,
+                         const std::string& arguments)
+{
+    DWORD result = 0;
+    if (CProcessUtil::Execute(program.c_str(), arguments.c_str(), FALSE, &result))
+        return true;
+    TraceLV1("%s %s could not be started (error %lu)", caller, program.c_str(),
+             static_cast<unsigned long>(result));
+    return false;
+}

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/exitcodes.h"
+#include "engine/installrules.h"
 #include "system/types.h"
 
 namespace programexec {
@@ -157,3 +157,10 @@ bool IsWindowsInstallerRun(const CProgramEntry& entry);
 BOOL WaitForOtherInstallation(DWORD limit = INFINITE, BOOL* stillRunning = nullptr);
 
 }  // namespace programexec
+
+// Starting a program and going on at once, as QUIT starts the programs
+// named for the end: through the launcher, which keeps the program and its
+// arguments apart.
+// FALSE, with an LV1 line under the caller's name, when it did not start.
+bool StartWithoutWaiting(const char* caller, const std::string& program,
+                         const std::string& arguments);

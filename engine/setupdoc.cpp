@@ -2,17 +2,12 @@
 
 #include <exception>
 
-#include "engine/actionreach.h"
-#include "engine/checkboxgroups.h"
-#include "engine/firstscript.h"
-#include "engine/installerinterface.h"
+#include "engine/controllerrules.h"
+#include "engine/installermessages.h"
 #include "engine/installhost.h"
 #include "engine/startupentry.h"
 #include "engine/installstatefile.h"
-#include "engine/panelrecording.h"
-#include "engine/programstart.h"
-#include "engine/quitnotice.h"
-#include "engine/valuefeed.h"
+#include "engine/programexec.h"
 #include "schema/actiondialog.h"
 #include "schema/actions.h"
 #include "schema/actionparsers.h"
@@ -27,8 +22,6 @@
 #include "system/tracelog.h"
 
 namespace {
-
-CSetupDoc* g_instance = nullptr;
 
 const char* const kSeparator = "****************************************";
 
@@ -46,23 +39,6 @@ std::string LoadResourceText(unsigned id)
 
 }  // namespace
 
-CSetupDoc* CSetupDoc::CreateInstance()
-{
-    if (g_instance == nullptr) {
-        TraceLV2("CSetupDoc::GetInstance()");
-        g_instance = new CSetupDoc();
-    }
-    return g_instance;
-}
-
-CSetupDoc* CSetupDoc::GetInstance() { return g_instance; }
-
-void CSetupDoc::DestroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 CSetupDoc::CSetupDoc()
     : commandOptions_(new CCommandOptionInfo()),
       watcherEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
@@ -73,6 +49,8 @@ CSetupDoc::CSetupDoc()
           return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
       })
 {
+    // The line support staff look for: the controller is made.
+    TraceLV2("CSetupDoc::GetInstance()");
     previousWaitHost_ = sys::SetWaitHost(this);
     install_.reset(new CSetupInstallHost(*this));
 }
@@ -117,6 +95,28 @@ BOOL CSetupDoc::IsMainWindowVisible() const
 
 void CSetupDoc::AnnouncePanelChange() { SendToDialog(WM_SETUP_DIALOGCHANGE, 1, 0); }
 
+int CSetupDoc::RunChainForResult(ActionID action)
+{
+    std::unique_ptr<CActionWatcher> outer = std::move(watcher_);
+    watcher_.reset(new CActionWatcher);
+    OnAction(action, 0);
+    int result = watcher_->LastResult;
+    watcher_ = std::move(outer);
+    return result;
+}
+
+BOOL CSetupDoc::LeftOutLines(const std::string& panel) const
+{
+    const std::string prefix = panel + "/";
+    for (const std::string& name : missingPrograms_)
+        if (name.size() > prefix.size() &&
+            lstrcmpiA(name.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+void CSetupDoc::SetRebootRequested() { install_->SetRebootRequested(); }
+
 void CSetupDoc::NotBuilt(const char* operation) const
 {
     TraceLV1("%s not built in this version: nothing was done", operation);
@@ -139,7 +139,7 @@ int CSetupDoc::ProcessExitCode(int loopCode, BOOL brokenOff)
     if (brokenOff || loopCode == silentexit::kExitNothingRan) {
         // Ended by an exception or a lost thread: before anything was
         // installed nothing could run, afterwards the run was broken off.
-        if (installationRan_)
+        if (install_->InstallationRan())
             facts_.BrokenOff = true;
         else
             facts_.NothingStarted = true;
@@ -157,7 +157,7 @@ int CSetupDoc::ProcessExitCode(int loopCode, BOOL brokenOff)
 void CSetupDoc::NoteRunFacts()
 {
     const CInstallRunner& runner = install_->Runner();
-    facts_.NothingStarted = !installationRan_;
+    facts_.NothingStarted = !install_->InstallationRan();
     if (runner.LastRunFailed())
         facts_.EntryFailed = true;
     int status = runner.LastRunStatus();
@@ -201,7 +201,7 @@ BOOL CSetupDoc::Initialize(const char* commandLine)
         RunAction(kSystemActionSilentInstall);
         silentInstallRunning_ = FALSE;
         NoteRunFacts();
-        if (!installationRan_) {
+        if (!install_->InstallationRan()) {
             // A silent run is judged by its exit code: one that installed
             // nothing must not end as if it had.
             TraceLV1("%s silent mode: no installation ran", "CSetupDoc::Initialize()");
@@ -542,8 +542,7 @@ void CSetupDoc::PanelChanged(CDialogEntry& top)
 
 void CSetupDoc::PanelClosed(CDialogEntry& panel)
 {
-    if (&panel == installPanel_)
-        installPanel_ = nullptr;
+    install_->PanelClosed(panel);
     if (closing_)
         return;
     InterlockedIncrement(&panelSerial_);
@@ -590,7 +589,7 @@ BOOL CSetupDoc::ExecuteFirst()
     firstActionRunning_ = TRUE;
     OnAction(first, 0);
     firstActionRunning_ = FALSE;
-    return !quitRequested_ && !rebootRequested_;
+    return !quitRequested_ && !install_->IsRebootRequested();
 }
 
 void CSetupDoc::Refresh() { AnnouncePanelChange(); }
@@ -611,15 +610,6 @@ unsigned long CSetupDoc::CheckDiag(CDialogEntry& panel, const std::string& secti
 std::string CSetupDoc::WindowCaption() const
 {
     return files_ ? files_->WindowCaption() : std::string();
-}
-
-int CSetupDoc::InstallMode() const
-{
-    if (installPanel_ == nullptr)
-        return 0;
-    if (installPanel_->PanelType == kPanelInstall)
-        return 1;
-    return installPanel_->PanelType == kPanelInstallDriverInstall ? 2 : 0;
 }
 
 // ---------------------------------------------------------------- check boxes
@@ -771,9 +761,8 @@ void CSetupDoc::Quit(CActionQuit& action)
     TraceLV2("%s", "CSetupDoc::RunActionQuit()");
     // Under option S a quit that is not the run's own end is a cancel (a
     // declined licence, a quit of the script).
-    if (commandOptions_->Silent && !finishQuit_ && !facts_.RestartStarted)
+    if (!install_->TakeRunEndQuit() && commandOptions_->Silent && !facts_.RestartStarted)
         facts_.Cancelled = true;
-    finishQuit_ = FALSE;
     SendToDialog(WM_SETUP_DIALOGSHOW, SW_HIDE, 0);
     const CCommandOptionInfo& options = GetEffectiveOptions();
     if (options.QuitProgram && !options.QuitProgram->empty())
@@ -898,11 +887,10 @@ BOOL CSetupDoc::OnSetValue(WPARAM sender, LPARAM)
 
 LRESULT CSetupDoc::OnDeviceopSkip(WPARAM sender, LPARAM reason)
 {
-    if (IsDeviceopSkipReason(static_cast<unsigned long>(reason)))
-        InterlockedExchange(&deviceopSkip_, 1);
+    install_->OnDeviceopSkip(static_cast<unsigned long>(reason));
     TraceLV3("%s Sender = %lu, SkipReason = %lu DeviceopSkip=%lu", "CSetupDoc::OnDeviceopSkip()",
              static_cast<unsigned long>(sender), static_cast<unsigned long>(reason),
-             static_cast<unsigned long>(deviceopSkip_));
+             static_cast<unsigned long>(install_->IsDeviceopSkip() ? 1 : 0));
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// CSetupDoc: the setup controller, one object on the application thread.
+// CSetupDoc: the setup controller, one object on the application thread,
+// owned by the application object.
 // It owns the script file stack with its panels, the options, the
 // install-state file and the variable list; it finds and opens the first
 // script (or resumes the panels saved before a restart), runs every action
@@ -21,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/controllerhost.h"
-#include "engine/keyvaluelist.h"
-#include "engine/silentexit.h"
+#include "engine/installhost.h"
+#include "engine/installermessages.h"
+#include "engine/runsummary.h"
 #include "schema/actioncontroller.h"
 #include "schema/commandoption.h"
 #include "schema/setupschema.h"
@@ -42,31 +43,18 @@ class CInfWalkList;
 class CInstallStateFile;
 class CMenuListLine;
 
-// A caller that waits for the outcome of actions other code posts installs
-// one; the hook sees every action of every chain before it runs and may
-// take it (set action to none; the record then owns it in Captured).
-struct CActionWatcher {
-    int Result = 0;
-    std::unique_ptr<CActionObject> Captured;
-    std::function<void(CActionWatcher& record, CActionObject*& action)> Hook;
-    int LastResult = 0;  // the Result of the action that ran last
-    // Told of every message the wait takes from the queue, before it is
-    // dispatched (none when empty).
-    std::function<void(const MSG& msg)> Dispatching;
-};
-
-class CSetupDoc : public IActionController,
-                  public IScriptHost,
-                  public IPanelHost,
-                  public sys::IWaitHost {
+class CSetupDoc final : public IInstallController,
+                        public IScriptHost,
+                        public IPanelHost,
+                        public sys::IWaitHost {
 public:
-    // Makes the singleton; the application object calls it once, before
-    // the UI thread starts, so both threads find it made.
-    static CSetupDoc* CreateInstance();
-    // The singleton; NULL before CreateInstance and after DestroyInstance.
-    static CSetupDoc* GetInstance();
-    // Destroys the singleton and everything it owns ("ExitInstance").
-    static void DestroyInstance();
+    // The application object makes it before the UI thread starts, so that
+    // both threads find it made, and destroys it with everything it owns
+    // ("ExitInstance") after the UI thread has ended.
+    CSetupDoc();
+    ~CSetupDoc() override;
+    CSetupDoc(const CSetupDoc&) = delete;
+    CSetupDoc& operator=(const CSetupDoc&) = delete;
 
     void SetHost(IControllerHost* host) { host_ = host; }
 
@@ -90,7 +78,7 @@ public:
     BOOL IsSilentCommandLine() const { return commandOptions_->Silent; }
     // Runs the chain that starts with the action; FALSE without scripts.
     // flags: kActionFlagNoMedium, kActionFlagReturnPoint.
-    BOOL OnAction(ActionID action, LPARAM flags);
+    BOOL OnAction(ActionID action, LPARAM flags) override;
     // WM_SETUP_CHECKCHANGED from a check box: line is the index of the
     // clicked line in the current panel's menu list, serial the panel
     // serial the dialog built its check boxes for. A click meant for a
@@ -98,18 +86,18 @@ public:
     void OnCheckItem(unsigned long serial, size_t line);
     // Removes one waiting WM_SETUP_ACTION from the application thread's
     // queue (releasing the dialog lock); TRUE when there was one.
-    BOOL ClearAllActionMessage();
+    BOOL ClearAllActionMessage() override;
 
     // Waits, serving the application thread's messages (actions posted
     // meanwhile run inside the wait), until the watcher's hook has set its
     // Result, quit is requested or a WM_QUIT arrives. The record is the
     // controller's for the wait and is handed back at its end. FALSE when
     // the wait ended without a result.
-    BOOL WaitForActionResult(std::unique_ptr<CActionWatcher>& watcher);
+    BOOL WaitForActionResult(std::unique_ptr<CActionWatcher>& watcher) override;
     // The installed watcher, none outside a wait; hooks end the wait with
     // SignalActionResult.
     CActionWatcher* Watcher() const { return watcher_.get(); }
-    void SignalActionResult();
+    void SignalActionResult() override;
 
     // Called on the UI thread by the dialog's handlers of messages from
     // cooperating programs; they touch only the variable list, the skip
@@ -121,7 +109,7 @@ public:
     // Queries of the panel dialog (UI thread, while the controller waits in
     // a send, or from its own handlers).
     // The description of the topmost panel; none while none is open.
-    const CDialogInfo* CurrentPanel() const;
+    const CDialogInfo* CurrentPanel() const override;
     // The top panel's options record; none while no panel is open or when
     // the panel takes the command line's.
     const CCommandOptionInfo* CurrentPanelOptions() const;
@@ -132,35 +120,34 @@ public:
         CheckReader("CSetupDoc::IsBusy()");
         return busy_;
     }
-    int InstallMode() const;
+    int InstallMode() const { return install_->InstallMode(); }
     // TRUE when lParam is the dialog the controller is showing right now.
     BOOL IsPendingActionDialog(LPARAM dialog) const;
 
-    const CCommandOptionInfo& GetCommandOptions() const { return *commandOptions_; }
+    const CCommandOptionInfo& GetCommandOptions() const override { return *commandOptions_; }
     // The options in effect: the current panel's record when it has one,
     // else the command line's.
-    const CCommandOptionInfo& GetEffectiveOptions() const;
+    const CCommandOptionInfo& GetEffectiveOptions() const override;
     // The script stack's language, else N:, else the user's default locale.
     unsigned long GetLanguageId();
-    CKeyValueList& Variables() { return variables_; }
-    CInfWalkList* Files() const
+    CKeyValueList& Variables() override { return variables_; }
+    CInfWalkList* Files() const override
     {
         CheckReader("CSetupDoc::Files()");
         return files_.get();
     }
     // The install-state file, opened on first use; none when the root
     // script names none.
-    CInstallStateFile* StateFile();
+    CInstallStateFile* StateFile() override;
 
     BOOL IsSilentMode() const { return GetEffectiveOptions().Silent; }
-    BOOL IsQuitRequested() const { return quitRequested_; }
-    BOOL IsRebootRequested() const { return rebootRequested_; }
-    BOOL IsDeviceopSkip() const { return deviceopSkip_ != 0; }
+    BOOL IsQuitRequested() const override { return quitRequested_; }
+    BOOL IsDeviceopSkip() const { return install_->IsDeviceopSkip(); }
     // The status of the last 0x7FF1 notice; -1 when none came.
     long KickStatus() const { return kickStatus_; }
 
     // Recording the panel stack in the install-state file.
-    void RecordPanels(BOOL resume);
+    void RecordPanels(BOOL resume) override;
 
     // IActionController.
     CActionObject* GetAction(ActionID action) override;
@@ -179,7 +166,7 @@ public:
     CActionObject* InstallButtonAction() override;
     CActionObject* InstallAll(CActionAllInstall& action) override;
     CActionObject* InstallItem(CActionInstall& action) override;
-    void SetRebootRequested() override { rebootRequested_ = TRUE; }
+    void SetRebootRequested() override;
     void Reboot() override;
     void Quit(CActionQuit& action) override;
     CActionObject* RunDialog(CActionDialog& dialog) override;
@@ -234,12 +221,6 @@ public:
     const std::vector<CStatusWindowSoftware>& StatusWindowList() const;
 
 private:
-    // Installing works on the controller's panels, actions and state.
-    friend class CSetupInstallHost;
-
-    CSetupDoc();
-    ~CSetupDoc() override;
-
     BOOL OpenFirstScript(ActionID& preselected);
     // Under option S a dialog that would wait for a person: its text goes to
     // the trace and the summary; the answer it defaults to is taken.
@@ -250,13 +231,22 @@ private:
     static BOOL HistoryHolds(const CPanelHistory& history, const std::string& section);
     BOOL CanInstallSilently();
     CActionObject* BuildAction(ActionID action);
-    LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam);
+    // IInstallController: what the install side is given.
+    LRESULT SendToDialog(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void AnnouncePanelChange() override;
+    IControllerHost* AppHost() const override { return host_; }
+    int RunChainForResult(ActionID action) override;
+    BOOL Initializing() const override { return initializing_; }
+    BOOL SilentInstallRunning() const override { return silentInstallRunning_; }
+    BOOL LeftOutLines(const std::string& panel) const override;
+    void NoteMediumMissing() override { facts_.MediumMissing = true; }
+    void NoteAnotherInstallation() override { facts_.AnotherInstallation = true; }
+
     // The panels, options and flags belong to the thread that made the
     // controller; another thread may read them only while the controller
     // waits in a send to the dialog. A read outside one is traced.
     void CheckReader(const char* reader) const;
     BOOL IsMainWindowVisible() const;
-    void AnnouncePanelChange();
     CMenuListLine* CurrentCheckLine(unsigned long serial, size_t line) const;
     void NotBuilt(const char* operation) const;
 
@@ -266,8 +256,6 @@ private:
     mutable volatile LONG sendsUnderWay_ = 0;
     std::unique_ptr<CCommandOptionInfo> commandOptions_;
     std::unique_ptr<CInfWalkList> files_;
-    BOOL rebootRequested_ = FALSE;
-    BOOL infoMode_ = FALSE;
     BOOL initializing_ = FALSE;
     std::unique_ptr<CInstallStateFile> stateFile_;
     BOOL stateFileOpened_ = FALSE;
@@ -275,23 +263,17 @@ private:
     BOOL quitRequested_ = FALSE;
     BOOL firstActionRunning_ = FALSE;
     BOOL executeFirstAsked_ = FALSE;
-    BOOL installationRan_ = FALSE;
     BOOL closing_ = FALSE;
-    // The QUIT that ends a run by itself (IMMEDIATEFINISH, no finish
-    // panel): not a cancel.
-    BOOL finishQuit_ = FALSE;
     silentexit::RunFacts facts_;
     // Install-panel lines left out because their program is missing.
     std::set<std::string> missingPrograms_;
     std::unique_ptr<CActionWatcher> watcher_;
     sys::KernelHandle watcherEvent_;
     CKeyValueList variables_;
-    volatile LONG deviceopSkip_ = 0;
     volatile LONG kickStatus_ = -1;
     BOOL busy_ = FALSE;
     int stateMode_ = kStateModeNormal;
     int inDiagnosis_ = 0;
-    const CDialogEntry* installPanel_ = nullptr;
     // Counts the panel changes, so that a check-box click can name the
     // panel it was meant for.
     volatile LONG panelSerial_ = 0;
@@ -307,7 +289,3 @@ private:
     sys::IWaitHost* previousWaitHost_ = nullptr;
     std::unique_ptr<CSetupInstallHost> install_;
 };
-
-// OnAction flags (lParam of WM_SETUP_ACTION).
-const LPARAM kActionFlagNoMedium = 0x01;     // dialogs of the chain without pictures
-const LPARAM kActionFlagReturnPoint = 0x02;  // jumps of the chain open return points

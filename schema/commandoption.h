@@ -144,6 +144,27 @@ std::string ExtendedOptionSpecSection(const std::string& extension);
 // quotes into an argument string that the field reader would remove.
 void SingleQuotesToDouble(std::string& text);
 
+// Where the program looks for its first script: the file that F: names, or
+// SETUP.OIF in the program's folder, then in _SETIMG\ and in OIF\, each
+// with the resource script that RES: names or SETUPRES.OIF beside it.
+struct CScriptCandidate {
+    std::string File;
+    std::string Resource;
+
+    bool operator==(const CScriptCandidate& other) const
+    {
+        return File == other.File && Resource == other.Resource;
+    }
+};
+
+// The candidates in the order they are tried; relative names are resolved
+// from the setup base by the script files.
+std::vector<CScriptCandidate> FirstScriptCandidates(const CCommandOptionInfo& options);
+
+// "SETUPRES.OIF" in the folder of file (the part up to its last backslash,
+// slash or drive colon).
+std::string ResourceBeside(const std::string& file);
+
 // Each "/W32", "-W32", "/W16" and "-W16" (in this order, matched with
 // case) is followed by ":" and the handle as an unsigned decimal number.
 void InsertWindowHandle(std::string& text, unsigned long handle);

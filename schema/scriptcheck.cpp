@@ -1432,23 +1432,23 @@ void CCheck::CheckPanelsReached()
 
 bool CCheck::Run(const std::string& script, const std::string& resource)
 {
-    std::vector<std::pair<std::string, std::string>> candidates;
+    // The program's own list: F: and RES: stand for the arguments.
+    CCommandOptionInfo options;
     if (!script.empty())
-        candidates.emplace_back(script, resource.empty() ? "SETUPRES.OIF" : resource);
-    else
-        candidates = {{"SETUP.OIF", "SETUPRES.OIF"},
-                      {"_SETIMG\\SETUP.OIF", "_SETIMG\\SETUPRES.OIF"},
-                      {"OIF\\SETUP.OIF", "OIF\\SETUPRES.OIF"}};
+        options.ScriptFile = script;
+    if (!resource.empty())
+        options.ResourceScript = resource;
+    std::vector<CScriptCandidate> candidates = FirstScriptCandidates(options);
     std::string name, resourceName;
-    for (const auto& candidate : candidates) {
-        std::string path = medium_ + kSeparator + candidate.first;
+    for (const CScriptCandidate& candidate : candidates) {
+        std::string path = medium_ + kSeparator + candidate.File;
         if (sys::PathExists(path.c_str())) {
-            name = candidate.first;
-            resourceName = candidate.second;
+            name = candidate.File;
+            resourceName = candidate.Resource;
             break;
         }
     }
-    CCheckFinding none{Display(candidates[0].first), 0, kCheckError, std::string(), std::string()};
+    CCheckFinding none{Display(candidates[0].File), 0, kCheckError, std::string(), std::string()};
     if (name.empty()) {
         none.Text = "no main script on the medium";
         findings_.push_back(none);

@@ -40,6 +40,23 @@ if [ "$out" != "0 error(s), 0 warning(s), 0 note(s)" ]; then
     echo "FAIL sample: findings on the sample medium:"; echo "$out"; fail=1
 fi
 
+# The main script is looked for where the program looks for it: the
+# script named, with the resource named or SETUPRES.OIF beside it, else
+# SETUP.OIF in the medium's folder, in _SETIMG\ and in OIF\. The sample's
+# two scripts are moved into the folder of each case.
+for case in "DISK|DISK\\SETUP.OIF|" "DISK|DISK\\SETUP.OIF|DISK\\SETUPRES.OIF" "OIF||"; do
+    IFS='|' read -r folder script resource <<<"$case"
+    where="$work/where-$folder-${resource:+res}"
+    cp -r "$sample" "$where"
+    mkdir -p "$where/$folder"
+    mv "$where/SETUP.OIF" "$where/SETUPRES.OIF" "$where/$folder/"
+    out=$(run "$(arg "$where")" $script $resource | tr -d '\r'); status=$?
+    expect_status "scripts in $folder ($case)" 0 $status
+    if [ "$out" != "0 error(s), 0 warning(s), 0 note(s)" ]; then
+        echo "FAIL scripts in $folder ($case): findings:"; echo "$out"; fail=1
+    fi
+done
+
 fixture="$work/fixture"
 mkdir -p "$fixture/IMAGES"
 cp "$source/tests/schema/checkermedium/"* "$fixture/"

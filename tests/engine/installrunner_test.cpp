@@ -32,6 +32,7 @@ public:
         softwares.reserve(16);
     }
     void SetRunner(CInstallRunner* runner) { runner_ = runner; }
+    CProgramExecutor& Executor() { return executor_; }
 
     // Adds a software whose program is a copy of the test installer.
     TestSoftware& Add(const std::string& program, unsigned long flags, unsigned long group = 0,
@@ -100,25 +101,26 @@ public:
     void UpdateStatusWindow(const CInstallLine&) override {}
     void AnnouncePanelChange() override {}
     void ReleaseDialogLock() override { events.push_back("unlock"); }
-    BOOL BuildSoftware(ActionID action, CSoftwareInfo& info) override
+    BOOL PlanSoftware(const CInstallLine& line, BOOL, CSoftwareInfo& info) override
     {
         built_ = nullptr;
         for (TestSoftware& s : softwares) {
-            if (s.Line.Action == action)
+            if (s.Line.Action == line.Action)
                 built_ = &s;
         }
-        if (built_ == nullptr || notSoftware.count(action) != 0)
+        if (built_ == nullptr || notSoftware.count(line.Action) != 0)
             return FALSE;
         info = built_->Info;
+        info.Programs = built_->Run;
         return TRUE;
     }
-    void RunSoftware() override
+    BOOL ConfirmSoftware(const CSoftwareInfo&) override
     {
+        // Just before the runner hands the programs to the executor.
         if (duringRun)
             duringRun(*built_);
-        executor_.Execute(built_->Run);
+        return TRUE;
     }
-    void DestroySoftware() override { built_ = nullptr; }
     void ShowConfigurationError() override { events.push_back("config error"); }
     void ClearAllActionMessage() override {}
     void PostAction(ActionID action, long) override { posted.push_back(action); }
@@ -202,7 +204,7 @@ std::string Joined(const std::vector<std::string>& lines)
 struct Fixture {
     testsupport::TempDir dir;
     TestHost host{dir.Path()};
-    CInstallRunner runner{host};
+    CInstallRunner runner{host, host.Executor()};
     Fixture() { host.SetRunner(&runner); }
 };
 

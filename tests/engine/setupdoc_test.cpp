@@ -6,6 +6,7 @@
 
 #include <process.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
             return 0;
         ++dialogsShown;
         const CActionDialog* dialog = reinterpret_cast<const CActionDialog*>(lParam);
-        pendingWasSet = CSetupDoc::GetInstance()->IsPendingActionDialog(lParam) != FALSE;
+        pendingWasSet = doc->IsPendingActionDialog(lParam) != FALSE;
         const auto& button = answerButton == 2 ? dialog->ButtonCancel : dialog->ButtonOK;
         return button ? static_cast<LRESULT>(button->Action) : 0;
     }
@@ -56,7 +57,7 @@ public:
     void DispatchAppMessage(MSG& msg) override
     {
         if (msg.hwnd == nullptr && msg.message == WM_SETUP_ACTION) {
-            CSetupDoc::GetInstance()->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
+            doc->OnAction(static_cast<ActionID>(msg.wParam), msg.lParam);
             return;
         }
         DispatchMessageA(&msg);
@@ -71,6 +72,8 @@ public:
         return n;
     }
 
+    // The controller this host serves.
+    CSetupDoc* doc = nullptr;
     std::vector<Sent> sent;
     std::vector<Sent> posted;
     int answerButton = 1;
@@ -84,18 +87,23 @@ public:
 // A controller made afresh for each test, on scripts written to a folder.
 class SetupDocTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        doc_ = CSetupDoc::CreateInstance();
-        doc_->SetHost(&host_);
-    }
+    void SetUp() override { Renew(); }
     void TearDown() override
     {
-        CSetupDoc::DestroyInstance();
+        doc_.reset();
         // Whatever the test left queued must not reach the next one.
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
+    }
+    // A new controller in place of the one before (which goes first: it
+    // hands the wait back when destroyed).
+    void Renew()
+    {
+        doc_.reset();
+        doc_.reset(new CSetupDoc());
+        doc_->SetHost(&host_);
+        host_.doc = doc_.get();
     }
     void Write(const std::string& name, const std::string& text)
     {
@@ -121,7 +129,7 @@ protected:
 
     testsupport::TempDir dir_;
     RecordingHost host_;
-    CSetupDoc* doc_ = nullptr;
+    std::unique_ptr<CSetupDoc> doc_;
 };
 
 const char kPanels[] =
@@ -251,10 +259,8 @@ TEST_F(SetupDocTest, DialogAnswers)
         char windows[MAX_PATH];
         GetWindowsDirectoryA(windows, MAX_PATH);
         DeleteFileA((std::string(windows) + "\\" + state + ".ini").c_str());
-        CSetupDoc::DestroyInstance();
-        doc_ = CSetupDoc::CreateInstance();
-        doc_->SetHost(&host_);
         host_ = RecordingHost();
+        Renew();
         host_.answerButton = c.button;
         Write("SETUP.OIF", Panels("InstallationFlag = " + state));
         const bool quiet = std::string(c.options) == "quiet";
@@ -304,10 +310,8 @@ TEST_F(SetupDocTest, LicenceDialogRules)
         {"accepting", "", 1, 1, false},
     };
     for (const Case& c : cases) {
-        CSetupDoc::DestroyInstance();
-        doc_ = CSetupDoc::CreateInstance();
         host_ = RecordingHost();
-        doc_->SetHost(&host_);
+        Renew();
         host_.answerButton = c.button;
         Write("SETUP.OIF", Panels());
         ASSERT_TRUE(Start(c.options)) << c.name;
@@ -373,7 +377,7 @@ TEST_F(SetupDocTest, AWatcherWaitRunsPostedActionsUntilItsResult)
             record.Captured.reset(action);
             action = nullptr;
             record.Result = 1;
-            CSetupDoc::GetInstance()->SignalActionResult();
+            doc_->SignalActionResult();
         }
     };
     PostLater post = {GetCurrentThreadId(), WM_SETUP_ACTION, next};
@@ -447,8 +451,7 @@ TEST_F(SetupDocTest, InstallersNotices)
         bool skips;
     } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, true}, {5, true}, {6, false}};
     for (const Case& c : cases) {
-        CSetupDoc::DestroyInstance();
-        doc_ = CSetupDoc::CreateInstance();
+        Renew();
         EXPECT_EQ(doc_->OnDeviceopSkip(42, c.reason), 0) << c.reason;
         EXPECT_EQ(doc_->IsDeviceopSkip() != FALSE, c.skips) << c.reason;
     }
@@ -494,17 +497,13 @@ TEST_F(SetupDocTest, APanelNamedOnTheCommandLineWinsOverSavedPanelsThatMissIt)
     };
     for (const Case& c : cases) {
         DeleteFileA(ini.c_str());
-        CSetupDoc::DestroyInstance();
-        doc_ = CSetupDoc::CreateInstance();
-        doc_->SetHost(&host_);
+        Renew();
         Write("SETUP.OIF", Panels("InstallationFlag = " + state));
         ASSERT_TRUE(Start()) << c.options;
         doc_->OnAction(Button(1), 0);  // Second, SavePoint Yes: First, Second saved
         ASSERT_EQ(doc_->StateFile()->GetPanelHistory().size(), 2u) << c.options;
 
-        CSetupDoc::DestroyInstance();
-        doc_ = CSetupDoc::CreateInstance();
-        doc_->SetHost(&host_);
+        Renew();
         ASSERT_TRUE(Start(c.options)) << c.options;
         EXPECT_EQ(CurrentName(), c.panel) << c.options;
     }

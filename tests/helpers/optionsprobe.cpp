@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/setupdoc.h"
 #include "script/infwalkinfo.h"
@@ -14,7 +15,7 @@ int main()
     const char* outFile = std::getenv("OPTIONSPROBE_OUT");
     if (outFile == nullptr)
         return 10;
-    CSetupDoc* doc = CSetupDoc::CreateInstance();
+    std::unique_ptr<CSetupDoc> doc(new CSetupDoc());
     // No script is beside the probe: only the options are of interest.
     doc->Initialize();
     const CCommandOptionInfo& o = doc->GetCommandOptions();
@@ -41,11 +42,11 @@ int main()
     // program's own folder, as a script with the controller as its host
     // resolves it.
     CInfWalkInfo script;
-    script.OpenFromMemory("[Main]\n", FALSE, doc);
+    script.OpenFromMemory("[Main]\n", FALSE, doc.get());
     std::string path = "X.OIF";
     script.ResolvePath(path, 0);
     std::fprintf(file, "Base0=%s\n", path.c_str());
     std::fclose(file);
-    CSetupDoc::DestroyInstance();
+    doc.reset();
     return 0;
 }

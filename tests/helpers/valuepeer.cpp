@@ -19,8 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/keyvaluelist.h"
-#include "engine/valuefeed.h"
+#include "engine/installermessages.h"
 #include "system/setupmessages.h"
 
 #define BYTES(literal) std::string(literal, sizeof(literal) - 1)
