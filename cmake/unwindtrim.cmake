@@ -8,11 +8,13 @@
 # identical but for a script that does not keep .eh_frame by force: the
 # inline functions it drops are those nothing but their own record
 # reaches. The program's link then discards those records and tables
-# (cmake/unwindtrim.py writes the script): about 8 KB. The functions
-# themselves mostly stay, since other dead functions, kept by their
-# records in the objects' shared .eh_frame, still call them; no live
-# code reaches them. Records of other functions stay as they are; a
-# function reached by anything else keeps its record.
+# (cmake/unwindtrim.py writes the script). The ordinary functions' records
+# are in each object's shared .eh_frame: the link runs on copies of the
+# objects without the records of the functions the probe dropped
+# (cmake/unwindlink.py), so that those functions, and the inline ones only
+# they called, go as well; the copies also hold the records of the live
+# inline functions, which come with a common header each, beside the
+# shared ones. A function reached by anything else keeps its record.
 #
 #   setup_trim_unwind(<program> <probe>)  the probe: an executable target
 #   with the program's sources and libraries, made by the caller.
@@ -53,4 +55,12 @@ function(setup_trim_unwind program probe)
   add_dependencies(${program} ${program}_unwindtrim)
   target_link_options(${program} PRIVATE -Wl,-T,${trim})
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${trim})
+  # The link runs on copies of the objects without the records of the dead
+  # ordinary functions and with those of the live inline ones in the shared
+  # .eh_frame (cmake/unwindlink.py).
+  set_property(TARGET ${program} PROPERTY CXX_LINKER_LAUNCHER
+               ${CMAKE_COMMAND} -E env SETUP_AR=${CMAKE_AR} ${Python3_EXECUTABLE}
+               ${CMAKE_SOURCE_DIR}/cmake/unwindlink.py ${map} ${CMAKE_BINARY_DIR}/${program}-unwind --)
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS
+               ${CMAKE_SOURCE_DIR}/cmake/unwindlink.py)
 endfunction()

@@ -499,7 +499,7 @@ void CInfWalk::IndexKeys(SectionBody& body)
 {
     // A key without "," or "=" can only match the text before a line's first
     // NUL, "," or "=", or that text without its enclosing quotes.
-    body.keys.reset(new std::unordered_map<std::string, size_t>());
+    body.keys.reset(new std::map<std::string, size_t>());
     for (size_t line = body.firstLine; line < body.endLine && !IsEndLine(line);
          line = NextLineStart(line)) {
         const char* p = LineAt(line);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "system/types.h"
@@ -91,7 +91,7 @@ private:
         bool examined;        // its lines were counted on a first keyed lookup
         // Folded key text -> first line of this section that it matches;
         // made for large sections only.
-        std::unique_ptr<std::unordered_map<std::string, size_t>> keys;
+        std::unique_ptr<std::map<std::string, size_t>> keys;
     };
 
     // The room a buffer needs before a file of size bytes for the text to

@@ -5,6 +5,7 @@
 
 #include "schema/specs.h"
 #include "schema/uiinfo.h"
+#include "system/runtimemath.h"
 #include "system/setupmessages.h"
 #include "system/tracelog.h"
 #include "ui/fonts.h"
@@ -128,7 +129,7 @@ CBevelColors BevelColorsFor(COLORREF face, bool hover, COLORREF frame)
 COLORREF GammaColor(COLORREF color, double gamma)
 {
     auto component = [gamma](int v) {
-        return static_cast<int>(255.0 * std::pow(v / 255.0, 1.0 / gamma));
+        return static_cast<int>(255.0 * sys::RuntimePower(v / 255.0, 1.0 / gamma));
     };
     return RGB(component(GetRValue(color)), component(GetGValue(color)),
                component(GetBValue(color)));
