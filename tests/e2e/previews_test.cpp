@@ -20,14 +20,7 @@ using setuprun::Medium;
 using setuprun::SetupRun;
 using setuprun::WaitForWindow;
 
-std::string SetupCheckExe()
-{
-    std::string path = SETUPCHECK_EXE_PATH;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
+std::string SetupCheckExe() { return e2e::WindowsPath(SETUPCHECK_EXE_PATH); }
 
 // A 24-bit bottom-up BMP file as the previews write it.
 class CPicture {

@@ -12,14 +12,16 @@
 
 namespace e2e {
 
-inline std::string SetupExe()
+// A path the build wrote with forward slashes, as Windows spells it.
+inline std::string WindowsPath(std::string path)
 {
-    std::string path = SETUP_EXE_PATH;
     for (char& c : path)
         if (c == '/')
             c = '\\';
     return path;
 }
+
+inline std::string SetupExe() { return WindowsPath(SETUP_EXE_PATH); }
 
 inline std::string WindowsLog(const char* baseName)
 {

@@ -21,14 +21,7 @@
 
 namespace setuprun {
 
-inline std::string SetupExe()
-{
-    std::string path = SETUP_EXE_PATH;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
+using e2e::SetupExe;
 
 inline std::string WindowsFile(const std::string& name)
 {

@@ -21,14 +21,6 @@ using e2e::WaitForWindow;
 using e2e::WindowsLog;
 using testsupport::TempDir;
 
-std::string WindowsPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 bool Holds(const std::string& bytes, const std::string& text)
 {
     std::string wide;
@@ -43,7 +35,7 @@ TEST(TestSeam, TheShippedProgramDoesNotHoldTheVariablesName)
 {
     std::string product, testCopy;
     ASSERT_TRUE(testsupport::ReadFile(e2e::SetupExe(), product));
-    ASSERT_TRUE(testsupport::ReadFile(WindowsPath(SETUP_TESTCOPY_EXE_PATH), testCopy));
+    ASSERT_TRUE(testsupport::ReadFile(e2e::WindowsPath(SETUP_TESTCOPY_EXE_PATH), testCopy));
     // The search finds the name where it is, in the test copy.
     EXPECT_TRUE(Holds(testCopy, "SETUP_TEST_FAULT"));
     EXPECT_FALSE(Holds(product, "SETUP_TEST_FAULT"));
